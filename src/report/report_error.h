@@ -1,0 +1,38 @@
+#pragma once
+// Errors of the report library. what() is the user's message in UTF-8.
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace report {
+
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A definition that cannot be read: the message says what and where.
+class DefinitionError : public ReportError {
+public:
+    using ReportError::ReportError;
+};
+
+// An expression that cannot be parsed or evaluated; position is 1-based, 0 when unknown.
+class ExpressionError : public ReportError {
+public:
+    ExpressionError(const QString& message, int position = 0) : ReportError(message), pos(position) {}
+    int position() const { return pos; }
+
+private:
+    int pos;
+};
+
+// An output that could not be written (nothing is left behind).
+class ExportError : public ReportError {
+public:
+    using ReportError::ReportError;
+};
+
+} // namespace report
