@@ -1,0 +1,599 @@
+#include "report/definition.h"
+
+#include "report/report_error.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace report {
+
+namespace {
+
+const char* const FormatName = "quillmere-report";
+
+template <typename E>
+using Names = std::initializer_list<std::pair<E, const char*>>;
+
+const Names<PaperKind> paperNames = {{PaperKind::Letter, "letter"}, {PaperKind::Legal, "legal"},
+                                     {PaperKind::A4, "a4"}, {PaperKind::Executive, "executive"},
+                                     {PaperKind::Custom, "custom"}};
+const Names<Orientation> orientationNames = {{Orientation::Portrait, "portrait"},
+                                             {Orientation::Landscape, "landscape"}};
+const Names<MeasureUnit> unitNames = {{MeasureUnit::Inches, "inches"},
+                                      {MeasureUnit::Millimetres, "millimetres"}};
+const Names<OutputBin> binNames = {
+    {OutputBin::First, "first"}, {OutputBin::Upper, "upper"}, {OutputBin::Lower, "lower"},
+    {OutputBin::Middle, "middle"}, {OutputBin::Manual, "manual"}, {OutputBin::Envelope, "envelope"},
+    {OutputBin::EnvelopeManual, "envelopeManual"}, {OutputBin::Auto, "auto"},
+    {OutputBin::Tractor, "tractor"}, {OutputBin::SmallFormat, "smallFormat"},
+    {OutputBin::LargeFormat, "largeFormat"}, {OutputBin::LargeCapacity, "largeCapacity"},
+    {OutputBin::Cassette, "cassette"}, {OutputBin::Last, "last"}, {OutputBin::Custom, "custom"}};
+const Names<Duplex> duplexNames = {{Duplex::None, "none"}, {Duplex::LongEdge, "longEdge"},
+                                   {Duplex::ShortEdge, "shortEdge"}};
+const Names<BandKind> bandNames = {{BandKind::Title, "title"}, {BandKind::PageHeader, "pageHeader"},
+                                   {BandKind::Detail, "detail"}, {BandKind::PageFooter, "pageFooter"},
+                                   {BandKind::Summary, "summary"}};
+const Names<ElementKind> kindNames = {{ElementKind::Label, "label"},
+                                      {ElementKind::Expression, "expression"},
+                                      {ElementKind::Shape, "shape"}, {ElementKind::Image, "image"}};
+const Names<ShapeKind> shapeNames = {
+    {ShapeKind::Rectangle, "rectangle"}, {ShapeKind::RoundedRectangle, "roundedRectangle"},
+    {ShapeKind::Ellipse, "ellipse"}, {ShapeKind::HorizontalLine, "horizontalLine"},
+    {ShapeKind::VerticalLine, "verticalLine"}, {ShapeKind::DiagonalDown, "diagonalDown"},
+    {ShapeKind::DiagonalUp, "diagonalUp"}};
+const Names<HAlign> hAlignNames = {{HAlign::Left, "left"}, {HAlign::Center, "center"},
+                                   {HAlign::Right, "right"}, {HAlign::Justify, "justify"}};
+const Names<VAlign> vAlignNames = {{VAlign::Top, "top"}, {VAlign::Center, "center"},
+                                   {VAlign::Bottom, "bottom"}};
+const Names<PenStyle> penNames = {{PenStyle::None, "none"}, {PenStyle::Solid, "solid"},
+                                  {PenStyle::Dash, "dash"}, {PenStyle::Dot, "dot"},
+                                  {PenStyle::DashDot, "dashDot"}};
+const Names<BrushStyle> brushNames = {{BrushStyle::None, "none"}, {BrushStyle::Solid, "solid"}};
+const Names<ImageFit> fitNames = {{ImageFit::Clip, "clip"}, {ImageFit::Stretch, "stretch"},
+                                  {ImageFit::KeepAspect, "keepAspect"}};
+
+template <typename E>
+QString nameOf(const Names<E>& names, E value)
+{
+    for (const auto& [v, n] : names)
+        if (v == value)
+            return QString::fromLatin1(n);
+    return {};
+}
+
+QString colorName(const QColor& c)
+{
+    return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+// Reads one JSON object and reports every problem with the place it was found ("element 'Payee1'").
+class Reader {
+public:
+    Reader(const QJsonObject& object, QString where) : obj(object), place(std::move(where)) {}
+
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw DefinitionError(place.isEmpty() ? what : QStringLiteral("%1: %2").arg(place, what));
+    }
+
+    bool has(const char* key) const { return obj.contains(QLatin1String(key)); }
+
+    double number(const char* key, double fallback, double min, double max) const
+    {
+        const QJsonValue v = obj.value(QLatin1String(key));
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isDouble())
+            fail(QStringLiteral("'%1' must be a number").arg(QLatin1String(key)));
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d < min || d > max)
+            fail(QStringLiteral("'%1' is %2, outside %3 to %4")
+                     .arg(QLatin1String(key)).arg(d).arg(min).arg(max));
+        return d;
+    }
+
+    int integer(const char* key, int fallback, int min, int max) const
+    {
+        const double d = number(key, fallback, min, max);
+        if (d != std::floor(d))
+            fail(QStringLiteral("'%1' must be a whole number").arg(QLatin1String(key)));
+        return static_cast<int>(d);
+    }
+
+    bool boolean(const char* key, bool fallback) const
+    {
+        const QJsonValue v = obj.value(QLatin1String(key));
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isBool())
+            fail(QStringLiteral("'%1' must be true or false").arg(QLatin1String(key)));
+        return v.toBool();
+    }
+
+    QString string(const char* key, const QString& fallback = {}) const
+    {
+        const QJsonValue v = obj.value(QLatin1String(key));
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isString())
+            fail(QStringLiteral("'%1' must be a text").arg(QLatin1String(key)));
+        return v.toString();
+    }
+
+    template <typename E>
+    E choice(const char* key, const Names<E>& names, E fallback, const char* what) const
+    {
+        if (!has(key))
+            return fallback;
+        const QString s = string(key);
+        for (const auto& [v, n] : names)
+            if (s == QLatin1String(n))
+                return v;
+        fail(QStringLiteral("unknown %1 '%2'").arg(QLatin1String(what), s));
+    }
+
+    QColor color(const char* key, const QColor& fallback) const
+    {
+        if (!has(key))
+            return fallback;
+        const QString s = string(key);
+        const QColor c = QColor::fromString(s);
+        if (!c.isValid() || !s.startsWith(QLatin1Char('#')))
+            fail(QStringLiteral("'%1' is not a colour: '%2'").arg(QLatin1String(key), s));
+        return c;
+    }
+
+    Reader child(const char* key, const QString& where) const
+    {
+        const QJsonValue v = obj.value(QLatin1String(key));
+        if (v.isUndefined())
+            return Reader(QJsonObject(), where);
+        if (!v.isObject())
+            fail(QStringLiteral("'%1' must be an object").arg(QLatin1String(key)));
+        return Reader(v.toObject(), where);
+    }
+
+    QJsonArray array(const char* key) const
+    {
+        const QJsonValue v = obj.value(QLatin1String(key));
+        if (v.isUndefined())
+            return {};
+        if (!v.isArray())
+            fail(QStringLiteral("'%1' must be a list").arg(QLatin1String(key)));
+        return v.toArray();
+    }
+
+    const QString& where() const { return place; }
+
+private:
+    QJsonObject obj;
+    QString place;
+};
+
+constexpr double MaxInches = 1000.0;
+
+QJsonObject penToJson(const Pen& pen)
+{
+    return {{"style", nameOf(penNames, pen.style)}, {"color", colorName(pen.color)},
+            {"width", pen.width}};
+}
+
+Pen penFromJson(const Reader& r)
+{
+    Pen p;
+    p.style = r.choice("style", penNames, p.style, "pen style");
+    p.color = r.color("color", p.color);
+    p.width = r.number("width", p.width, 0.0, 10.0);
+    return p;
+}
+
+QJsonObject fontToJson(const FontSpec& f)
+{
+    return {{"family", f.family}, {"pointSize", f.pointSize}, {"bold", f.bold},
+            {"italic", f.italic}, {"underline", f.underline}, {"strikeOut", f.strikeOut}};
+}
+
+FontSpec fontFromJson(const Reader& r)
+{
+    FontSpec f;
+    f.family = r.string("family", f.family);
+    f.pointSize = r.number("pointSize", f.pointSize, 1.0, 1000.0);
+    f.bold = r.boolean("bold", f.bold);
+    f.italic = r.boolean("italic", f.italic);
+    f.underline = r.boolean("underline", f.underline);
+    f.strikeOut = r.boolean("strikeOut", f.strikeOut);
+    return f;
+}
+
+QJsonObject frameToJson(const Frame& f)
+{
+    return {{"left", f.left}, {"top", f.top}, {"right", f.right}, {"bottom", f.bottom},
+            {"pen", penToJson(f.pen)}};
+}
+
+Frame frameFromJson(const Reader& r)
+{
+    Frame f;
+    f.left = r.boolean("left", f.left);
+    f.top = r.boolean("top", f.top);
+    f.right = r.boolean("right", f.right);
+    f.bottom = r.boolean("bottom", f.bottom);
+    f.pen = penFromJson(r.child("pen", r.where()));
+    return f;
+}
+
+QJsonObject elementToJson(const Element& e)
+{
+    QJsonObject o{{"id", e.id},
+                  {"name", e.name},
+                  {"kind", nameOf(kindNames, e.kind)},
+                  {"band", nameOf(bandNames, e.band)},
+                  {"x", e.geometry.x()},
+                  {"y", e.geometry.y()},
+                  {"width", e.geometry.width()},
+                  {"height", e.geometry.height()},
+                  {"z", e.z}};
+    if (e.isText()) {
+        o.insert("text", e.text);
+        if (e.kind == ElementKind::Expression)
+            o.insert("displayFormat", e.displayFormat);
+        const TextStyle& s = e.style;
+        o.insert("font", fontToJson(s.font));
+        o.insert("color", colorName(s.color));
+        o.insert("background", colorName(s.background));
+        o.insert("hAlign", nameOf(hAlignNames, s.hAlign));
+        o.insert("vAlign", nameOf(vAlignNames, s.vAlign));
+        o.insert("wordWrap", s.wordWrap);
+        o.insert("autoSize", s.autoSize);
+        o.insert("frame", frameToJson(s.frame));
+        o.insert("rotation", s.rotation);
+    } else if (e.kind == ElementKind::Shape) {
+        o.insert("shape", nameOf(shapeNames, e.shape));
+        o.insert("pen", penToJson(e.pen));
+        o.insert("brush", QJsonObject{{"style", nameOf(brushNames, e.brush.style)},
+                                      {"color", colorName(e.brush.color)}});
+        o.insert("cornerRadius", e.cornerRadius);
+    } else {
+        o.insert("imageFormat", e.imageFormat);
+        o.insert("imageData", QString::fromLatin1(e.imageData.toBase64()));
+        o.insert("fit", nameOf(fitNames, e.fit));
+        o.insert("center", e.center);
+    }
+    return o;
+}
+
+Element elementFromJson(const QJsonValue& value, int index)
+{
+    if (!value.isObject())
+        throw DefinitionError(QStringLiteral("element %1: must be an object").arg(index + 1));
+    const QJsonObject obj = value.toObject();
+    const QString name = obj.value(QLatin1String("name")).toString();
+    const QString where = name.isEmpty() ? QStringLiteral("element %1").arg(index + 1)
+                                         : QStringLiteral("element '%1'").arg(name);
+    const Reader r(obj, where);
+    Element e;
+    e.name = r.string("name");
+    if (e.name.trimmed().isEmpty())
+        r.fail(QStringLiteral("has no name"));
+    e.id = r.integer("id", 0, 0, 1 << 30);
+    if (!r.has("kind"))
+        r.fail(QStringLiteral("has no kind"));
+    e.kind = r.choice("kind", kindNames, e.kind, "kind");
+    e.band = r.choice("band", bandNames, e.band, "band");
+    const double x = r.number("x", 0.0, -MaxInches, MaxInches);
+    const double y = r.number("y", 0.0, -MaxInches, MaxInches);
+    const double w = r.number("width", e.geometry.width(), 0.0, MaxInches);
+    const double h = r.number("height", e.geometry.height(), 0.0, MaxInches);
+    e.geometry = QRectF(x, y, w, h);
+    e.z = r.integer("z", 0, -1000000, 1000000);
+    if (e.isText()) {
+        e.text = r.string("text");
+        if (e.kind == ElementKind::Expression)
+            e.displayFormat = r.string("displayFormat");
+        TextStyle& s = e.style;
+        s.font = fontFromJson(r.child("font", where));
+        s.color = r.color("color", s.color);
+        s.background = r.color("background", s.background);
+        s.hAlign = r.choice("hAlign", hAlignNames, s.hAlign, "horizontal alignment");
+        s.vAlign = r.choice("vAlign", vAlignNames, s.vAlign, "vertical alignment");
+        s.wordWrap = r.boolean("wordWrap", s.wordWrap);
+        s.autoSize = r.boolean("autoSize", s.autoSize);
+        s.frame = frameFromJson(r.child("frame", where));
+        s.rotation = r.integer("rotation", 0, 0, 270);
+        if (s.rotation % 90 != 0)
+            r.fail(QStringLiteral("rotation %1 is not 0, 90, 180 or 270").arg(s.rotation));
+    } else if (e.kind == ElementKind::Shape) {
+        e.shape = r.choice("shape", shapeNames, e.shape, "shape");
+        e.pen = penFromJson(r.child("pen", where));
+        const Reader b = r.child("brush", where);
+        e.brush.style = b.choice("style", brushNames, e.brush.style, "brush style");
+        e.brush.color = b.color("color", e.brush.color);
+        e.cornerRadius = r.number("cornerRadius", e.cornerRadius, 0.0, MaxInches);
+    } else {
+        e.imageFormat = r.string("imageFormat").toLower();
+        if (!e.imageFormat.isEmpty() && e.imageFormat != QLatin1String("png")
+            && e.imageFormat != QLatin1String("jpg") && e.imageFormat != QLatin1String("svg"))
+            r.fail(QStringLiteral("unknown image format '%1'").arg(e.imageFormat));
+        const QByteArray base64 = r.string("imageData").toLatin1();
+        auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            r.fail(QStringLiteral("the image data is not valid base64"));
+        e.imageData = *decoded;
+        e.fit = r.choice("fit", fitNames, e.fit, "image fit");
+        e.center = r.boolean("center", e.center);
+    }
+    return e;
+}
+
+} // namespace
+
+QString bandKindName(BandKind kind) { return nameOf(bandNames, kind); }
+QString elementKindName(ElementKind kind) { return nameOf(kindNames, kind); }
+
+QSizeF PageSetup::pageSize() const
+{
+    QSizeF s;
+    switch (paper) {
+    case PaperKind::Letter: s = QSizeF(8.5, 11.0); break;
+    case PaperKind::Legal: s = QSizeF(8.5, 14.0); break;
+    case PaperKind::A4: s = QSizeF(210.0 / 25.4, 297.0 / 25.4); break;
+    case PaperKind::Executive: s = QSizeF(7.25, 10.5); break;
+    case PaperKind::Custom: s = customSize; break;
+    }
+    return orientation == Orientation::Landscape ? s.transposed() : s;
+}
+
+QRectF PageSetup::printableRect() const
+{
+    const QSizeF s = pageSize();
+    return QRectF(margins.left, margins.top, s.width() - margins.left - margins.right,
+                  s.height() - margins.top - margins.bottom);
+}
+
+std::array<Band, 5> Definition::defaultBands()
+{
+    std::array<Band, 5> b{};
+    b[static_cast<size_t>(BandKind::Detail)].enabled = true;
+    return b;
+}
+
+Element* Definition::findElement(const QString& name)
+{
+    return const_cast<Element*>(std::as_const(*this).findElement(name));
+}
+
+const Element* Definition::findElement(const QString& name) const
+{
+    for (const Element& e : elements)
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+Element* Definition::findElementById(int id)
+{
+    return const_cast<Element*>(std::as_const(*this).findElementById(id));
+}
+
+const Element* Definition::findElementById(int id) const
+{
+    for (const Element& e : elements)
+        if (e.id == id)
+            return &e;
+    return nullptr;
+}
+
+QString Definition::uniqueName(const QString& base) const
+{
+    for (int n = 1;; ++n) {
+        const QString candidate = base + QString::number(n);
+        if (!findElement(candidate))
+            return candidate;
+    }
+}
+
+Element& Definition::addElement(Element element)
+{
+    element.id = nextElementId++;
+    if (element.name.trimmed().isEmpty() || findElement(element.name)) {
+        QString base = elementKindName(element.kind);
+        base[0] = base[0].toUpper();
+        element.name = uniqueName(base);
+    }
+    elements.push_back(std::move(element));
+    return elements.back();
+}
+
+bool Definition::removeElement(int id)
+{
+    const auto it = std::find_if(elements.begin(), elements.end(),
+                                 [id](const Element& e) { return e.id == id; });
+    if (it == elements.end())
+        return false;
+    elements.erase(it);
+    return true;
+}
+
+std::vector<const Element*> Definition::elementsOf(BandKind kind) const
+{
+    std::vector<const Element*> out;
+    for (const Element& e : elements)
+        if (e.band == kind)
+            out.push_back(&e);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Element* a, const Element* b) { return a->z < b->z; });
+    return out;
+}
+
+QByteArray Definition::toJson() const
+{
+    const PrinterSettings& pr = page.printer;
+    QJsonObject printer{{"copies", pr.copies},
+                        {"collate", pr.collate},
+                        {"duplex", nameOf(duplexNames, pr.duplex)},
+                        {"outputBin", nameOf(binNames, pr.outputBin)},
+                        {"customBinCode", pr.customBinCode},
+                        {"customPaperCode", pr.customPaperCode}};
+    QJsonObject pageObj{{"paper", nameOf(paperNames, page.paper)},
+                        {"customWidth", page.customSize.width()},
+                        {"customHeight", page.customSize.height()},
+                        {"orientation", nameOf(orientationNames, page.orientation)},
+                        {"margins", QJsonObject{{"left", page.margins.left},
+                                                {"top", page.margins.top},
+                                                {"right", page.margins.right},
+                                                {"bottom", page.margins.bottom}}},
+                        {"unit", nameOf(unitNames, page.unit)},
+                        {"zoom", page.zoom},
+                        {"title", page.title},
+                        {"printer", printer},
+                        {"printIfEmpty", page.printIfEmpty},
+                        {"firstPageHeader", page.firstPageHeader},
+                        {"lastPageFooter", page.lastPageFooter},
+                        {"snapToGrid", page.snapToGrid},
+                        {"gridSize", page.gridSize}};
+    QJsonObject bandsObj;
+    for (size_t i = 0; i < bands.size(); ++i)
+        bandsObj.insert(bandKindName(static_cast<BandKind>(i)),
+                        QJsonObject{{"enabled", bands[i].enabled}, {"height", bands[i].height}});
+    QJsonObject datasetObj{{"table", dataset.table},
+                           {"sortField", dataset.sortField},
+                           {"sortDescending", dataset.sortDescending},
+                           {"filter", dataset.filter}};
+    QJsonArray elementsArr;
+    for (const Element& e : elements)
+        elementsArr.append(elementToJson(e));
+    QJsonObject root{{"format", QLatin1String(FormatName)},
+                     {"formatVersion", FormatVersion},
+                     {"programVersion", QStringLiteral(QUILLMERE_VERSION)},
+                     {"page", pageObj},
+                     {"bands", bandsObj},
+                     {"dataset", datasetObj},
+                     {"elements", elementsArr},
+                     {"nextElementId", nextElementId}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+Definition Definition::fromJson(const QByteArray& json)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        // Offsets count bytes; a line number helps a person find the place in an editor.
+        const int offset = parseError.offset;
+        const int line = json.left(offset).count('\n') + 1;
+        throw DefinitionError(QStringLiteral("not a report definition: %1 at line %2 (offset %3)")
+                                  .arg(parseError.errorString()).arg(line).arg(offset));
+    }
+    if (!doc.isObject())
+        throw DefinitionError(QStringLiteral("not a report definition: the document is not an object"));
+    const Reader root(doc.object(), QString());
+    if (root.string("format") != QLatin1String(FormatName))
+        root.fail(QStringLiteral("not a report definition: 'format' is not '%1'")
+                      .arg(QLatin1String(FormatName)));
+    const int version = root.integer("formatVersion", 0, 0, 1 << 30);
+    if (version < 1)
+        root.fail(QStringLiteral("'formatVersion' is missing"));
+    if (version > FormatVersion)
+        root.fail(QStringLiteral("the definition has format version %1 (from program version %2); "
+                                 "this program reads up to version %3")
+                      .arg(version).arg(root.string("programVersion")).arg(FormatVersion));
+
+    Definition d;
+    const Reader p = root.child("page", QStringLiteral("page"));
+    d.page.paper = p.choice("paper", paperNames, d.page.paper, "paper size");
+    d.page.customSize = QSizeF(p.number("customWidth", d.page.customSize.width(), 0.1, MaxInches),
+                               p.number("customHeight", d.page.customSize.height(), 0.1, MaxInches));
+    d.page.orientation = p.choice("orientation", orientationNames, d.page.orientation, "orientation");
+    const Reader m = p.child("margins", QStringLiteral("page margins"));
+    d.page.margins.left = m.number("left", 0.0, 0.0, MaxInches);
+    d.page.margins.top = m.number("top", 0.0, 0.0, MaxInches);
+    d.page.margins.right = m.number("right", 0.0, 0.0, MaxInches);
+    d.page.margins.bottom = m.number("bottom", 0.0, 0.0, MaxInches);
+    d.page.unit = p.choice("unit", unitNames, d.page.unit, "unit");
+    d.page.zoom = p.integer("zoom", d.page.zoom, 1, 300);
+    d.page.title = p.string("title");
+    const Reader pr = p.child("printer", QStringLiteral("printer settings"));
+    d.page.printer.copies = pr.integer("copies", 1, 1, 9999);
+    d.page.printer.collate = pr.boolean("collate", false);
+    d.page.printer.duplex = pr.choice("duplex", duplexNames, Duplex::None, "duplex mode");
+    d.page.printer.outputBin = pr.choice("outputBin", binNames, OutputBin::First, "output bin");
+    d.page.printer.customBinCode = pr.integer("customBinCode", 0, 0, 1 << 30);
+    d.page.printer.customPaperCode = pr.integer("customPaperCode", 0, 0, 1 << 30);
+    d.page.printIfEmpty = p.boolean("printIfEmpty", d.page.printIfEmpty);
+    d.page.firstPageHeader = p.boolean("firstPageHeader", d.page.firstPageHeader);
+    d.page.lastPageFooter = p.boolean("lastPageFooter", d.page.lastPageFooter);
+    d.page.snapToGrid = p.boolean("snapToGrid", d.page.snapToGrid);
+    d.page.gridSize = p.number("gridSize", d.page.gridSize, 0.001, 10.0);
+    const QRectF printable = d.page.printableRect();
+    if (printable.width() <= 0 || printable.height() <= 0)
+        p.fail(QStringLiteral("the margins leave no room on the paper"));
+
+    const Reader b = root.child("bands", QStringLiteral("bands"));
+    for (size_t i = 0; i < d.bands.size(); ++i) {
+        const QString name = bandKindName(static_cast<BandKind>(i));
+        const QByteArray key = name.toLatin1();
+        const Reader one = b.child(key.constData(), QStringLiteral("band '%1'").arg(name));
+        d.bands[i].enabled = one.boolean("enabled", d.bands[i].enabled);
+        d.bands[i].height = one.number("height", d.bands[i].height, 0.0, MaxInches);
+    }
+
+    const Reader ds = root.child("dataset", QStringLiteral("dataset"));
+    d.dataset.table = ds.string("table", d.dataset.table);
+    if (d.dataset.table.compare(QLatin1String("Check"), Qt::CaseInsensitive) != 0)
+        ds.fail(QStringLiteral("unknown table '%1' (only 'Check' can be printed)").arg(d.dataset.table));
+    d.dataset.sortField = ds.string("sortField");
+    d.dataset.sortDescending = ds.boolean("sortDescending", false);
+    d.dataset.filter = ds.string("filter");
+
+    const QJsonArray arr = root.array("elements");
+    std::set<QString> names;
+    std::set<int> ids;
+    int maxId = 0;
+    for (int i = 0; i < arr.size(); ++i) {
+        Element e = elementFromJson(arr.at(i), i);
+        if (!names.insert(e.name.toLower()).second)
+            throw DefinitionError(QStringLiteral("element '%1': the name is used twice").arg(e.name));
+        if (e.id == 0 || !ids.insert(e.id).second)
+            e.id = 0;  // given below, after every stored id is known
+        maxId = std::max(maxId, e.id);
+        d.elements.push_back(std::move(e));
+    }
+    for (Element& e : d.elements)
+        if (e.id == 0)
+            e.id = ++maxId;
+    d.nextElementId = std::max(root.integer("nextElementId", 1, 1, 1 << 30), maxId + 1);
+    return d;
+}
+
+void Definition::save(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray data = toJson();
+    if (file.write(data) != data.size() || !file.commit())
+        throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+Definition Definition::load(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DefinitionError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+    try {
+        return fromJson(file.readAll());
+    } catch (const DefinitionError& e) {
+        throw DefinitionError(QStringLiteral("\"%1\": %2").arg(fileName, e.message()));
+    }
+}
+
+} // namespace report
