@@ -1,0 +1,126 @@
+#pragma once
+// Expressions of report elements, filters and sort keys.
+//
+//   Check.Amount > 100 AND NOT (Payee1 = '')
+//   FORMATNUMERIC('#,##0.00', Amount)
+//   IF(CheckNo > 0, STR(CheckNo), 'VOID')
+//
+// Field names (with or without the `Check.` prefix), function names and keywords ignore case.
+// An expression is parsed once, bound to the columns of a row source once, and then evaluated for
+// every row. Numbers that come from the data or from literals are fixed-point with four decimals,
+// so money is never rounded through a binary float.
+
+#include "report/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace report {
+
+class RowSource;
+
+class Value {
+public:
+    enum class Type { Null, Bool, Fixed, Money, Float, Text, Date, Time, DateTime };
+
+    Value() = default;
+    static Value boolean(bool b);
+    static Value fixed(qint64 units);  // ten-thousandths
+    static Value integer(qint64 n) { return fixed(n * Money::Scale); }
+    static Value money(Money m);
+    static Value floating(double d);
+    static Value text(const QString& s);
+    static Value date(const QDate& d);
+    static Value time(const QTime& t);
+    static Value dateTime(const QDateTime& dt);
+    static Value fromVariant(const QVariant& v);
+
+    Type type() const { return t; }
+    bool isNull() const { return t == Type::Null; }
+    bool isNumber() const { return t == Type::Fixed || t == Type::Money || t == Type::Float; }
+    bool isExact() const { return t == Type::Fixed || t == Type::Money; }
+
+    bool toBool() const { return b; }
+    qint64 units() const { return n; }  // Fixed and Money
+    double toDouble() const;            // any number
+    const QString& textValue() const { return s; }
+    QDate dateValue() const { return dt.date(); }
+    QTime timeValue() const { return dt.time(); }
+    QDateTime dateTimeValue() const { return dt; }
+
+    // The value as printed when no display format is given: money with two decimals, dates as
+    // MM/dd/yyyy, true/false as "True"/"False", null as an empty text.
+    QString toText() const;
+
+    // Orders values for sorting: nulls first, then by value; values of different kinds order by kind.
+    static int compare(const Value& a, const Value& b);
+
+    bool operator==(const Value& other) const { return t == other.t && compare(*this, other) == 0; }
+
+private:
+    Type t = Type::Null;
+    bool b = false;
+    qint64 n = 0;
+    double d = 0.0;
+    QString s;
+    QDateTime dt;
+};
+
+// What an expression may ask about the report while it is printed.
+struct EvalContext {
+    const RowSource* rows = nullptr;
+    int row = -1;
+    int pageNumber = 1;
+    int columnNumber = 1;
+    QString reportTitle;
+    QDateTime now;  // DATE and TIME; invalid means the current clock
+};
+
+class Expression {
+public:
+    Expression();
+    ~Expression();
+    Expression(const Expression&);
+    Expression& operator=(const Expression&);
+    Expression(Expression&&) noexcept;
+    Expression& operator=(Expression&&) noexcept;
+
+    // Throws ExpressionError naming the 1-based position of the fault.
+    static Expression parse(const QString& source);
+
+    // Resolves the field names against `rows`' columns; throws ExpressionError for a name that is no
+    // column, with the position where the name stands.
+    void bind(const RowSource& rows);
+
+    // Throws ExpressionError for a fault that shows only with the data (a type mismatch, a division
+    // by zero, an unbound field).
+    Value evaluate(const EvalContext& context) const;
+
+    const QString& source() const;
+    // Field names in the order they appear (as written, without a `Check.` prefix).
+    QStringList fieldNames() const;
+
+    struct Node;
+    struct Data;
+
+private:
+    std::shared_ptr<const Data> data;   // the parse tree, shared between copies
+    std::vector<int> columnOfField;      // per field reference, after bind(); -1 before
+};
+
+// Delphi-style number mask: '0' digit, '#' optional digit, '.' decimal point, ',' thousands
+// separator, quoted literal text, up to three sections "positive;negative;zero".
+QString formatNumeric(const QString& mask, const Value& value);
+// Date and time mask: yyyy yy mmmm mmm mm m dddd ddd dd d hh h nn n ss s zzz am/pm a/p ampm,
+// quoted literal text.
+QString formatDateTime(const QString& mask, const Value& value);
+// The text of an expression element: the display format applies to numbers and dates.
+QString displayText(const Value& value, const QString& displayFormat);
+
+} // namespace report
