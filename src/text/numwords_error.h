@@ -1,0 +1,25 @@
+#pragma once
+// Errors of the amount-in-words service. what() is the user's message in UTF-8.
+
+#include <QString>
+
+#include <stdexcept>
+
+class ENumWordsError : public std::runtime_error {
+public:
+    explicit ENumWordsError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A value that cannot be converted: unsupported language or country, a text that is not
+// a 32-bit integer, a number that a driver cannot spell.
+class EConvertError : public ENumWordsError {
+public:
+    using ENumWordsError::ENumWordsError;
+};
+
+// A request that a driver refuses: range limits, missing gender support.
+class EGeneralError : public ENumWordsError {
+public:
+    using ENumWordsError::ENumWordsError;
+};
