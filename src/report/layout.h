@@ -1,0 +1,57 @@
+#pragma once
+// The layout engine: runs a definition over rows and hands out pages of primitives.
+
+#include "report/definition.h"
+#include "report/page.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <vector>
+
+namespace report {
+
+class RowSource;
+
+// The text an element prints when its expression cannot be parsed or evaluated.
+inline const QString ErrorMark = QStringLiteral("#ERR");
+
+class LayoutEngine {
+public:
+    LayoutEngine(const Definition& definition, const RowSource& rows);
+
+    // The moment DATE and TIME report; by default the clock when run() starts.
+    void setNow(const QDateTime& now) { fixedNow = now; }
+    // Called after every detail band with (rows done, rows in all); returning false stops the run
+    // with a ReportError.
+    void setProgress(std::function<bool(int, int)> callback) { progress = std::move(callback); }
+
+    // The rows that print, in print order: the dataset's filter and sort applied. Throws
+    // ExpressionError (message starting "Filter:" or "Sort:") when either cannot be used.
+    std::vector<int> selectRows() const;
+
+    // Lays the report out, calling sink.begin(), sink.addPage() for each page as soon as it is
+    // complete, and sink.end(). Returns the number of pages. A report without rows makes no pages
+    // unless the definition prints when empty. Only one page is held at a time.
+    int run(PageSink& sink);
+
+private:
+    const Definition& def;
+    const RowSource& rows;
+    QDateTime fixedNow;
+    std::function<bool(int, int)> progress;
+};
+
+// A sink that keeps every page, for the preview and for tests.
+class PageCollector : public PageSink {
+public:
+    void begin(const DocumentInfo& documentInfo) override { info = documentInfo; pages.clear(); }
+    void addPage(const Page& page) override { pages.push_back(page); }
+    void end() override { finished = true; }
+
+    DocumentInfo info;
+    std::vector<Page> pages;
+    bool finished = false;
+};
+
+} // namespace report

@@ -1,0 +1,224 @@
+#include "report/painter.h"
+
+#include "report/fonts.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <memory>
+
+namespace report {
+
+namespace {
+
+// Units of the painter after setup: 1/ld inch, where ld is the device's logical resolution, so
+// that fonts given in points come out at their true size.
+struct Scale {
+    double x, y;
+    QPointF point(const QPointF& p) const { return {p.x() * x, p.y() * y}; }
+    QRectF rect(const QRectF& r) const { return {r.x() * x, r.y() * y, r.width() * x, r.height() * y}; }
+};
+
+Qt::PenStyle qtPenStyle(PenStyle s)
+{
+    switch (s) {
+    case PenStyle::None: return Qt::NoPen;
+    case PenStyle::Solid: return Qt::SolidLine;
+    case PenStyle::Dash: return Qt::DashLine;
+    case PenStyle::Dot: return Qt::DotLine;
+    case PenStyle::DashDot: return Qt::DashDotLine;
+    }
+    return Qt::SolidLine;
+}
+
+QPen qtPen(const Pen& pen, const Scale& s)
+{
+    if (pen.style == PenStyle::None)
+        return Qt::NoPen;
+    QPen p(pen.color, pen.width * (s.x + s.y) / 2.0, qtPenStyle(pen.style), Qt::FlatCap, Qt::MiterJoin);
+    return p;
+}
+
+QBrush qtBrush(const Brush& brush)
+{
+    return brush.style == BrushStyle::Solid ? QBrush(brush.color) : QBrush(Qt::NoBrush);
+}
+
+// Decoded images, kept while the same embedded file is drawn page after page.
+struct DecodedImage {
+    QByteArray data;
+    QImage image;
+    std::shared_ptr<QSvgRenderer> svg;
+};
+
+const DecodedImage& decoded(const ImageItem& item)
+{
+    static QHash<size_t, DecodedImage> cache;
+    const size_t key = qHash(item.data) ^ qHash(item.format);
+    auto it = cache.find(key);
+    if (it != cache.end() && it->data == item.data)
+        return *it;
+    if (cache.size() > 32)
+        cache.clear();
+    DecodedImage d;
+    d.data = item.data;
+    if (item.format.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        auto renderer = std::make_shared<QSvgRenderer>(item.data);
+        if (renderer->isValid())
+            d.svg = renderer;
+    } else {
+        d.image = QImage::fromData(item.data);
+    }
+    return *cache.insert(key, d);
+}
+
+QRectF fittedRect(const QRectF& box, QSizeF natural, ImageFit fit, bool center)
+{
+    if (natural.isEmpty())
+        return box;
+    QSizeF size = natural;
+    if (fit == ImageFit::Stretch)
+        return box;
+    if (fit == ImageFit::KeepAspect)
+        size = natural.scaled(box.size(), Qt::KeepAspectRatio);
+    QPointF topLeft = box.topLeft();
+    if (center)
+        topLeft += QPointF((box.width() - size.width()) / 2.0, (box.height() - size.height()) / 2.0);
+    return QRectF(topLeft, size);
+}
+
+void drawImage(QPainter& painter, const ImageItem& item, const Scale& s)
+{
+    const DecodedImage& d = decoded(item);
+    const QRectF box = s.rect(item.box);
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    if (d.svg) {
+        // Natural size of an SVG in inches: its view box at 96 units per inch.
+        const QSizeF natural = QSizeF(d.svg->defaultSize()) / 96.0;
+        const QRectF target = fittedRect(box, QSizeF(natural.width() * s.x, natural.height() * s.y), item.fit, item.center);
+        d.svg->render(&painter, target);
+    } else if (!d.image.isNull()) {
+        double dpiX = d.image.dotsPerMeterX() * 0.0254, dpiY = d.image.dotsPerMeterY() * 0.0254;
+        if (dpiX < 1 || dpiY < 1)
+            dpiX = dpiY = 96.0;
+        const QSizeF natural(d.image.width() / dpiX * s.x, d.image.height() / dpiY * s.y);
+        const QRectF target = fittedRect(box, natural, item.fit, item.center);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, d.image);
+    }
+    painter.restore();
+}
+
+Qt::Alignment qtAlignment(HAlign h, VAlign v)
+{
+    Qt::Alignment a;
+    switch (h) {
+    case HAlign::Left: a = Qt::AlignLeft; break;
+    case HAlign::Center: a = Qt::AlignHCenter; break;
+    case HAlign::Right: a = Qt::AlignRight; break;
+    case HAlign::Justify: a = Qt::AlignJustify; break;
+    }
+    switch (v) {
+    case VAlign::Top: a |= Qt::AlignTop; break;
+    case VAlign::Center: a |= Qt::AlignVCenter; break;
+    case VAlign::Bottom: a |= Qt::AlignBottom; break;
+    }
+    return a;
+}
+
+void drawText(QPainter& painter, const TextItem& item, const Scale& s)
+{
+    const QRectF box = s.rect(item.box);
+    if (item.background.alpha() > 0)
+        painter.fillRect(box, item.background);
+    if (!item.text.isEmpty()) {
+        painter.save();
+        painter.setFont(resolvedFont(item.font));
+        painter.setPen(item.error ? QColor(Qt::red) : item.color);
+        const int rotation = ((item.rotation % 360) + 360) % 360;
+        QRectF textBox = box;
+        if (rotation != 0) {
+            painter.translate(box.center());
+            painter.rotate(-rotation);
+            const bool sideways = rotation == 90 || rotation == 270;
+            const QSizeF size = sideways ? box.size().transposed() : box.size();
+            textBox = QRectF(QPointF(-size.width() / 2.0, -size.height() / 2.0), size);
+        }
+        int flags = int(qtAlignment(item.hAlign, item.vAlign));
+        if (item.wordWrap)
+            flags |= Qt::TextWordWrap;
+        painter.drawText(textBox, flags, item.text);
+        painter.restore();
+    }
+    const Frame& f = item.frame;
+    if (f.any() && f.pen.style != PenStyle::None) {
+        painter.setPen(qtPen(f.pen, s));
+        if (f.left) painter.drawLine(box.topLeft(), box.bottomLeft());
+        if (f.top) painter.drawLine(box.topLeft(), box.topRight());
+        if (f.right) painter.drawLine(box.topRight(), box.bottomRight());
+        if (f.bottom) painter.drawLine(box.bottomLeft(), box.bottomRight());
+    }
+}
+
+void drawItem(QPainter& painter, const Item& item, const Scale& s)
+{
+    if (const auto* t = std::get_if<TextItem>(&item)) {
+        drawText(painter, *t, s);
+    } else if (const auto* l = std::get_if<LineItem>(&item)) {
+        painter.setPen(qtPen(l->pen, s));
+        painter.drawLine(s.point(l->from), s.point(l->to));
+    } else if (const auto* r = std::get_if<RectItem>(&item)) {
+        painter.setPen(qtPen(r->pen, s));
+        painter.setBrush(qtBrush(r->brush));
+        if (r->cornerRadius > 0)
+            painter.drawRoundedRect(s.rect(r->box), r->cornerRadius * s.x, r->cornerRadius * s.y);
+        else
+            painter.drawRect(s.rect(r->box));
+    } else if (const auto* e = std::get_if<EllipseItem>(&item)) {
+        painter.setPen(qtPen(e->pen, s));
+        painter.setBrush(qtBrush(e->brush));
+        painter.drawEllipse(s.rect(e->box));
+    } else if (const auto* i = std::get_if<ImageItem>(&item)) {
+        drawImage(painter, *i, s);
+    }
+}
+
+// Switches the painter to device-logical units and returns their size in inches.
+Scale setUp(QPainter& painter, double dpiX, double dpiY)
+{
+    const QPaintDevice* device = painter.device();
+    const double ldX = device ? device->logicalDpiX() : dpiX;
+    const double ldY = device ? device->logicalDpiY() : dpiY;
+    painter.scale(dpiX / ldX, dpiY / ldY);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    return Scale{ldX, ldY};
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Page& page, double dotsPerInchX, double dotsPerInchY)
+{
+    painter.save();
+    const Scale s = setUp(painter, dotsPerInchX, dotsPerInchY);
+    for (const PrintedBand& band : page.bands)
+        for (const Item& item : band.items) {
+            painter.setBrush(Qt::NoBrush);
+            drawItem(painter, item, s);
+        }
+    painter.restore();
+}
+
+void paintItem(QPainter& painter, const Item& item, double dotsPerInchX, double dotsPerInchY)
+{
+    painter.save();
+    const Scale s = setUp(painter, dotsPerInchX, dotsPerInchY);
+    drawItem(painter, item, s);
+    painter.restore();
+}
+
+} // namespace report

@@ -1,0 +1,115 @@
+#include "report/printer_output.h"
+
+#include "report/painter.h"
+#include "report/report_error.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+namespace report {
+
+namespace {
+
+QPrinter::PaperSource paperSource(OutputBin bin)
+{
+    switch (bin) {
+    case OutputBin::First:
+    case OutputBin::Upper: return QPrinter::Upper;
+    case OutputBin::Lower: return QPrinter::Lower;
+    case OutputBin::Middle: return QPrinter::Middle;
+    case OutputBin::Manual: return QPrinter::Manual;
+    case OutputBin::Envelope: return QPrinter::Envelope;
+    case OutputBin::EnvelopeManual: return QPrinter::EnvelopeManual;
+    case OutputBin::Auto: return QPrinter::Auto;
+    case OutputBin::Tractor: return QPrinter::Tractor;
+    case OutputBin::SmallFormat: return QPrinter::SmallFormat;
+    case OutputBin::LargeFormat: return QPrinter::LargeFormat;
+    case OutputBin::LargeCapacity: return QPrinter::LargeCapacity;
+    case OutputBin::Cassette: return QPrinter::Cassette;
+    case OutputBin::Last: return QPrinter::FormSource;
+    case OutputBin::Custom: return QPrinter::CustomSource;
+    }
+    return QPrinter::Auto;
+}
+
+QPageSize paperSize(const PageSetup& setup)
+{
+    if (setup.printer.customPaperCode > 0) {
+        const QPageSize::PageSizeId id = QPageSize::id(setup.printer.customPaperCode);
+        if (id != QPageSize::Custom)
+            return QPageSize(id);
+    }
+    switch (setup.paper) {
+    case PaperKind::Letter: return QPageSize(QPageSize::Letter);
+    case PaperKind::Legal: return QPageSize(QPageSize::Legal);
+    case PaperKind::A4: return QPageSize(QPageSize::A4);
+    case PaperKind::Executive: return QPageSize(QPageSize::Executive);
+    case PaperKind::Custom: break;
+    }
+    return QPageSize(setup.customSize, QPageSize::Inch, QString(), QPageSize::ExactMatch);
+}
+
+void printOne(QPrinter& printer, QPainter& painter, const Page& page, bool& first)
+{
+    if (!first && !printer.newPage())
+        throw ReportError(QStringLiteral("The printer did not accept a new page"));
+    first = false;
+    paintPage(painter, page, printer.resolution(), printer.resolution());
+}
+
+} // namespace
+
+void applyPrinterSettings(QPrinter& printer, const PageSetup& setup)
+{
+    switch (setup.printer.duplex) {
+    case Duplex::None: printer.setDuplex(QPrinter::DuplexNone); break;
+    case Duplex::LongEdge: printer.setDuplex(QPrinter::DuplexLongSide); break;
+    case Duplex::ShortEdge: printer.setDuplex(QPrinter::DuplexShortSide); break;
+    }
+    printer.setPaperSource(paperSource(setup.printer.outputBin));
+    printer.setPageSize(paperSize(setup));
+    printer.setPageOrientation(setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                            : QPageLayout::Portrait);
+}
+
+void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage)
+{
+    const int count = int(pages.size());
+    const int from = std::max(1, fromPage);
+    const int to = toPage <= 0 ? count : std::min(toPage, count);
+    if (from > to)
+        return;
+    // Pages are laid out from the paper's corner, not from the printable area's.
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const bool ownCopies = !printer.supportsMultipleCopies();
+    const int copies = ownCopies ? std::max(1, printer.copyCount()) : 1;
+    const bool collate = printer.collateCopies();
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("The printer could not be started"));
+    bool first = true;
+    if (collate || copies == 1) {
+        for (int c = 0; c < copies; ++c)
+            for (int p = from; p <= to; ++p)
+                printOne(printer, painter, pages[size_t(p - 1)], first);
+    } else {
+        for (int p = from; p <= to; ++p)
+            for (int c = 0; c < copies; ++c)
+                printOne(printer, painter, pages[size_t(p - 1)], first);
+    }
+    painter.end();
+}
+
+void printPages(QPrinter& printer, const std::vector<Page>& pages)
+{
+    if (printer.printRange() == QPrinter::PageRange)
+        printPages(printer, pages, printer.fromPage(), printer.toPage());
+    else
+        printPages(printer, pages, 1, 0);
+}
+
+} // namespace report

@@ -1,0 +1,26 @@
+#pragma once
+// Printing laid-out pages on a QPrinter.
+
+#include "report/definition.h"
+#include "report/page.h"
+
+#include <vector>
+
+class QPrinter;
+
+namespace report {
+
+// Puts the report's printer settings on the printer: duplex, orientation, paper source and paper
+// size. Copies and collation stay as the print dialog left them.
+void applyPrinterSettings(QPrinter& printer, const PageSetup& setup);
+
+// Prints pages `fromPage` to `toPage` (1-based, inclusive; 0 for "to the last page") with the
+// printer's copy count and collation. When the printer cannot make copies itself, the pages are
+// sent once per copy: collated as 1 2 3 1 2 3, else 1 1 2 2 3 3. Throws ReportError when the
+// printer cannot be started.
+void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage);
+
+// Prints with the range that a print dialog left on the printer (all pages, or its page range).
+void printPages(QPrinter& printer, const std::vector<Page>& pages);
+
+} // namespace report
