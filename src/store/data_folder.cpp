@@ -1,0 +1,188 @@
+#include "store/data_folder.h"
+
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/store_error.h"
+#include "store/table_key.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace store {
+
+namespace {
+
+// A connection to one table file on its own, for creating and re-keying.
+class SingleFile {
+public:
+    SingleFile(const QString& file, const QString& key)
+    {
+        const int rc = sqlite3_open_v2(QDir::toNativeSeparators(file).toUtf8().constData(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK)
+            fail();
+        const QByteArray k = TableKey::rawKey(key);
+        if (sqlite3_key(db_, k.constData(), int(k.size())) != SQLITE_OK)
+            fail();
+    }
+    ~SingleFile() { sqlite3_close_v2(db_); }
+    SingleFile(const SingleFile&) = delete;
+    SingleFile& operator=(const SingleFile&) = delete;
+
+    void exec(const QString& sql)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_free(error);
+            throw StoreError(message);
+        }
+    }
+
+    void rekey(const QString& key)
+    {
+        // Reading first proves the old key before the file is rewritten.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const QByteArray k = TableKey::rawKey(key);
+        if (sqlite3_rekey(db_, k.constData(), int(k.size())) != SQLITE_OK)
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail()
+    {
+        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("Out of memory");
+        throw StoreError(message);
+    }
+
+    sqlite3* db_ = nullptr;
+};
+
+QString createTableSql(const TableDef& table, const QString& schemaName, SchemaVersion version)
+{
+    QStringList columns;
+    for (const ColumnDef& c : table.columns)
+        if (version == SchemaVersion::Current || !c.addedByUpgrade)
+            columns << Schema::quote(c.name) + u' ' + c.sqlType();
+    QString prefix = schemaName.isEmpty() ? QString() : Schema::quote(schemaName) + u'.';
+    QString sql = QStringLiteral("CREATE TABLE %1%2 (%3);")
+                      .arg(prefix, Schema::quote(table.name), columns.join(QStringLiteral(", ")));
+    for (const IndexDef& index : table.indexes) {
+        QStringList cols;
+        for (const QString& c : index.columns)
+            cols << Schema::quote(c);
+        sql += QStringLiteral("CREATE INDEX %1%2 ON %3 (%4);")
+                   .arg(prefix, Schema::quote(index.name), Schema::quote(table.name), cols.join(QStringLiteral(", ")));
+    }
+    return sql;
+}
+
+// The text columns that a table has right now (an older table may lack some).
+QStringList presentTextColumns(Database& db, const TableDef& table)
+{
+    QStringList present;
+    Statement info = db.prepare(QStringLiteral("PRAGMA %1.table_info(%1)").arg(Schema::quote(table.name)));
+    QStringList names;
+    while (info.next())
+        names << info.columnText(1);
+    for (const ColumnDef& c : table.columns)
+        if (c.isText() && names.contains(c.name, Qt::CaseInsensitive))
+            present << c.name;
+    return present;
+}
+
+QString truncationSql(const TableDef& table, const QStringList& textColumns, const QString& schemaName)
+{
+    const QString prefix = schemaName.isEmpty() ? QString() : Schema::quote(schemaName) + u'.';
+    const QString t = Schema::quote(table.name);
+    QStringList tooLong;
+    QStringList cut;
+    for (const QString& name : textColumns) {
+        const ColumnDef* c = table.column(name);
+        const QString q = Schema::quote(c->name);
+        tooLong << QStringLiteral("length(NEW.%1) > %2").arg(q).arg(c->width);
+        cut << QStringLiteral("%1 = substr(%1, 1, %2)").arg(q).arg(c->width);
+    }
+    QString sql;
+    for (const char* event : {"insert", "update"}) {
+        const QString trigger = Schema::quote(table.name + QStringLiteral("_cut_") + QString::fromLatin1(event));
+        sql += QStringLiteral("DROP TRIGGER IF EXISTS %1%2;").arg(prefix, trigger);
+        if (textColumns.isEmpty())
+            continue;
+        sql += QStringLiteral("CREATE TRIGGER %1%2 AFTER %3 ON %4 WHEN %5 BEGIN UPDATE %4 SET %6 WHERE rowid = NEW.rowid; END;")
+                   .arg(prefix, trigger, QString::fromLatin1(event).toUpper(), t,
+                        tooLong.join(QStringLiteral(" OR ")), cut.join(QStringLiteral(", ")));
+    }
+    return sql;
+}
+
+} // namespace
+
+void DataFolder::installTruncation(Database& db, const TableDef& table)
+{
+    db.exec(truncationSql(table, presentTextColumns(db, table), table.name));
+}
+
+void DataFolder::create(const QString& dir, const QString& key, SchemaVersion version, bool withUpdate)
+{
+    if (!QDir().mkpath(dir))
+        throw StoreError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(dir)));
+    for (const TableDef& table : Schema::tables()) {
+        if (!withUpdate && table.name == QLatin1String("update"))
+            continue;
+        const QString file = QDir(dir).filePath(table.fileName());
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw StoreError(QStringLiteral("Cannot replace %1").arg(QDir::toNativeSeparators(file)));
+
+        SingleFile db(file, key);
+        QStringList textColumns;
+        for (const ColumnDef& c : table.columns)
+            if (c.isText() && (version == SchemaVersion::Current || !c.addedByUpgrade))
+                textColumns << c.name;
+        // A file half written is simply made again, so no syncing while writing it.
+        QString sql = QStringLiteral("PRAGMA synchronous = OFF; BEGIN;") + createTableSql(table, {}, version)
+                      + truncationSql(table, textColumns, {});
+        if (table.versioned && version == SchemaVersion::Current)
+            sql += QStringLiteral("PRAGMA user_version = %1;").arg(Schema::kUserVersion);
+        sql += QStringLiteral("COMMIT;");
+        db.exec(sql);
+    }
+}
+
+QStringList DataFolder::tableFiles(const QString& dir)
+{
+    QStringList files;
+    for (const TableDef& table : Schema::tables())
+        if (QFileInfo(QDir(dir).filePath(table.fileName())).isFile())
+            files << table.fileName();
+    return files;
+}
+
+bool DataFolder::hasAnyTable(const QString& dir)
+{
+    return !tableFiles(dir).isEmpty();
+}
+
+void DataFolder::copySeed(const QString& seedDir, const QString& seedKey, const QString& dataDir, const QString& key)
+{
+    const QStringList files = tableFiles(seedDir);
+    if (files.isEmpty())
+        throw StoreError(QStringLiteral("The seed folder %1 holds no tables").arg(QDir::toNativeSeparators(seedDir)));
+    if (!QDir().mkpath(dataDir))
+        throw StoreError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(dataDir)));
+    for (const QString& name : files) {
+        const QString target = QDir(dataDir).filePath(name);
+        if (!QFile::copy(QDir(seedDir).filePath(name), target))
+            throw StoreError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+        if (key != seedKey) {
+            SingleFile db(target, seedKey);
+            db.rekey(key);
+        }
+    }
+}
+
+} // namespace store

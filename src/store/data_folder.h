@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+class Database;
+struct TableDef;
+
+enum class SchemaVersion {
+    Current,   // every column, user version 2.1
+    Release20, // the release before 2.1: no upgrade columns, no user version
+};
+
+// Making and filling data folders: the seed folder of the build, fresh
+// folders for tests, and the first start on an empty folder.
+class DataFolder {
+public:
+    // Writes every table file (including an empty `update` when withUpdate)
+    // into dir, which is created when missing. Existing table files are
+    // replaced. Throws StoreError.
+    static void create(const QString& dir, const QString& key,
+                       SchemaVersion version = SchemaVersion::Current, bool withUpdate = true);
+
+    // True when dir holds at least one table file.
+    static bool hasAnyTable(const QString& dir);
+    // The table files that exist in dir.
+    static QStringList tableFiles(const QString& dir);
+
+    // Copies the table files of seedDir into dataDir and re-keys them from
+    // seedKey to key when the two differ. Throws StoreError.
+    static void copySeed(const QString& seedDir, const QString& seedKey,
+                         const QString& dataDir, const QString& key);
+
+    // The statements that cut text to its column width inside the database,
+    // for every write. Run again whenever a table gains a column.
+    static void installTruncation(Database& db, const TableDef& table);
+};
+
+} // namespace store

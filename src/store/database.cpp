@@ -1,0 +1,100 @@
+#include "store/database.h"
+
+#include "store/schema.h"
+#include "store/store_error.h"
+#include "store/table_key.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace store {
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const QString& dataDir, const QString& key, const QString& tempDir)
+{
+    close();
+    if (!tempDir.isEmpty() && QFileInfo(tempDir).isDir()) {
+        // The engine's one process-wide folder for its temporary files.
+        sqlite3_free(sqlite3_temp_directory);
+        sqlite3_temp_directory = sqlite3_mprintf("%s", QDir::toNativeSeparators(tempDir).toUtf8().constData());
+    }
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Out of memory");
+        sqlite3_close(db);
+        throw StoreError(message);
+    }
+    db_ = db;
+    sqlite3_busy_timeout(db_, 5000);
+    dataDir_ = dataDir;
+    missing_.clear();
+
+    try {
+        const QDir dir(dataDir);
+        const QByteArray rawKey = TableKey::rawKey(key);
+        for (const TableDef& table : Schema::tables()) {
+            const QString file = dir.filePath(table.fileName());
+            if (QFileInfo(file).isFile())
+                attach(file, table.name, rawKey);
+            else
+                missing_ << table.name;
+        }
+        exec(QStringLiteral("ATTACH DATABASE ':memory:' AS Memory"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::attach(const QString& file, const QString& name, const QByteArray& rawKey)
+{
+    Statement attach(db_, QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(Schema::quote(name)));
+    attach.bind(1, QDir::toNativeSeparators(file));
+    attach.bind(2, QString::fromLatin1(rawKey));
+    attach.exec();
+}
+
+void Database::close()
+{
+    if (!db_)
+        return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    return Statement(db_, sql);
+}
+
+void Database::exec(const QString& sql)
+{
+    if (!db_)
+        throw StoreError(QStringLiteral("The database is not open"));
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_free(error);
+        throw StoreError(message);
+    }
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int Database::changes() const
+{
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
+} // namespace store

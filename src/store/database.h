@@ -1,0 +1,72 @@
+#pragma once
+
+// The encrypted database of one data folder.
+//
+// Each table is its own SQLCipher file in the data folder ("data.dat",
+// "check.dat", ...), attached to one connection under the table's name, so
+// statements name tables plainly: SELECT * FROM data, SELECT * FROM "check"
+// (check and update are SQL words and need the quotes). The in-memory
+// database is attached as "Memory" (CREATE TABLE Memory.import ...).
+//
+//   store::Database db;
+//   db.open(dataDir, tablePassword);          // throws store::StoreError
+//   store::Statement q = db.prepare("SELECT CheckNo, Amount FROM data WHERE Print = ?");
+//   q.bind(1, true);
+//   while (q.next()) {
+//       int no = q.columnInt(0);
+//       store::Money amount = q.columnMoney(1);
+//   }
+//
+// Values are always bound, never pasted into the SQL text. Rows are written
+// with the helpers of store/table_rows.h; whichever way a row is written,
+// text longer than its column is cut to the column's width by the database
+// itself (see DataFolder). Multi-row work goes in a store::Transaction.
+// A table file missing from the folder is not attached: the first statement
+// that uses the table fails with "no such table".
+// The engine is SQLite 3.15 (SQLCipher 3.4): no UPSERT, no window functions,
+// no table-valued pragma functions.
+
+#include "store/statement.h"
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace store {
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the folder's tables with the table password. tempDir, when given,
+    // is where the engine puts its temporary files. Throws StoreError.
+    void open(const QString& dataDir, const QString& key, const QString& tempDir = {});
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    QString dataDir() const { return dataDir_; }
+    // Tables whose file was missing when the folder was opened.
+    QStringList missingTables() const { return missing_; }
+
+    Statement prepare(const QString& sql);
+    // Runs statements that take no values (several, separated by ";").
+    void exec(const QString& sql);
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    void attach(const QString& file, const QString& name, const QByteArray& rawKey);
+
+    sqlite3* db_ = nullptr;
+    QString dataDir_;
+    QStringList missing_;
+};
+
+} // namespace store

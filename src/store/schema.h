@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace store {
+
+enum class ColumnType { Key, Text, Integer, Boolean, Date, Money, Blob };
+
+struct ColumnDef {
+    QString name;
+    ColumnType type;
+    int width = 0;          // characters, for Key and Text columns
+    bool addedByUpgrade = false; // missing from tables of the release before 2.1
+
+    bool isText() const { return type == ColumnType::Key || type == ColumnType::Text; }
+    QString sqlType() const;
+};
+
+struct IndexDef {
+    QString name;
+    QStringList columns;
+};
+
+struct TableDef {
+    QString name;                  // also the attached schema name
+    std::vector<ColumnDef> columns;
+    std::vector<IndexDef> indexes;
+    bool versioned = false;        // carries user version 2.1 after the upgrade
+
+    QString fileName() const { return name + QStringLiteral(".dat"); }
+    const ColumnDef* column(const QString& name) const; // case-insensitive
+    QStringList columnNames(bool withUpgradeColumns = true) const;
+};
+
+// The tables of a data folder and how each one is laid out.
+class Schema {
+public:
+    // User version 2.1 as SQLite keeps it: major * 65536 + minor.
+    static constexpr int kUserVersion = 2 * 65536 + 1;
+    static constexpr int kKeyWidth = 38;
+
+    static const std::vector<TableDef>& tables();
+    // Case-insensitive: "Data", "CHECK" and "update" name tables too.
+    static const TableDef* find(const QString& tableName);
+    static const TableDef& table(const QString& tableName); // throws StoreError
+
+    // Double-quoted identifier, safe for names that are SQL words ("check").
+    static QString quote(const QString& identifier);
+};
+
+} // namespace store

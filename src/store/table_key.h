@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace store {
+
+// The key SQLCipher gets for the table files, derived from the table
+// password. Deriving it once per password (instead of once per attached file,
+// as SQLCipher does with a password) keeps opening the eight table files
+// quick; the files are encrypted with the derived 256-bit key.
+class TableKey {
+public:
+    // SQLCipher's raw-key form, "x'<64 hex digits>'". Derivations are kept
+    // for the life of the process.
+    static QByteArray rawKey(const QString& password);
+};
+
+} // namespace store

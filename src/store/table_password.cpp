@@ -1,0 +1,10 @@
+#include "store/table_password.h"
+
+namespace store {
+
+QString defaultTablePassword()
+{
+    return QStringLiteral("Marblequay5147");
+}
+
+} // namespace store

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace store {
+
+class Database;
+
+// The schema upgrade run at every start-up, right after the database opens.
+class Upgrade {
+public:
+    // Adds each column of the current release that a table lacks, once, at
+    // the end of the table, and records user version 2.1 on `template`,
+    // `config`, `check` and `data`. A table that fails (missing, locked) is
+    // skipped without a message; the others are still upgraded.
+    static void AlterTables(Database& db);
+
+    // Copies TemplatePaperType from every `update` row to the `template` row
+    // with the same TemplateID (exact, case-sensitive). Throws StoreError.
+    static void UpdateTemplatePaperType(Database& db);
+};
+
+} // namespace store
