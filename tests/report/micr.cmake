@@ -1,0 +1,4 @@
+# The MICR font and the default check templates.
+quillmere_add_test(micr_font_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/micr_font_test.cpp
+  LIBS quillmere_report Qt6::Gui)
