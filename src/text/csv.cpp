@@ -1,0 +1,819 @@
+#include "text/csv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const QString TerminatingMissing = QStringLiteral("Terminating '%1' missing");
+const QString UnexpectedCharacter = QStringLiteral("Unexpected character after terminating '%1'");
+
+[[noreturn]] void Fail(const QString& Message)
+{
+    throw ECsvError(Message);
+}
+
+[[noreturn]] void FailLineIndex()
+{
+    Fail(QStringLiteral("Incorrect line index"));
+}
+
+[[noreturn]] void FailFieldIndex()
+{
+    Fail(QStringLiteral("Incorrect field index"));
+}
+
+[[noreturn]] void FailNegative()
+{
+    Fail(QStringLiteral("Value cannot be negative"));
+}
+
+QString NativeName(const QString& FileName)
+{
+    return QDir::toNativeSeparators(FileName);
+}
+
+// The separator and the enclosing character as UTF-8 bytes, with the byte classes the
+// scanners stop at.
+class Syntax {
+public:
+    Syntax(QChar Separator, QChar Enclosing, bool EncloseBlanks)
+    {
+        const QByteArray sep = QString(Separator).toUtf8();
+        const QByteArray enc = QString(Enclosing).toUtf8();
+        SepLen = int(sep.size());
+        EncLen = int(enc.size());
+        std::memcpy(Sep, sep.constData(), size_t(SepLen));
+        std::memcpy(Enc, enc.constData(), size_t(EncLen));
+        std::memset(StopPlain, 0, sizeof StopPlain);
+        StopPlain[uchar('\r')] = StopPlain[uchar('\n')] = StopPlain[uchar(Sep[0])] = 1;
+        std::memcpy(StopEnclosed, StopPlain, sizeof StopPlain);
+        StopEnclosed[uchar(Enc[0])] = 1;
+        std::memset(StopOutput, 0, sizeof StopOutput);
+        StopOutput[uchar(Enc[0])] = 1;
+        if (EncloseBlanks)
+            StopOutput[uchar(' ')] = StopOutput[uchar('\t')] = 1;
+    }
+
+    bool AtSep(const char* p, const char* end) const { return At(p, end, Sep, SepLen); }
+    bool AtEnc(const char* p, const char* end) const { return At(p, end, Enc, EncLen); }
+
+    enum Terminator { TermEnd, TermSep, TermEol, TermOther };
+
+    // What follows a field. The separator wins over a line end should the two coincide.
+    Terminator TermAt(const char* p, const char* end) const
+    {
+        if (p == end)
+            return TermEnd;
+        if (AtSep(p, end))
+            return TermSep;
+        if (*p == '\r' || *p == '\n')
+            return TermEol;
+        return TermOther;
+    }
+
+    struct Field {
+        const char* Begin;  // raw field text (enclosing characters included)
+        const char* End;
+        bool Enclosed;
+        bool KeepRaw;  // the raw text is already the normalised one
+        const char* Error;  // position of a fault, or null
+        bool Unterminated;
+    };
+
+    // Reads the field at p. Never reads at or past end.
+    Field ScanField(const char* p, const char* end) const
+    {
+        Field f{p, p, false, true, nullptr, false};
+        if (!AtEnc(p, end)) {
+            const char* q = p;
+            for (;;) {
+                while (q < end && !StopPlain[uchar(*q)])
+                    ++q;
+                if (q == end || *q == '\r' || *q == '\n' || AtSep(q, end))
+                    break;
+                ++q;
+            }
+            f.End = q;
+            return f;
+        }
+        f.Enclosed = true;
+        const char* q = p + EncLen;
+        // The content starts with the enclosing character exactly when the raw text
+        // opens with a doubled one.
+        const bool startsWithEnc = AtEnc(q, end) && AtEnc(q + EncLen, end);
+        bool special = false;
+        for (;;) {
+            while (q < end && !StopEnclosed[uchar(*q)])
+                ++q;
+            if (q == end) {
+                f.Error = p;
+                f.Unterminated = true;
+                return f;
+            }
+            if (AtEnc(q, end)) {
+                if (AtEnc(q + EncLen, end)) {
+                    q += 2 * EncLen;
+                    continue;
+                }
+                q += EncLen;
+                break;
+            }
+            if (*q == '\r' || *q == '\n' || AtSep(q, end))
+                special = true;
+            ++q;
+        }
+        f.End = q;
+        f.KeepRaw = special || startsWithEnc;
+        if (TermAt(q, end) == TermOther)
+            f.Error = q;
+        return f;
+    }
+
+    // Appends the content of an enclosed field to out, doubled enclosing characters made single.
+    char* CopyEnclosedContent(const Field& f, char* out) const
+    {
+        const char* s = f.Begin + EncLen;
+        const char* e = f.End - EncLen;
+        while (s < e) {
+            const char* hit = static_cast<const char*>(std::memchr(s, Enc[0], size_t(e - s)));
+            const char* stop = hit ? hit : e;
+            if (stop != s) {
+                if (out != s)
+                    std::memmove(out, s, size_t(stop - s));
+                out += stop - s;
+            }
+            s = stop;
+            if (!hit)
+                break;
+            if (AtEnc(s, e)) {
+                if (out != s)
+                    std::memmove(out, s, size_t(EncLen));
+                out += EncLen;
+                s += AtEnc(s + EncLen, e) ? 2 * EncLen : EncLen;
+            } else {
+                *out++ = *s++;
+            }
+        }
+        return out;
+    }
+
+    // Length of a bare field on output, enclosed when it holds the enclosing character
+    // or, with blanks enclosed, a blank or a tab.
+    qsizetype OutputFieldLength(const char* b, const char* e) const
+    {
+        qsizetype encs = 0;
+        bool enclose = false;
+        for (const char* p = b; p < e; ++p) {
+            if (!StopOutput[uchar(*p)])
+                continue;
+            if (AtEnc(p, e)) {
+                ++encs;
+                enclose = true;
+            } else if (*p == ' ' || *p == '\t') {
+                enclose = true;
+            }
+        }
+        return enclose ? (e - b) + (encs + 2) * EncLen : (e - b);
+    }
+
+    char* WriteBareField(const char* b, const char* e, char* out) const
+    {
+        if (OutputFieldLength(b, e) == e - b) {
+            std::memcpy(out, b, size_t(e - b));
+            return out + (e - b);
+        }
+        std::memcpy(out, Enc, size_t(EncLen));
+        out += EncLen;
+        for (const char* p = b; p < e;) {
+            if (AtEnc(p, e)) {
+                std::memcpy(out, Enc, size_t(EncLen));
+                std::memcpy(out + EncLen, Enc, size_t(EncLen));
+                out += 2 * EncLen;
+                p += EncLen;
+            } else {
+                *out++ = *p++;
+            }
+        }
+        std::memcpy(out, Enc, size_t(EncLen));
+        return out + EncLen;
+    }
+
+    bool NeedsOutputWork(const char* b, const char* e) const
+    {
+        for (const char* p = b; p < e; ++p)
+            if (StopOutput[uchar(*p)])
+                return true;
+        return false;
+    }
+
+    char Sep[4];
+    char Enc[4];
+    int SepLen;
+    int EncLen;
+
+private:
+    static bool At(const char* p, const char* end, const char* s, int n)
+    {
+        return end - p >= n && std::memcmp(p, s, size_t(n)) == 0;
+    }
+
+    uchar StopPlain[256];
+    uchar StopEnclosed[256];
+    uchar StopOutput[256];
+};
+
+// Length of a stored line on output: enclosed fields as stored, bare ones enclosed where
+// the output rules ask for it, and a line of one empty field as two enclosing characters.
+qsizetype OutputLength(const Syntax& syntax, const char* b, const char* e, int FieldCount)
+{
+    if (FieldCount == 0)
+        return 0;
+    if (FieldCount == 1 && b == e)
+        return 2 * syntax.EncLen;
+    if (!syntax.NeedsOutputWork(b, e))
+        return e - b;
+    qsizetype total = 0;
+    for (const char* p = b;;) {
+        const Syntax::Field f = syntax.ScanField(p, e);
+        total += f.Enclosed ? f.End - f.Begin : syntax.OutputFieldLength(f.Begin, f.End);
+        p = f.End;
+        if (syntax.TermAt(p, e) != Syntax::TermSep)
+            return total;
+        total += syntax.SepLen;
+        p += syntax.SepLen;
+    }
+}
+
+char* WriteOutput(const Syntax& syntax, const char* b, const char* e, int FieldCount, char* out)
+{
+    if (FieldCount == 0)
+        return out;
+    if (FieldCount == 1 && b == e) {
+        std::memcpy(out, syntax.Enc, size_t(syntax.EncLen));
+        std::memcpy(out + syntax.EncLen, syntax.Enc, size_t(syntax.EncLen));
+        return out + 2 * syntax.EncLen;
+    }
+    if (!syntax.NeedsOutputWork(b, e)) {
+        std::memcpy(out, b, size_t(e - b));
+        return out + (e - b);
+    }
+    for (const char* p = b;;) {
+        const Syntax::Field f = syntax.ScanField(p, e);
+        if (f.Enclosed) {
+            std::memcpy(out, f.Begin, size_t(f.End - f.Begin));
+            out += f.End - f.Begin;
+        } else {
+            out = syntax.WriteBareField(f.Begin, f.End, out);
+        }
+        p = f.End;
+        if (syntax.TermAt(p, e) != Syntax::TermSep)
+            return out;
+        std::memcpy(out, syntax.Sep, size_t(syntax.SepLen));
+        out += syntax.SepLen;
+        p += syntax.SepLen;
+    }
+}
+
+// Line and column of the character at Pos, as the user counts them: tab stops every eight
+// columns from 1, CR, LF and CR LF each end a line. The character at Pos is counted too.
+QString ErrorAt(const char* Begin, const char* Pos, const char* End, const QString& Detail)
+{
+    QString text = QString::fromUtf8(Begin, Pos - Begin);
+    if (Pos < End) {
+        const uchar lead = uchar(*Pos);
+        const int len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const QString at = QString::fromUtf8(Pos, std::min<qsizetype>(len, End - Pos));
+        if (!at.isEmpty())
+            text += at.front();
+    }
+    int line = 1, column = 1;
+    QChar previous;
+    for (const QChar c : std::as_const(text)) {
+        if (c == u'\t')
+            column = column - ((column - 1) % 8) + 8;
+        else if (c == u'\r')
+            ++line, column = 1;
+        else if (c == u'\n') {
+            if (previous != u'\r')
+                ++line, column = 1;
+        } else
+            ++column;
+        previous = c;
+    }
+    return QStringLiteral("Error at %1, %2: %3").arg(line).arg(column).arg(Detail);
+}
+
+bool IsValidUtf8(const char* p, const char* end)
+{
+    while (p < end) {
+        if (end - p >= 8) {
+            quint64 block;
+            std::memcpy(&block, p, 8);
+            if ((block & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const uchar c = uchar(*p);
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int len;
+        uint cp;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07;
+        else
+            return false;
+        if (end - p < len)
+            return false;
+        for (int i = 1; i < len; ++i) {
+            const uchar t = uchar(p[i]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        p += len;
+    }
+    return true;
+}
+
+QString FromWindows1252(const QByteArray& Text)
+{
+    static const char16_t High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString result(Text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const char ch : Text) {
+        const uchar c = uchar(ch);
+        *out++ = (c >= 0x80 && c < 0xA0) ? QChar(High[c - 0x80]) : QChar(c);
+    }
+    return result;
+}
+
+QByteArray ReadWholeFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("Cannot open file \"%1\": %2").arg(NativeName(FileName), file.errorString()));
+    QByteArray data;
+    if (file.isSequential()) {
+        data = file.readAll();
+    } else {
+        // Sized once, so that a large file costs its own size and no more.
+        data.resize(file.size());
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const qint64 n = file.read(data.data() + done, data.size() - done);
+            if (n <= 0)
+                break;
+            done += qsizetype(n);
+        }
+        data.resize(done);
+    }
+    if (file.error() != QFileDevice::NoError)
+        Fail(QStringLiteral("Cannot read file \"%1\": %2").arg(NativeName(FileName), file.errorString()));
+    return data;
+}
+
+const char* EndOfLineText(TCsvEndOfLine EndOfLine)
+{
+    switch (EndOfLine) {
+    case ceCr: return "\r";
+    case ceLf: return "\n";
+    default: return "\r\n";
+    }
+}
+
+} // namespace
+
+TCsv::TCsv(QChar FieldSeparator, bool Enclosing, QChar EnclosingChar)
+    : FEnclosing(Enclosing), FEnclosingChar(EnclosingChar), FFieldSeparator(FieldSeparator)
+{
+    if (FieldSeparator.isSurrogate() || EnclosingChar.isSurrogate())
+        Fail(QStringLiteral("The field separator and the enclosing character must be single characters"));
+}
+
+TCsv::~TCsv()
+{
+    for (TCsvLine& line : FLines)
+        Release(line);
+}
+
+void TCsv::Release(TCsvLine& Line)
+{
+    if (Line.Size & OwnedFlag)
+        delete[] Line.Data;
+    Line.Data = nullptr;
+    Line.Size = 0;
+}
+
+void TCsv::Assign(TCsvLine& Line, const QByteArray& Text)
+{
+    Release(Line);
+    if (Text.isEmpty())
+        return;
+    if (Text.size() >= qsizetype(OwnedFlag))
+        Fail(QStringLiteral("Line too long"));
+    char* data = new char[size_t(Text.size())];
+    std::memcpy(data, Text.constData(), size_t(Text.size()));
+    Line.Data = data;
+    Line.Size = quint32(Text.size()) | OwnedFlag;
+}
+
+void TCsv::CheckLineIndex(int LineIndex) const
+{
+    if (LineIndex < 0 || LineIndex >= LineCount())
+        FailLineIndex();
+}
+
+void TCsv::SetLineCount(int Value)
+{
+    if (Value < 0)
+        FailNegative();
+    const int count = LineCount();
+    if (Value < count) {
+        if (FCurrentLine >= Value) {
+            FCurrentLine = -1;
+            FCurrentFields.clear();
+        }
+        for (int i = Value; i < count; ++i)
+            Release(FLines[size_t(i)]);
+        FLines.resize(size_t(Value));
+        if (Value == 0)
+            FBuffers.clear();
+    } else if (Value > count) {
+        FLines.resize(size_t(Value), TCsvLine{nullptr, 0, 0});
+    }
+}
+
+int TCsv::GetFieldCount(int LineIndex) const
+{
+    CheckLineIndex(LineIndex);
+    return FLines[size_t(LineIndex)].FieldCount;
+}
+
+void TCsv::SetFieldCount(int LineIndex, int Value)
+{
+    CheckLineIndex(LineIndex);
+    if (Value < 0)
+        FailNegative();
+    MakeCurrent(LineIndex);
+    // Fields that come back after a shrink are empty, like any added field.
+    FCurrentFields.resize(Value);
+    FLines[size_t(LineIndex)].FieldCount = Value;
+}
+
+QString TCsv::GetField(int LineIndex, int FieldIndex)
+{
+    CheckLineIndex(LineIndex);
+    if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
+        FailFieldIndex();
+    MakeCurrent(LineIndex);
+    return FCurrentFields.at(FieldIndex);
+}
+
+void TCsv::SetField(int LineIndex, int FieldIndex, const QString& Value)
+{
+    CheckLineIndex(LineIndex);
+    if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
+        FailFieldIndex();
+    MakeCurrent(LineIndex);
+    FCurrentFields[FieldIndex] = Value;
+}
+
+void TCsv::DeleteLine(int LineIndex)
+{
+    CheckLineIndex(LineIndex);
+    StoreCurrent();
+    Release(FLines[size_t(LineIndex)]);
+    FLines.erase(FLines.begin() + LineIndex);
+    if (FLines.empty())
+        FBuffers.clear();
+}
+
+void TCsv::DeleteField(int LineIndex, int FieldIndex)
+{
+    CheckLineIndex(LineIndex);
+    if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
+        FailFieldIndex();
+    MakeCurrent(LineIndex);
+    FCurrentFields.removeAt(FieldIndex);
+    --FLines[size_t(LineIndex)].FieldCount;
+}
+
+void TCsv::InsertLine(int LineIndex)
+{
+    if (LineIndex < 0)
+        FailLineIndex();
+    StoreCurrent();
+    if (LineIndex >= LineCount())
+        SetLineCount(LineIndex + 1);
+    else
+        FLines.insert(FLines.begin() + LineIndex, TCsvLine{nullptr, 0, 0});
+}
+
+void TCsv::InsertField(int LineIndex, int FieldIndex)
+{
+    CheckLineIndex(LineIndex);
+    if (FieldIndex < 0)
+        FailFieldIndex();
+    MakeCurrent(LineIndex);
+    TCsvLine& line = FLines[size_t(LineIndex)];
+    if (FieldIndex >= line.FieldCount) {
+        FCurrentFields.resize(FieldIndex + 1);
+        line.FieldCount = FieldIndex + 1;
+    } else {
+        FCurrentFields.insert(FieldIndex, QString());
+        ++line.FieldCount;
+    }
+}
+
+void TCsv::MakeCurrent(int LineIndex)
+{
+    if (FCurrentLine == LineIndex)
+        return;
+    StoreCurrent();
+    TCsvLine& line = FLines[size_t(LineIndex)];
+    FCurrentFields = SplitLine(line);
+    Release(line);
+    FCurrentLine = LineIndex;
+}
+
+void TCsv::StoreCurrent()
+{
+    if (FCurrentLine < 0)
+        return;
+    TCsvLine& line = FLines[size_t(FCurrentLine)];
+    Assign(line, EncodeFields(FCurrentFields, line.FieldCount));
+    FCurrentLine = -1;
+    FCurrentFields.clear();
+}
+
+QStringList TCsv::SplitLine(const TCsvLine& Line) const
+{
+    QStringList fields;
+    if (Line.FieldCount == 0)
+        return fields;
+    fields.reserve(Line.FieldCount);
+    const Syntax syntax(FFieldSeparator, FEnclosingChar, FEnclosing);
+    const char* p = Line.Data;
+    const char* end = p + Length(Line);
+    QByteArray content;
+    for (;;) {
+        const Syntax::Field f = syntax.ScanField(p, end);
+        if (f.Enclosed && !f.Unterminated) {
+            content.resize(f.End - f.Begin);
+            char* last = syntax.CopyEnclosedContent(f, content.data());
+            fields.append(QString::fromUtf8(content.constData(), last - content.constData()));
+        } else {
+            fields.append(QString::fromUtf8(f.Begin, f.End - f.Begin));
+        }
+        p = f.Unterminated ? end : f.End;
+        if (syntax.TermAt(p, end) != Syntax::TermSep)
+            break;
+        p += syntax.SepLen;
+    }
+    fields.resize(Line.FieldCount);
+    return fields;
+}
+
+QByteArray TCsv::EncodeFields(const QStringList& Fields, int Count) const
+{
+    QString text;
+    const QString enc(FEnclosingChar);
+    const QString doubled = enc + enc;
+    for (int i = 0; i < Count; ++i) {
+        if (i > 0)
+            text += FFieldSeparator;
+        const QString& field = Fields.at(i);
+        if (field.contains(FFieldSeparator) || field.contains(u'\r') || field.contains(u'\n')
+            || field.startsWith(FEnclosingChar)) {
+            QString inner = field;
+            text += enc + inner.replace(enc, doubled) + enc;
+        } else {
+            text += field;
+        }
+    }
+    return text.toUtf8();
+}
+
+void TCsv::ReEncodeAll(QChar NewSeparator, QChar NewEnclosingChar)
+{
+    if (NewSeparator.isSurrogate() || NewEnclosingChar.isSurrogate())
+        Fail(QStringLiteral("The field separator and the enclosing character must be single characters"));
+    StoreCurrent();
+    std::vector<QByteArray> encoded(FLines.size());
+    TCsv target(NewSeparator, FEnclosing, NewEnclosingChar);
+    for (size_t i = FLines.size(); i-- > 0;) {
+        const TCsvLine& line = FLines[i];
+        encoded[i] = target.EncodeFields(SplitLine(line), line.FieldCount);
+    }
+    // Only lines whose text changes get a text of their own.
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        TCsvLine& line = FLines[i];
+        if (QByteArrayView(line.Data, Length(line)) != QByteArrayView(encoded[i]))
+            Assign(line, encoded[i]);
+    }
+    FFieldSeparator = NewSeparator;
+    FEnclosingChar = NewEnclosingChar;
+}
+
+void TCsv::SetFieldSeparator(QChar Value)
+{
+    if (Value != FFieldSeparator)
+        ReEncodeAll(Value, FEnclosingChar);
+}
+
+void TCsv::SetEnclosing(bool Value)
+{
+    // Stored lines do not depend on this setting; it only shapes the output.
+    FEnclosing = Value;
+}
+
+void TCsv::SetEnclosingChar(QChar Value)
+{
+    if (Value != FEnclosingChar)
+        ReEncodeAll(FFieldSeparator, Value);
+}
+
+void TCsv::LoadString(const QString& Text)
+{
+    LoadBuffer(Text.toUtf8(), 0);
+}
+
+void TCsv::LoadWideString(const QString& Text)
+{
+    LoadString(Text);
+}
+
+void TCsv::LoadAnsiString(const QByteArray& Text)
+{
+    LoadString(FromWindows1252(Text));
+}
+
+void TCsv::LoadUtf8(const QByteArray& Text)
+{
+    QByteArray buffer = Text;
+    const qsizetype start = buffer.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (!IsValidUtf8(buffer.constData() + start, buffer.constData() + buffer.size()))
+        LoadString(QString::fromUtf8(QByteArrayView(buffer).sliced(start)));
+    else
+        LoadBuffer(std::move(buffer), start);
+}
+
+void TCsv::LoadUtf8File(const QString& FileName)
+{
+    LoadUtf8(ReadWholeFile(FileName));
+}
+
+void TCsv::LoadAnsiFile(const QString& FileName)
+{
+    LoadAnsiString(ReadWholeFile(FileName));
+}
+
+void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
+{
+    const Syntax syntax(FFieldSeparator, FEnclosingChar, FEnclosing);
+
+    // Pass one: check every field and count the lines, without changing anything.
+    const char* const begin = Buffer.constData() + Start;
+    const char* const end = Buffer.constData() + Buffer.size();
+    qint64 lineCount = 0;
+    for (const char* p = begin; p < end;) {
+        for (;;) {
+            const Syntax::Field f = syntax.ScanField(p, end);
+            if (f.Error) {
+                const QString detail = (f.Unterminated ? TerminatingMissing : UnexpectedCharacter).arg(FEnclosingChar);
+                Fail(ErrorAt(begin, f.Error, end, detail));
+            }
+            p = f.End;
+            const Syntax::Terminator t = syntax.TermAt(p, end);
+            if (t == Syntax::TermSep) {
+                p += syntax.SepLen;
+                continue;
+            }
+            if (t == Syntax::TermEol)
+                p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+            break;
+        }
+        ++lineCount;
+    }
+    if (lineCount == 0)
+        return;
+    if (lineCount > std::numeric_limits<int>::max() - qint64(FLines.size()))
+        Fail(QStringLiteral("Too many lines"));
+
+    // Pass two: normalise each line in place. A normalised field is never longer than
+    // its raw text, so the writer never overtakes the reader.
+    char* const data = Buffer.data();
+    const char* const wbegin = data + Start;
+    const char* r = wbegin;
+    char* w = data + Start;
+    const char* const wend = data + Buffer.size();
+    FLines.reserve(FLines.size() + size_t(lineCount));
+    while (r < wend) {
+        char* const lineStart = w;
+        int fields = 0;
+        for (;;) {
+            const Syntax::Field f = syntax.ScanField(r, wend);
+            ++fields;
+            if (f.Enclosed && !f.KeepRaw) {
+                w = syntax.CopyEnclosedContent(f, w);
+            } else {
+                if (w != f.Begin)
+                    std::memmove(w, f.Begin, size_t(f.End - f.Begin));
+                w += f.End - f.Begin;
+            }
+            r = f.End;
+            const Syntax::Terminator t = syntax.TermAt(r, wend);
+            if (t == Syntax::TermSep) {
+                if (w != r)
+                    std::memmove(w, r, size_t(syntax.SepLen));
+                w += syntax.SepLen;
+                r += syntax.SepLen;
+                continue;
+            }
+            if (t == Syntax::TermEol)
+                r += (*r == '\r' && r + 1 < wend && r[1] == '\n') ? 2 : 1;
+            break;
+        }
+        const qsizetype size = w - lineStart;
+        if (size >= qsizetype(OwnedFlag))
+            Fail(QStringLiteral("Line too long"));
+        FLines.push_back(TCsvLine{size ? lineStart : nullptr, quint32(size), fields});
+    }
+    FBuffers.push_back(std::move(Buffer));
+}
+
+QByteArray TCsv::ToUtf8(TCsvEndOfLine EndOfLine)
+{
+    StoreCurrent();
+    const Syntax syntax(FFieldSeparator, FEnclosingChar, FEnclosing);
+    const char* eol = EndOfLineText(EndOfLine);
+    const qsizetype eolLen = qsizetype(std::strlen(eol));
+
+    qsizetype total = FLines.empty() ? 0 : eolLen * qsizetype(FLines.size() - 1);
+    for (const TCsvLine& line : FLines)
+        total += OutputLength(syntax, line.Data, line.Data + Length(line), line.FieldCount);
+    QByteArray out(total, Qt::Uninitialized);
+    char* o = out.data();
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        if (i > 0) {
+            std::memcpy(o, eol, size_t(eolLen));
+            o += eolLen;
+        }
+        const TCsvLine& line = FLines[i];
+        o = WriteOutput(syntax, line.Data, line.Data + Length(line), line.FieldCount, o);
+    }
+    Q_ASSERT(o == out.data() + out.size());
+    return out;
+}
+
+QString TCsv::ToString(TCsvEndOfLine EndOfLine)
+{
+    return QString::fromUtf8(ToUtf8(EndOfLine));
+}
+
+void TCsv::ToUtf8File(const QString& FileName, TCsvEndOfLine EndOfLine)
+{
+    StoreCurrent();
+    const Syntax syntax(FFieldSeparator, FEnclosingChar, FEnclosing);
+    const char* eol = EndOfLineText(EndOfLine);
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("Cannot create file \"%1\": %2").arg(NativeName(FileName), file.errorString()));
+    // Line by line, so that writing a large document does not hold a second copy of it.
+    QByteArray scratch;
+    bool ok = true;
+    for (size_t i = 0; ok && i < FLines.size(); ++i) {
+        if (i > 0)
+            ok = file.write(eol) > 0;
+        const TCsvLine& line = FLines[i];
+        const char* b = line.Data;
+        const char* e = b + Length(line);
+        const qsizetype length = OutputLength(syntax, b, e, line.FieldCount);
+        if (length == e - b && b != e) {
+            ok = ok && file.write(b, length) == length;
+        } else if (length > 0) {
+            scratch.resize(length);
+            WriteOutput(syntax, b, e, line.FieldCount, scratch.data());
+            ok = ok && file.write(scratch) == length;
+        }
+    }
+    if (!ok || !file.commit())
+        Fail(QStringLiteral("Cannot write file \"%1\": %2").arg(NativeName(FileName), file.errorString()));
+}

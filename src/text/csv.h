@@ -1,0 +1,98 @@
+#pragma once
+// A delimited-text document: lines of text fields, loaded from and written as text.
+//
+// Every line except the current one is kept as one UTF-8 text in a normalised encoding
+// (fields joined by the separator, a field enclosed only when its content holds the
+// separator, a line end, or starts with the enclosing character) together with its field
+// count. Loaded lines stay inside the load buffer, compacted in place; only lines changed
+// afterwards own their text. The current line is held split into fields.
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+class ECsvError : public std::runtime_error {
+public:
+    explicit ECsvError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+enum TCsvEndOfLine { ceCr, ceLf, ceCrLf };
+
+class TCsv {
+public:
+    TCsv(QChar FieldSeparator, bool Enclosing, QChar EnclosingChar);
+    ~TCsv();
+
+    TCsv(const TCsv&) = delete;
+    TCsv& operator=(const TCsv&) = delete;
+
+    int LineCount() const { return int(FLines.size()); }
+    void SetLineCount(int Value);
+
+    int GetFieldCount(int LineIndex) const;
+    void SetFieldCount(int LineIndex, int Value);
+    QString GetField(int LineIndex, int FieldIndex);
+    void SetField(int LineIndex, int FieldIndex, const QString& Value);
+
+    void DeleteLine(int LineIndex);
+    void DeleteField(int LineIndex, int FieldIndex);
+    void InsertLine(int LineIndex);
+    void InsertField(int LineIndex, int FieldIndex);
+
+    QChar FieldSeparator() const { return FFieldSeparator; }
+    void SetFieldSeparator(QChar Value);
+    // When true, fields holding a blank or a tab are enclosed on output.
+    bool Enclosing() const { return FEnclosing; }
+    void SetEnclosing(bool Value);
+    QChar EnclosingChar() const { return FEnclosingChar; }
+    void SetEnclosingChar(QChar Value);
+
+    // Loads append the parsed lines; a load that fails adds nothing. Errors carry the
+    // line and column of the fault, counted in UTF-16 code units (bytes for ANSI text).
+    void LoadString(const QString& Text);
+    void LoadWideString(const QString& Text);
+    // 8-bit text in the Windows-1252 code page.
+    void LoadAnsiString(const QByteArray& Text);
+    // UTF-8, with or without a byte-order mark; malformed sequences become U+FFFD.
+    void LoadUtf8(const QByteArray& Text);
+    void LoadUtf8File(const QString& FileName);
+    void LoadAnsiFile(const QString& FileName);
+
+    QByteArray ToUtf8(TCsvEndOfLine EndOfLine);
+    QString ToString(TCsvEndOfLine EndOfLine);
+    // Written whole or not at all: an existing file stays as it was when writing fails.
+    void ToUtf8File(const QString& FileName, TCsvEndOfLine EndOfLine);
+
+private:
+    struct TCsvLine {
+        const char* Data;  // normalised UTF-8; inside a load buffer unless owned
+        quint32 Size;      // length, with OwnedFlag when Data was allocated for this line
+        qint32 FieldCount;
+    };
+    static constexpr quint32 OwnedFlag = 0x80000000u;
+
+    void LoadBuffer(QByteArray&& Buffer, qsizetype Start);
+    void CheckLineIndex(int LineIndex) const;
+    void MakeCurrent(int LineIndex);
+    void StoreCurrent();
+    QStringList SplitLine(const TCsvLine& Line) const;
+    QByteArray EncodeFields(const QStringList& Fields, int Count) const;
+    void ReEncodeAll(QChar NewSeparator, QChar NewEnclosingChar);
+
+    static qsizetype Length(const TCsvLine& Line) { return qsizetype(Line.Size & ~OwnedFlag); }
+    static void Release(TCsvLine& Line);
+    static void Assign(TCsvLine& Line, const QByteArray& Text);
+
+    std::vector<TCsvLine> FLines;
+    std::vector<QByteArray> FBuffers;  // load buffers that loaded lines point into
+    int FCurrentLine = -1;
+    QStringList FCurrentFields;
+    bool FEnclosing;
+    QChar FEnclosingChar;
+    QChar FFieldSeparator;
+};

@@ -1,0 +1,289 @@
+// CSV document: parsing and error positions, normalised output, editing, settings and files.
+#include "text/csv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Lines = QList<QStringList>;
+
+Lines Read(TCsv& csv)
+{
+    Lines lines;
+    for (int i = 0; i < csv.LineCount(); ++i) {
+        QStringList fields;
+        for (int f = 0; f < csv.GetFieldCount(i); ++f)
+            fields << csv.GetField(i, f);
+        lines << fields;
+    }
+    return lines;
+}
+
+QString ErrorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const ECsvError& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+std::string Show(const Lines& lines)
+{
+    QString s;
+    for (const auto& l : lines)
+        s += QLatin1Char('[') + l.join(QLatin1Char('|')) + QLatin1Char(']');
+    return s.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n")).toStdString();
+}
+
+struct ParseCase {
+    const char* text;
+    Lines lines;
+};
+
+const ParseCase ParseCases[] = {
+    {"a,b,c", {{"a", "b", "c"}}},
+    {"\"a,b\",c", {{"a,b", "c"}}},
+    {"\"He said \"\"hi\"\"\",x", {{"He said \"hi\"", "x"}}},
+    {"a\"b", {{"a\"b"}}},
+    {"a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}},
+    {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+    {"a\n\nb", {{"a"}, {""}, {"b"}}},
+    {"a\n\rb", {{"a"}, {""}, {"b"}}},
+    {"a\rb\n", {{"a"}, {"b"}}},
+    {"x,\"two\r\nlines\"", {{"x", "two\r\nlines"}}},
+    {"a,", {{"a", ""}}},
+    {",", {{"", ""}}},
+    {"", {}},
+    {"\n", {{""}}},
+    {" \"a\"", {{" \"a\""}}},
+    {"\"\"", {{""}}},
+    {"\"\"\"\",x", {{"\"", "x"}}},
+    {"a,\"\",b", {{"a", "", "b"}}},
+    {"\"ab\",\"c d\"\n\"e\"", {{"ab", "c d"}, {"e"}}},
+    {"\xc3\xa9,\"\xc3\xbc,\xe2\x82\xac\"", {{"\u00e9", "\u00fc,\u20ac"}}},
+};
+
+} // namespace
+
+TEST(Csv, ParsesFieldsAndLines)
+{
+    for (const auto& c : ParseCases) {
+        const QByteArray utf8(c.text);
+        TCsv fromText(u',', true, u'"');
+        fromText.LoadString(QString::fromUtf8(utf8));
+        EXPECT_EQ(Read(fromText), c.lines) << Show(Read(fromText)) << " from " << c.text;
+
+        TCsv fromUtf8(u',', true, u'"');
+        fromUtf8.LoadUtf8(utf8);
+        EXPECT_EQ(Read(fromUtf8), c.lines) << c.text;
+    }
+}
+
+TEST(Csv, LoadsAppendAndByteOrderMarkIsDropped)
+{
+    TCsv csv(u',', true, u'"');
+    csv.LoadUtf8(QByteArray("\xEF\xBB\xBF" "a,b\n"));
+    csv.LoadUtf8(QByteArray("c"));
+    csv.LoadAnsiString(QByteArray("\x80,\xe9"));
+    EXPECT_EQ(Read(csv), (Lines{{"a", "b"}, {"c"}, {"\u20ac", "\u00e9"}}));
+    // Malformed UTF-8 reads as replacement characters rather than failing.
+    csv.LoadUtf8(QByteArray("x,\xff"));
+    EXPECT_EQ(csv.GetField(3, 1), QString(QChar(0xFFFD)));
+}
+
+TEST(Csv, ErrorsNameLineAndColumn)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a,\"b", "Error at 1, 4: Terminating '\"' missing"},
+        {"\"a\"b,c", "Error at 1, 5: Unexpected character after terminating '\"'"},
+        {"x\r\ny,\"z", "Error at 2, 4: Terminating '\"' missing"},
+        {"\ta,\"b", "Error at 1, 12: Terminating '\"' missing"},
+        {"a\n\r\"x\"y", "Error at 3, 5: Unexpected character after terminating '\"'"},
+        {"\"x\r\ny\" z", "Error at 2, 4: Unexpected character after terminating '\"'"},
+        // Columns count UTF-16 code units: the emoji takes two.
+        {"\"\xf0\x9f\x98\x80\"b", "Error at 1, 6: Unexpected character after terminating '\"'"},
+        {"\"\xc3\xa9\"\xc3\xbc", "Error at 1, 5: Unexpected character after terminating '\"'"},
+    };
+    for (const auto& c : cases) {
+        TCsv csv(u',', true, u'"');
+        csv.LoadString(QStringLiteral("kept"));
+        EXPECT_EQ(ErrorOf([&] { csv.LoadUtf8(QByteArray(c.text)); }), QString::fromUtf8(c.message)) << c.text;
+        // A failed load adds nothing.
+        EXPECT_EQ(Read(csv), (Lines{{"kept"}}));
+    }
+    TCsv ansi(u',', true, u'"');
+    EXPECT_EQ(ErrorOf([&] { ansi.LoadAnsiString(QByteArray("\xe9\xe9,\"x")); }),
+              QStringLiteral("Error at 1, 5: Terminating '\"' missing"));
+}
+
+TEST(Csv, OutputIsNormalised)
+{
+    struct Case {
+        Lines lines;
+        bool enclosing;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{{"a", "b c"}}, true, "a,\"b c\""},
+        {{{"a", "b c"}}, false, "a,b c"},
+        {{{"a\tb"}}, true, "\"a\tb\""},
+        {{{"say \"x\""}}, true, "\"say \"\"x\"\"\""},
+        {{{"say \"x\""}}, false, "\"say \"\"x\"\"\""},
+        {{{"\"", ""}}, false, "\"\"\"\","},
+        {{{"a,b", "c\nd"}}, false, "\"a,b\",\"c\nd\""},
+        {{{""}, {"", ""}, {}, {"z"}}, true, "\"\"\r\n,\r\n\r\nz"},
+    };
+    for (const auto& c : cases) {
+        TCsv csv(u',', c.enclosing, u'"');
+        csv.SetLineCount(int(c.lines.size()));
+        for (int i = 0; i < c.lines.size(); ++i) {
+            csv.SetFieldCount(i, int(c.lines[i].size()));
+            for (int f = 0; f < c.lines[i].size(); ++f)
+                csv.SetField(i, f, c.lines[i][f]);
+        }
+        EXPECT_EQ(csv.ToUtf8(ceCrLf), QByteArray(c.text)) << c.text;
+        // What is written reads back as the same fields.
+        TCsv back(u',', c.enclosing, u'"');
+        back.LoadUtf8(csv.ToUtf8(ceLf));
+        const Lines expected = c.lines;
+        Lines got = Read(back);
+        // A line without fields reads back as one empty field.
+        for (int i = 0; i < expected.size(); ++i)
+            if (expected[i].isEmpty())
+                got[i] = QStringList();
+        EXPECT_EQ(got, expected) << c.text;
+    }
+}
+
+TEST(Csv, LoadedTextIsWrittenNormalised)
+{
+    struct Case {
+        const char* in;
+        bool enclosing;
+        TCsvEndOfLine eol;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"\"ab\",\"c d\",e f\r\n\"x\"\"y\"", true, ceLf, "ab,\"c d\",\"e f\"\n\"x\"\"y\""},
+        {"\"ab\",\"c d\",e f\r\n\"x\"\"y\"", false, ceCr, "ab,c d,e f\r\"x\"\"y\""},
+        {"a\n\nb\n", true, ceCrLf, "a\r\n\"\"\r\nb"},
+        {"\"\",\"\"", true, ceLf, ","},
+        {"a\"b", true, ceLf, "\"a\"\"b\""},
+    };
+    for (const auto& c : cases) {
+        TCsv csv(u',', c.enclosing, u'"');
+        csv.LoadUtf8(QByteArray(c.in));
+        EXPECT_EQ(csv.ToUtf8(c.eol), QByteArray(c.out)) << c.in;
+        EXPECT_EQ(csv.ToString(c.eol), QString::fromUtf8(c.out)) << c.in;
+    }
+}
+
+TEST(Csv, ChangingSettingsKeepsFieldContents)
+{
+    TCsv csv(u',', true, u'"');
+    csv.LoadString(QStringLiteral("a;b,\"a,b\"\n'q',x y"));
+    csv.SetFieldSeparator(u';');
+    EXPECT_EQ(csv.ToUtf8(ceLf), QByteArray("\"a;b\";a,b\n'q';\"x y\""));
+    csv.SetEnclosingChar(u'\'');
+    csv.SetEnclosing(false);
+    EXPECT_EQ(csv.ToUtf8(ceLf), QByteArray("'a;b';a,b\n'''q''';x y"));
+    EXPECT_EQ(Read(csv), (Lines{{"a;b", "a,b"}, {"'q'", "x y"}}));
+}
+
+TEST(Csv, EditingLinesAndFields)
+{
+    TCsv csv(u',', true, u'"');
+    csv.LoadString(QStringLiteral("a,b,c\nd,e"));
+    csv.SetField(0, 1, QStringLiteral("B 1"));
+    csv.DeleteField(1, 0);        // line 1 becomes current; line 0 is stored back
+    csv.InsertField(1, 3);        // beyond the end: empty fields up to index 3
+    csv.InsertField(0, 0);
+    csv.InsertLine(1);            // empty line without fields
+    csv.InsertLine(5);            // beyond the end: empty lines up to index 5
+    EXPECT_EQ(csv.LineCount(), 6);
+    EXPECT_EQ(Read(csv), (Lines{{"", "a", "B 1", "c"}, {}, {"e", "", "", ""}, {}, {}, {}}));
+
+    csv.SetFieldCount(0, 2);
+    csv.SetFieldCount(0, 3);      // fields that come back are empty
+    EXPECT_EQ(Read(csv)[0], (QStringList{"", "a", ""}));
+    csv.DeleteLine(0);
+    csv.SetField(1, 0, QStringLiteral("kept?"));
+    csv.SetLineCount(1);          // cuts the current line away with its edit
+    EXPECT_EQ(csv.ToUtf8(ceLf), QByteArray(""));
+    csv.SetLineCount(2);
+    EXPECT_EQ(Read(csv), (Lines{{}, {}}));
+}
+
+TEST(Csv, IndexAndValueErrors)
+{
+    TCsv csv(u',', true, u'"');
+    csv.LoadString(QStringLiteral("a,b"));
+    const QString line = QStringLiteral("Incorrect line index"), field = QStringLiteral("Incorrect field index"),
+                  negative = QStringLiteral("Value cannot be negative");
+    EXPECT_EQ(ErrorOf([&] { csv.GetField(0, 2); }), field);
+    EXPECT_EQ(ErrorOf([&] { csv.GetField(0, -1); }), field);
+    EXPECT_EQ(ErrorOf([&] { csv.SetField(0, 2, {}); }), field);
+    EXPECT_EQ(ErrorOf([&] { csv.DeleteField(0, 2); }), field);
+    EXPECT_EQ(ErrorOf([&] { csv.InsertField(0, -1); }), field);
+    EXPECT_EQ(ErrorOf([&] { csv.GetField(1, 0); }), line);
+    EXPECT_EQ(ErrorOf([&] { csv.GetFieldCount(-1); }), line);
+    EXPECT_EQ(ErrorOf([&] { csv.DeleteLine(1); }), line);
+    EXPECT_EQ(ErrorOf([&] { csv.InsertLine(-1); }), line);
+    EXPECT_EQ(ErrorOf([&] { csv.InsertField(1, 0); }), line);
+    EXPECT_EQ(ErrorOf([&] { csv.SetLineCount(-1); }), negative);
+    EXPECT_EQ(ErrorOf([&] { csv.SetFieldCount(0, -1); }), negative);
+    EXPECT_EQ(Read(csv), (Lines{{"a", "b"}}));
+}
+
+TEST(Csv, Files)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString withBom = dir.filePath(QStringLiteral("bom.csv"));
+    const QString plain = dir.filePath(QStringLiteral("plain.csv"));
+    for (const auto& [name, bytes] : {std::pair{withBom, QByteArray("\xEF\xBB\xBFname,\"x y\"\r\n1,2\r\n")},
+                                      std::pair{plain, QByteArray("name,\"x y\"\r\n1,2\r\n")}}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TCsv a(u',', true, u'"'), b(u',', true, u'"');
+    a.LoadUtf8File(withBom);
+    b.LoadUtf8File(plain);
+    EXPECT_EQ(Read(a), Read(b));
+    EXPECT_EQ(Read(a), (Lines{{"name", "x y"}, {"1", "2"}}));
+
+    const QString out = dir.filePath(QStringLiteral("out.csv"));
+    a.SetField(1, 1, QStringLiteral("\u00e9"));
+    a.ToUtf8File(out, ceCrLf);
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("name,\"x y\"\r\n1,\xc3\xa9"));
+
+    TCsv ansi(u',', true, u'"');
+    {
+        QFile f(dir.filePath(QStringLiteral("ansi.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x80 5,\xfc");
+    }
+    ansi.LoadAnsiFile(dir.filePath(QStringLiteral("ansi.csv")));
+    EXPECT_EQ(Read(ansi), (Lines{{"\u20ac 5", "\u00fc"}}));
+
+    const QString missing = dir.filePath(QStringLiteral("missing.csv"));
+    EXPECT_TRUE(ErrorOf([&] { a.LoadUtf8File(missing); }).contains(QStringLiteral("missing.csv")));
+    const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/out.csv"));
+    EXPECT_TRUE(ErrorOf([&] { a.ToUtf8File(unwritable, ceLf); }).contains(QStringLiteral("out.csv")));
+    TCsv empty(u',', true, u'"');
+    empty.ToUtf8File(out, ceLf);
+    EXPECT_EQ(QFile(out).size(), 0);
+}
