@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class QAction;
+
+namespace platform {
+
+// Hints have the form "short|long": the short part is the tool tip and the
+// long part goes to the main window's status bar while the mouse is over
+// the control. A hint without "|" is used whole for both.
+class Hint {
+public:
+    static QString shortPart(const QString& hint);
+    static QString longPart(const QString& hint);
+    static void set(QWidget* widget, const QString& hint);
+    static void set(QAction* action, const QString& hint);
+};
+
+} // namespace platform

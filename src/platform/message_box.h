@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The one way the program shows a message. Pages and dialogs get it from
+// their host; tests put a ScriptedMessageBox in its place.
+class MessageBox {
+public:
+    enum class Kind { Warning, Error, Information, Confirmation };
+    enum class Buttons { Ok, YesNo };
+    enum class Button { Ok, Yes, No };
+
+    virtual ~MessageBox() = default;
+
+    // Shows text and returns the button pressed (No when a Yes/No box is
+    // closed without an answer).
+    virtual Button show(const QString& text, Kind kind, Buttons buttons) = 0;
+
+    void warning(const QString& text) { show(text, Kind::Warning, Buttons::Ok); }
+    void error(const QString& text) { show(text, Kind::Error, Buttons::Ok); }
+    void information(const QString& text) { show(text, Kind::Information, Buttons::Ok); }
+    // A confirmation goes on only on Yes.
+    bool confirm(const QString& text) { return show(text, Kind::Confirmation, Buttons::YesNo) == Button::Yes; }
+
+    // "Warning", "Error", "Information", "Confirm".
+    static QString title(Kind kind);
+};
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#include "platform/scripted_message_box.h"
+
+namespace platform {
+
+MessageBox::Button ScriptedMessageBox::show(const QString& text, Kind kind, Buttons buttons)
+{
+    shown_.append({text, kind, buttons});
+    if (buttons == Buttons::Ok)
+        return Button::Ok;
+    return answers_.isEmpty() ? Button::No : answers_.dequeue();
+}
+
+QStringList ScriptedMessageBox::texts() const
+{
+    QStringList out;
+    for (const Shown& s : shown_)
+        out << s.text;
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,90 @@
+// Writes the seed data folder that ships beside the program: the empty
+// working tables and the `update` table of default templates, read from the
+// template manifest (a JSON array of {"id", "name", "paperType", "file"}).
+//
+//   quillmere_seed <output folder> [<templates.json>]
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/store_error.h"
+#include "store/table_password.h"
+#include "store/table_rows.h"
+#include "store/transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int fillUpdate(store::Database& db, const QString& manifestPath)
+{
+    QFile manifest(manifestPath);
+    if (!manifest.open(QIODevice::ReadOnly))
+        throw store::StoreError(QStringLiteral("Cannot read %1").arg(manifestPath));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(manifest.readAll(), &parseError);
+    if (!doc.isArray())
+        throw store::StoreError(QStringLiteral("%1: not a JSON array (%2)").arg(manifestPath, parseError.errorString()));
+
+    const QDir base = QFileInfo(manifestPath).absoluteDir();
+    int added = 0;
+    store::Transaction transaction(db);
+    for (const QJsonValue& value : doc.array()) {
+        const QJsonObject entry = value.toObject();
+        const QString id = entry.value(QStringLiteral("id")).toString();
+        const QString file = entry.value(QStringLiteral("file")).toString();
+        if (id.isEmpty() || file.isEmpty())
+            throw store::StoreError(QStringLiteral("%1: an entry lacks \"id\" or \"file\"").arg(manifestPath));
+        QFile definition(base.filePath(file));
+        if (!definition.open(QIODevice::ReadOnly)) {
+            err() << "seed: skipping " << file << ": the file is missing\n";
+            continue;
+        }
+        store::TableRows::insert(db, QStringLiteral("update"),
+                                 {{QStringLiteral("TemplateID"), id},
+                                  {QStringLiteral("TemplateName"), entry.value(QStringLiteral("name")).toString()},
+                                  {QStringLiteral("Template"), definition.readAll()},
+                                  {QStringLiteral("TemplatePaperType"), entry.value(QStringLiteral("paperType")).toString()}});
+        ++added;
+    }
+    transaction.commit();
+    return added;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.size() > 2) {
+        err() << "usage: quillmere_seed <output folder> [<templates.json>]\n";
+        return 2;
+    }
+    try {
+        const QString out = args[0];
+        store::DataFolder::create(out, store::defaultTablePassword());
+        int added = 0;
+        if (args.size() == 2 && QFileInfo::exists(args[1])) {
+            store::Database db;
+            db.open(out, store::defaultTablePassword());
+            added = fillUpdate(db, args[1]);
+        }
+        QTextStream(stdout) << "seed: " << QDir::toNativeSeparators(out) << " with " << added << " default templates\n";
+        return 0;
+    } catch (const store::StoreError& e) {
+        err() << "seed: " << e.message() << "\n";
+        return 1;
+    }
+}
