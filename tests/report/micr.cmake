@@ -2,3 +2,7 @@
 quillmere_add_test(micr_font_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/micr_font_test.cpp
   LIBS quillmere_report Qt6::Gui)
+
+quillmere_add_test(default_templates_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/default_templates_test.cpp
+  LIBS quillmere_report Qt6::Gui)

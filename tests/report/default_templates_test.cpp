@@ -1,0 +1,215 @@
+// The default check templates that ship in update.dat: every one must load with the report
+// library, lay out over real print rows without a faulty field, and put each check where the
+// stock expects it.
+#include "report/check_columns.h"
+#include "report/definition.h"
+#include "report/layout.h"
+#include "report/micr_font.h"
+#include "report/money.h"
+#include "report/painter.h"
+#include "report/rows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const QString TemplateDir = QStringLiteral(QUILLMERE_FIXTURES "/../../data/templates");
+
+QJsonArray manifest()
+{
+    QFile file(QDir(TemplateDir).filePath(QStringLiteral("templates.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+// Print rows as Part of a real run makes them: a full record, one with a single payee line and
+// no memo, and a blank check that carries only its number.
+report::TableRowSource sampleRows(int count)
+{
+    QStringList names;
+    for (const auto& c : report::checkColumns())
+        names << c.name;
+    report::TableRowSource rows(names);
+    for (int i = 0; i < count; ++i) {
+        std::vector<QVariant> row(size_t(names.size()));
+        auto set = [&](const char* column, const QVariant& value) {
+            row[size_t(rows.columnIndex(QLatin1String(column)))] = value;
+        };
+        const int checkNo = 1001 + i;
+        set("CheckNo", checkNo);
+        set("MICR", QStringLiteral("A021000021A  C123456789C  %1").arg(checkNo));
+        if (i % 3 == 2) {  // blank check
+            rows.addRow(row);
+            continue;
+        }
+        set("DataID", QStringLiteral("%1").arg(i, 32, 10, QLatin1Char('0')));
+        set("Print", true);
+        set("CheckDate", QDate(2026, 12, 1 + i));
+        set("PayeeCalc4", QStringLiteral("Anytown, ST 12345-6789"));
+        set("Amount", QVariant::fromValue(report::Money::fromUnits(123456789)));
+        set("AmountInWords",
+            QStringLiteral("Twelve Thousand Three Hundred Forty-Five and 68/100***************"));
+        if (i % 3 == 0) {
+            set("PayeeCalc1", QStringLiteral("Northwind Heating & Plumbing Supply Co."));
+            set("PayeeCalc2", QStringLiteral("Attn: Accounts Receivable"));
+            set("PayeeCalc3", QStringLiteral("1200 Industrial Parkway, Suite 400"));
+            set("Memo1", QStringLiteral("Invoice 88231"));
+            set("MemoCalc3", QStringLiteral("Invoice 88231"));
+            set("MemoCalc4", QStringLiteral("Account 55-1029"));
+        }
+        set("DataPersonalInfo1", QStringLiteral("Harbor Lane Bakery LLC"));
+        set("DataPersonalInfo2", QStringLiteral("18 Harbor Lane"));
+        set("DataPersonalInfo3", QStringLiteral("Anytown, ST 12345"));
+        set("DataBankingInfo1", QStringLiteral("First Example Bank"));
+        set("DataBankingInfo2", QStringLiteral("Anytown, ST 12345"));
+        set("DataFractional", QStringLiteral("1-2/210"));
+        rows.addRow(row);
+    }
+    return rows;
+}
+
+// Checks per letter sheet for each shipped template.
+const std::map<QString, int> ChecksPerPage = {
+    {QStringLiteral("check_on_top.json"), 1},
+    {QStringLiteral("check_in_middle.json"), 1},
+    {QStringLiteral("check_on_bottom.json"), 1},
+    {QStringLiteral("three_per_page.json"), 3},
+    {QStringLiteral("personal_with_stub.json"), 4},
+    {QStringLiteral("blank_stock_check_on_top.json"), 1},
+};
+
+class DefaultTemplates : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(report::loadMicrFont()); }
+};
+
+TEST_F(DefaultTemplates, ManifestDescribesEveryTemplate)
+{
+    const QJsonArray list = manifest();
+    ASSERT_GE(list.size(), 6) << "no manifest in " << TemplateDir.toStdString();
+    const QRegularExpression key(QStringLiteral("^[0-9A-F]{32}$"));
+    QSet<QString> ids, names, files;
+    for (const QJsonValue& v : list) {
+        const QJsonObject o = v.toObject();
+        const QString id = o.value(QLatin1String("id")).toString();
+        const QString name = o.value(QLatin1String("name")).toString();
+        const QString paper = o.value(QLatin1String("paperType")).toString();
+        const QString file = o.value(QLatin1String("file")).toString();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(key.match(id).hasMatch()) << id.toStdString();
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_LE(name.size(), 50);
+        EXPECT_FALSE(paper.isEmpty());
+        EXPECT_LE(paper.size(), 100);
+        EXPECT_TRUE(QFile::exists(QDir(TemplateDir).filePath(file)));
+        EXPECT_TRUE(ChecksPerPage.count(file)) << "new template: say how many checks a sheet holds";
+        ids << id;
+        names << name;
+        files << file;
+    }
+    EXPECT_EQ(ids.size(), list.size()) << "keys must be unique";
+    EXPECT_EQ(names.size(), list.size());
+    EXPECT_EQ(files.size(), list.size());
+}
+
+// Each row prints as one check, the sheets fill as the stock is cut, nothing leaves the page and
+// every field names a real column.
+TEST_F(DefaultTemplates, LayOutOverPrintRows)
+{
+    for (const QJsonValue& v : manifest()) {
+        const QString file = v.toObject().value(QLatin1String("file")).toString();
+        SCOPED_TRACE(file.toStdString());
+        const report::Definition def = report::Definition::load(QDir(TemplateDir).filePath(file));
+        EXPECT_EQ(def.dataset.table.compare(QLatin1String("Check"), Qt::CaseInsensitive), 0);
+        const int perPage = ChecksPerPage.at(file);
+
+        for (const int rowCount : {1, perPage + 1, 7}) {
+            const report::TableRowSource rows = sampleRows(rowCount);
+            report::LayoutEngine engine(def, rows);
+            report::PageCollector pages;
+            ASSERT_NO_THROW(engine.run(pages));
+            EXPECT_EQ(int(pages.pages.size()), (rowCount + perPage - 1) / perPage);
+
+            QList<int> printed;
+            for (const report::Page& page : pages.pages) {
+                const QRectF paper(QPointF(0, 0), page.size);
+                for (const report::PrintedBand& band : page.bands) {
+                    if (band.kind == report::BandKind::Detail)
+                        printed << band.row;
+                    EXPECT_TRUE(paper.contains(band.area)) << "band leaves the page";
+                    for (const report::Item& item : band.items) {
+                        const auto* text = std::get_if<report::TextItem>(&item);
+                        if (!text)
+                            continue;
+                        EXPECT_FALSE(text->error) << text->elementName.toStdString() << ": "
+                                                  << text->text.toStdString();
+                        EXPECT_TRUE(paper.contains(text->box)) << text->elementName.toStdString();
+                    }
+                }
+            }
+            QList<int> expected;
+            for (int r = 0; r < rowCount; ++r)
+                expected << r;
+            EXPECT_EQ(printed, expected);
+        }
+    }
+}
+
+// The blank-stock check prints its own MICR line, so the line must sit where bank readers look:
+// baseline 0.25 in above the check's bottom edge, transit field starting 5.6875 in from the right
+// edge, E-13B height, and nothing else printed in the 5/8 in clear band.
+TEST_F(DefaultTemplates, BlankStockMicrLineIsInTheClearBand)
+{
+    const report::Definition def = report::Definition::load(
+        QDir(TemplateDir).filePath(QStringLiteral("blank_stock_check_on_top.json")));
+    const report::TableRowSource rows = sampleRows(1);
+    report::LayoutEngine engine(def, rows);
+    report::PageCollector pages;
+    engine.run(pages);
+    ASSERT_EQ(pages.pages.size(), 1u);
+
+    constexpr double Dpi = 1200;
+    constexpr double CheckBottom = 3.5, CheckRight = 8.5;
+    constexpr double BandTop = CheckBottom - 0.625;
+    QImage image(int(CheckRight * Dpi), int(0.625 * Dpi), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(0, -BandTop * Dpi);
+        report::paintPage(painter, pages.pages.front(), Dpi, Dpi);
+    }
+    int top = image.height(), bottom = -1, left = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] >= 128)
+                continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+            left = std::min(left, x);
+        }
+    }
+    ASSERT_GE(bottom, 0) << "no MICR line printed";
+    const double tolerance = 0.002;
+    EXPECT_NEAR(BandTop + bottom / Dpi, CheckBottom - 0.25, tolerance) << "baseline";
+    EXPECT_NEAR((bottom - top) / Dpi, 0.117, tolerance) << "only the E-13B line may print here";
+    // The first character is the transit symbol at position 43: its ink lies in that position.
+    const double firstCell = CheckRight - 5.6875;
+    EXPECT_GE(left / Dpi, firstCell);
+    EXPECT_LT(left / Dpi, firstCell + 0.125);
+}
+
+} // namespace
