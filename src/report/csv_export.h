@@ -1,0 +1,25 @@
+#pragma once
+// Comma separated export: one line per printed band that holds text, its texts in reading order.
+
+#include "report/export_file.h"
+#include "report/page.h"
+
+namespace report {
+
+class CsvExporter : public PageSink {
+public:
+    explicit CsvExporter(const QString& fileName);
+
+    void begin(const DocumentInfo& info) override;
+    void addPage(const Page& page) override;
+    void end() override;
+
+    // One field, enclosed in double quotes when it holds the separator, a quote, a line break or
+    // leading or trailing blanks.
+    static QString field(const QString& text);
+
+private:
+    ExportFile out;
+};
+
+} // namespace report

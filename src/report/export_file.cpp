@@ -1,0 +1,36 @@
+#include "report/export_file.h"
+
+#include "report/report_error.h"
+
+#include <QDir>
+
+namespace report {
+
+ExportFile::ExportFile(const QString& fileName) : name(fileName), file(fileName) {}
+
+void ExportFile::open()
+{
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+}
+
+void ExportFile::write(const QByteArray& bytes)
+{
+    if (file.write(bytes) != bytes.size())
+        fail(file.errorString());
+}
+
+void ExportFile::commit()
+{
+    if (!file.commit())
+        fail(file.errorString());
+}
+
+void ExportFile::fail(const QString& reason)
+{
+    file.cancelWriting();
+    throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
+                          .arg(QDir::toNativeSeparators(name), reason));
+}
+
+} // namespace report

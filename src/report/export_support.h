@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers shared by the exporters.
+
+#include "report/page.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+#include <vector>
+
+namespace report::exportsupport {
+
+// The band's text items in reading order: top to bottom, and left to right within a line.
+std::vector<const TextItem*> textItemsInReadingOrder(const PrintedBand& band);
+// The band's text items from left to right (top to bottom where they start at the same place).
+std::vector<const TextItem*> textItemsLeftToRight(const PrintedBand& band);
+
+// A length for a file format: fixed-point, at most `decimals` places, no trailing zeros, no locale.
+QString number(double value, int decimals = 4);
+
+// The text without characters that XML 1.0 cannot carry (controls other than tab and line breaks,
+// lone surrogates); each is replaced by U+FFFD.
+QString xmlSafe(const QString& text);
+
+// The name of the n-th output file of a multi-file export: page 1 keeps the name, later pages get
+// "_<n>" before the extension (checks.wmf, checks_2.wmf, ...).
+QString numberedFileName(const QString& fileName, int n);
+
+// An image item made ready for a format that takes bitmaps: decoded (SVG rendered), cropped or
+// scaled to its fit, at most `maxDpi` pixels per inch of its target, and where it lands on the page.
+struct PlacedImage {
+    QImage image;
+    QRectF target;  // inches
+};
+std::optional<PlacedImage> placeImage(const ImageItem& item, double maxDpi);
+
+} // namespace report::exportsupport

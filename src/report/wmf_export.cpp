@@ -1,0 +1,159 @@
+#include "report/wmf_export.h"
+
+#include "report/export_support.h"
+#include "report/report_error.h"
+#include "report/wmf_writer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+constexpr double ImageDpi = 200.0;
+
+double lineHeight(const FontSpec& font)
+{
+    return font.pointSize * 1.2 / 72.0;
+}
+
+void drawText(WmfWriter& wmf, const TextItem& text)
+{
+    const QRectF box = text.box.normalized();
+    if (text.background.alpha() > 0) {
+        wmf.setPen(Pen{PenStyle::None, Qt::black, 0});
+        wmf.setBrush(Brush{BrushStyle::Solid, text.background});
+        wmf.rectangle(box);
+    }
+    const QStringList lines = text.text.split(QLatin1Char('\n'));
+    const double step = lineHeight(text.font);
+    const int rotation = ((text.rotation % 360) + 360) % 360;
+    wmf.setFont(text.font, rotation);
+    wmf.setTextColor(text.color);
+    if (rotation == 0) {
+        const double used = step * lines.size();
+        double top = box.top();
+        if (text.vAlign == VAlign::Center)
+            top += (box.height() - used) / 2;
+        else if (text.vAlign == VAlign::Bottom)
+            top += box.height() - used;
+        double xAt = box.left();
+        uint16_t align = WmfWriter::AlignLeft;
+        if (text.hAlign == HAlign::Center) {
+            xAt = box.center().x();
+            align = WmfWriter::AlignCenter;
+        } else if (text.hAlign == HAlign::Right) {
+            xAt = box.right();
+            align = WmfWriter::AlignRight;
+        }
+        wmf.setTextAlign(align | WmfWriter::AlignTop);
+        for (int i = 0; i < lines.size(); ++i)
+            wmf.text(QPointF(xAt, top + i * step), lines.at(i), box);
+    } else {
+        // Turned text starts at the corner its first line begins from; its lines stack away from it.
+        wmf.setTextAlign(WmfWriter::AlignLeft | WmfWriter::AlignTop);
+        QPointF origin;
+        QPointF next;
+        if (rotation == 90) {
+            origin = box.bottomLeft();
+            next = QPointF(step, 0);
+        } else if (rotation == 180) {
+            origin = box.bottomRight();
+            next = QPointF(0, -step);
+        } else {
+            origin = box.topRight();
+            next = QPointF(-step, 0);
+        }
+        for (int i = 0; i < lines.size(); ++i)
+            wmf.text(origin + next * i, lines.at(i));
+    }
+    if (text.frame.any() && text.frame.pen.style != PenStyle::None) {
+        wmf.setPen(text.frame.pen);
+        if (text.frame.left)
+            wmf.line(box.topLeft(), box.bottomLeft());
+        if (text.frame.top)
+            wmf.line(box.topLeft(), box.topRight());
+        if (text.frame.right)
+            wmf.line(box.topRight(), box.bottomRight());
+        if (text.frame.bottom)
+            wmf.line(box.bottomLeft(), box.bottomRight());
+    }
+}
+
+void drawItem(WmfWriter& wmf, const Item& item)
+{
+    if (const auto* text = std::get_if<TextItem>(&item)) {
+        drawText(wmf, *text);
+    } else if (const auto* line = std::get_if<LineItem>(&item)) {
+        if (line->pen.style == PenStyle::None)
+            return;
+        wmf.setPen(line->pen);
+        wmf.line(line->from, line->to);
+    } else if (const auto* rect = std::get_if<RectItem>(&item)) {
+        wmf.setPen(rect->pen);
+        wmf.setBrush(rect->brush);
+        if (rect->cornerRadius > 0)
+            wmf.roundRect(rect->box, rect->cornerRadius);
+        else
+            wmf.rectangle(rect->box);
+    } else if (const auto* ellipse = std::get_if<EllipseItem>(&item)) {
+        wmf.setPen(ellipse->pen);
+        wmf.setBrush(ellipse->brush);
+        wmf.ellipse(ellipse->box);
+    } else if (const auto* image = std::get_if<ImageItem>(&item)) {
+        if (const auto placed = exportsupport::placeImage(*image, ImageDpi))
+            wmf.image(placed->image, placed->target);
+    }
+}
+
+} // namespace
+
+WmfExporter::WmfExporter(const QString& name) : fileName(name) {}
+
+void WmfExporter::begin(const DocumentInfo& info)
+{
+    document = info;
+}
+
+QByteArray WmfExporter::pageMetafile(const Page& page)
+{
+    WmfWriter wmf(page.size);
+    for (const PrintedBand& band : page.bands)
+        for (const Item& item : band.items)
+            drawItem(wmf, item);
+    return wmf.finish();
+}
+
+void WmfExporter::writePage(const QByteArray& metafile)
+{
+    StagedFile staged(exportsupport::numberedFileName(fileName, static_cast<int>(files.size()) + 1));
+    QFile file(staged.tempPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(metafile) != metafile.size() || !file.flush())
+        throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(staged.target()), file.errorString()));
+    file.close();
+    files.push_back(std::move(staged));
+}
+
+void WmfExporter::addPage(const Page& page)
+{
+    writePage(pageMetafile(page));
+}
+
+void WmfExporter::end()
+{
+    // A report without pages still yields its (empty) first file.
+    if (files.empty()) {
+        Page blank;
+        blank.size = document.pageSize.isEmpty() ? QSizeF(8.5, 11.0) : document.pageSize;
+        writePage(pageMetafile(blank));
+    }
+    for (StagedFile& file : files)
+        file.commit();
+    files.clear();
+}
+
+} // namespace report

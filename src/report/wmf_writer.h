@@ -1,0 +1,79 @@
+#pragma once
+// Writes one placeable Windows metafile (an Aldus header in front of a standard metafile) in memory.
+//
+// Coordinates are inches on the page; the writer turns them into logical units of `unitsPerInch()`
+// each, with the origin at the page's top-left corner. Pens, brushes and fonts are created when a
+// different one is asked for, the previous one is deleted once the new one is selected, and every
+// object still alive is deleted before the end record.
+
+#include "report/page.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace report {
+
+class WmfWriter {
+public:
+    // Text alignment flags of the format.
+    static constexpr uint16_t AlignLeft = 0, AlignRight = 2, AlignCenter = 6;
+    static constexpr uint16_t AlignTop = 0, AlignBottom = 8, AlignBaseline = 24;
+
+    explicit WmfWriter(const QSizeF& pageInches);
+
+    int unitsPerInch() const { return upi; }
+
+    void setPen(const Pen& pen);
+    void setBrush(const Brush& brush);
+    // rotation: degrees counter-clockwise
+    void setFont(const FontSpec& font, int rotation);
+    void setTextColor(const QColor& color);
+    void setTextAlign(uint16_t flags);
+
+    void line(const QPointF& from, const QPointF& to);
+    void rectangle(const QRectF& box);
+    void roundRect(const QRectF& box, double radius);
+    void ellipse(const QRectF& box);
+    // One line of text at the reference point of the current alignment, clipped to `clip` when given.
+    void text(const QPointF& at, const QString& text, const std::optional<QRectF>& clip = std::nullopt);
+    // A bitmap stretched into `target`; transparent parts are laid on white.
+    void image(const QImage& image, const QRectF& target);
+
+    // The complete file: placeable header, metafile header, records and the end record.
+    QByteArray finish();
+
+    // Text in the Windows-1252 code page the fonts are created for; unmappable characters become '?'.
+    static QByteArray toAnsi(const QString& text);
+
+private:
+    int16_t x(double inches) const;
+    int16_t y(double inches) const;
+    int16_t length(double inches) const;
+    void record(uint16_t function, const QByteArray& params);
+    // Creates an object with `function`, selects it and deletes `slot`'s previous object.
+    void replaceObject(std::optional<int>& slot, uint16_t function, const QByteArray& params);
+
+    QSizeF page;
+    int upi;
+    QByteArray records;
+    uint32_t maxRecordWords = 0;
+    std::vector<bool> used;
+    size_t maxObjects = 0;
+
+    std::optional<int> penSlot, brushSlot, fontSlot;
+    std::optional<Pen> currentPen;
+    std::optional<Brush> currentBrush;
+    std::optional<std::pair<FontSpec, int>> currentFont;
+    std::optional<QColor> currentTextColor;
+    std::optional<uint16_t> currentAlign;
+};
+
+} // namespace report

@@ -1,0 +1,133 @@
+#include "export_pages.h"
+#include "report/wmf_export.h"
+#include "report/wmf_writer.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace report;
+
+namespace {
+
+// Reads a placeable metafile as far as the tests need: headers, and every record by its size.
+struct Metafile {
+    bool keyRight = false;
+    bool checksumRight = false;
+    int unitsPerInch = 0;
+    int right = 0, bottom = 0;
+    uint32_t sizeWords = 0;
+    uint16_t objects = 0;
+    uint32_t maxRecord = 0;
+    bool endsWithEof = false;
+    bool sizesWalk = false;
+    std::map<uint16_t, int> count;  // records by function
+    QList<QByteArray> texts;
+    int liveObjectsAtEnd = 0;
+    int mostLiveObjects = 0;
+
+    explicit Metafile(const QByteArray& file)
+    {
+        auto word = [&](qsizetype at) { return qFromLittleEndian<uint16_t>(file.constData() + at); };
+        auto dword = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(file.constData() + at); };
+        if (file.size() < 40)
+            return;
+        keyRight = dword(0) == 0x9AC6CDD7;
+        uint16_t sum = 0;
+        for (int i = 0; i < 20; i += 2)
+            sum ^= word(i);
+        checksumRight = sum == word(20);
+        right = int16_t(word(10));
+        bottom = int16_t(word(12));
+        unitsPerInch = word(14);
+        const qsizetype header = 22;
+        sizeWords = dword(header + 6);
+        objects = word(header + 10);
+        maxRecord = dword(header + 12);
+        if (file.size() != header + qsizetype(sizeWords) * 2)
+            return;
+        qsizetype at = header + 18;
+        uint32_t largest = 0;
+        int live = 0;
+        while (at + 6 <= file.size()) {
+            const uint32_t words = dword(at);
+            const uint16_t function = word(at + 4);
+            if (words < 3 || at + qsizetype(words) * 2 > file.size())
+                return;
+            largest = std::max(largest, words);
+            ++count[function];
+            if (function == 0x02FA || function == 0x02FB || function == 0x02FC)
+                mostLiveObjects = std::max(mostLiveObjects, ++live);
+            if (function == 0x01F0)
+                --live;
+            if (function == 0x0A32) {
+                const int length = int16_t(word(at + 10));
+                const bool clipped = word(at + 12) & 4;
+                texts.append(file.mid(at + 14 + (clipped ? 8 : 0), length));
+            }
+            at += qsizetype(words) * 2;
+            if (function == 0) {
+                endsWithEof = at == file.size() && words == 3;
+                break;
+            }
+        }
+        liveObjectsAtEnd = live;
+        sizesWalk = endsWithEof && largest == maxRecord;
+    }
+};
+
+} // namespace
+
+TEST(WmfExport, WritesAPlaceableMetafileWhoseRecordsWalkToTheEnd)
+{
+    const Metafile wmf(WmfExporter::pageMetafile(exporttest::everything()));
+    EXPECT_TRUE(wmf.keyRight);
+    EXPECT_TRUE(wmf.checksumRight);
+    EXPECT_EQ(wmf.unitsPerInch, 1440);
+    EXPECT_EQ(wmf.right, 12240);
+    EXPECT_EQ(wmf.bottom, 15840);
+    EXPECT_TRUE(wmf.sizesWalk);
+    EXPECT_EQ(wmf.liveObjectsAtEnd, 0);
+    EXPECT_GE(int(wmf.objects), wmf.mostLiveObjects);
+    EXPECT_GE(wmf.mostLiveObjects, 3);
+    EXPECT_EQ(wmf.count.at(0x0F43), 1);  // the picture
+    EXPECT_EQ(wmf.count.at(0x0418), 1);  // the ellipse
+    EXPECT_EQ(wmf.count.at(0x061C), 1);  // the round rectangle
+    EXPECT_TRUE(wmf.texts.contains(QByteArray("Pay to the order of")));
+    EXPECT_TRUE(wmf.texts.contains(QByteArray("Zo\xEB M\xFCller & S\xF6hne <GmbH>")));
+}
+
+TEST(WmfExport, WritesOneFilePerPageNumberedFromTheSecond)
+{
+    QTemporaryDir dir;
+    WmfExporter exporter(dir.filePath("checks.wmf"));
+    exporter.begin(DocumentInfo{"Checks", QSizeF(8.5, 11), false});
+    for (int n = 1; n <= 3; ++n)
+        exporter.addPage(exporttest::page(n, {exporttest::band(0, {exporttest::text(1, 1, QString("page %1").arg(n))})}));
+    EXPECT_FALSE(QFile::exists(dir.filePath("checks.wmf")));  // nothing appears before the end
+    exporter.end();
+    const char* names[] = {"checks.wmf", "checks_2.wmf", "checks_3.wmf"};
+    for (int n = 1; n <= 3; ++n) {
+        const Metafile wmf(exporttest::readAll(dir.filePath(names[n - 1])));
+        EXPECT_TRUE(wmf.sizesWalk) << names[n - 1];
+        EXPECT_EQ(wmf.texts, QList<QByteArray>{QString("page %1").arg(n).toLatin1()});
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST(WmfExport, KeepsLargePagesWithinSixteenBitCoordinates)
+{
+    Page poster = exporttest::page(1, {exporttest::band(0, {exporttest::text(30, 40, "corner")})});
+    poster.size = QSizeF(34, 44);
+    const Metafile wmf(WmfExporter::pageMetafile(poster));
+    EXPECT_TRUE(wmf.sizesWalk);
+    EXPECT_GT(wmf.bottom, 30000);
+    EXPECT_LE(wmf.bottom, 32767);
+}
+
+TEST(WmfExport, WritesTextInTheWindowsAnsiCodePage)
+{
+    EXPECT_EQ(WmfWriter::toAnsi(QStringLiteral("€5 café – ✓")), QByteArray("\x80" "5 caf\xE9 \x96 ?"));
+}
