@@ -1,28 +1,14 @@
 #include "report/fonts.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QHash>
-#include <QImage>
+#include <QTextOption>
+
+#include <algorithm>
 
 namespace report {
 
 namespace {
-
-// Measuring happens on a fine virtual device, so that sizes do not round to screen pixels.
-constexpr int MeasureDpi = 1200;
-
-const QImage& measureDevice()
-{
-    static const QImage image = [] {
-        QImage i(1, 1, QImage::Format_ARGB32);
-        const int dpm = qRound(MeasureDpi / 0.0254);
-        i.setDotsPerMeterX(dpm);
-        i.setDotsPerMeterY(dpm);
-        return i;
-    }();
-    return image;
-}
 
 QString firstInstalled(std::initializer_list<const char*> candidates)
 {
@@ -78,13 +64,47 @@ QFont resolvedFont(const FontSpec& spec)
     return font;
 }
 
+QFont layoutFont(const FontSpec& spec)
+{
+    QFont font = resolvedFont(spec);
+    font.setPixelSize(std::max(1, qRound(font.pointSizeF() * TextUnitsPerInch / 72.0)));
+    return font;
+}
+
+QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& font, double width, bool wrap,
+                       Qt::Alignment hAlign)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    lines.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    layout.setText(lines);
+    layout.setFont(font);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    option.setAlignment(hAlign);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    double height = 0.0, widest = 0.0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0.0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(widest, height);
+}
+
 QSizeF textSize(const QString& text, const FontSpec& spec, double wrapWidth)
 {
-    const QFontMetricsF metrics(resolvedFont(spec), &measureDevice());
-    const int flags = wrapWidth > 0 ? Qt::TextWordWrap : 0;
-    const double width = wrapWidth > 0 ? wrapWidth * MeasureDpi : 1e9;
-    const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e9), flags, text.isEmpty() ? QStringLiteral(" ") : text);
-    return QSizeF(r.width() / MeasureDpi, r.height() / MeasureDpi);
+    QTextLayout layout;
+    const double width = wrapWidth > 0 ? wrapWidth * TextUnitsPerInch : 1e9;
+    const QSizeF size = setUpTextLayout(layout, text.isEmpty() ? QStringLiteral(" ") : text, layoutFont(spec),
+                                        width, wrapWidth > 0, Qt::AlignLeft);
+    return size / TextUnitsPerInch;
 }
 
 } // namespace report

@@ -5,6 +5,7 @@
 #include "report/page.h"
 
 #include <QFont>
+#include <QTextLayout>
 #include <QSizeF>
 #include <QString>
 
@@ -17,6 +18,20 @@ QString resolvedFamily(const QString& family);
 
 // A QFont for the spec: resolved family, fractional point size, style flags.
 QFont resolvedFont(const FontSpec& spec);
+
+// Text is laid out in a fixed virtual space of this many units per inch, with fonts sized in
+// whole pixels of it (a point is 100 units), and then scaled to the device. Font engines round
+// pixel sizes to whole pixels; doing that on each device would move text with the resolution.
+constexpr double TextUnitsPerInch = 7200.0;
+
+// The spec's font sized in text units.
+QFont layoutFont(const FontSpec& spec);
+
+// Prepares `layout` for `text` in `font` the way every report text is set: design metrics, line
+// breaks kept, aligned horizontally in `width` text units, wrapped at that width when `wrap` is
+// set. Returns the natural (widest line) width and the height of the lines, in text units.
+QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& font, double width, bool wrap,
+                       Qt::Alignment hAlign);
 
 // Size in inches that `text` takes in `spec`'s font; with `wrapWidth` > 0 the text wraps at that
 // width (inches) the way the painter wraps it.

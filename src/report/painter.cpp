@@ -137,7 +137,6 @@ void drawText(QPainter& painter, const TextItem& item, const Scale& s)
         painter.fillRect(box, item.background);
     if (!item.text.isEmpty()) {
         painter.save();
-        painter.setFont(resolvedFont(item.font));
         painter.setPen(item.error ? QColor(Qt::red) : item.color);
         const int rotation = ((item.rotation % 360) + 360) % 360;
         QRectF textBox = box;
@@ -148,10 +147,20 @@ void drawText(QPainter& painter, const TextItem& item, const Scale& s)
             const QSizeF size = sideways ? box.size().transposed() : box.size();
             textBox = QRectF(QPointF(-size.width() / 2.0, -size.height() / 2.0), size);
         }
-        int flags = int(qtAlignment(item.hAlign, item.vAlign));
-        if (item.wordWrap)
-            flags |= Qt::TextWordWrap;
-        painter.drawText(textBox, flags, item.text);
+        // From here on one unit is one text unit.
+        painter.translate(textBox.topLeft());
+        painter.scale(s.x / TextUnitsPerInch, s.y / TextUnitsPerInch);
+        const QSizeF boxSize(textBox.width() / s.x * TextUnitsPerInch, textBox.height() / s.y * TextUnitsPerInch);
+        const Qt::Alignment align = qtAlignment(item.hAlign, item.vAlign);
+        QTextLayout layout;
+        const QSizeF size = setUpTextLayout(layout, item.text, layoutFont(item.font), boxSize.width(),
+                                            item.wordWrap, align & Qt::AlignHorizontal_Mask);
+        double top = 0.0;
+        if (align & Qt::AlignBottom)
+            top = boxSize.height() - size.height();
+        else if (align & Qt::AlignVCenter)
+            top = (boxSize.height() - size.height()) / 2.0;
+        layout.draw(&painter, QPointF(0.0, top));
         painter.restore();
     }
     const Frame& f = item.frame;

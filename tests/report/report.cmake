@@ -1,0 +1,10 @@
+# The report core: definition, expressions, layout, painter, PDF and printing.
+quillmere_add_test(report_core_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/report_support.h
+    ${CMAKE_CURRENT_LIST_DIR}/report_definition_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/report_expression_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/report_layout_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/report_painter_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/report_output_test.cpp
+  LIBS quillmere_report Qt6::PrintSupport)

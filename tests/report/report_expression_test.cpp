@@ -1,0 +1,190 @@
+#include "report/expression.h"
+
+#include "report/report_error.h"
+#include "report_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+class ReportExpression : public ::testing::Test {
+protected:
+    ReportExpression() : rows(reporttest::checkColumnNames())
+    {
+        std::vector<QVariant> row(checkColumns().size());
+        auto set = [&row](const char* column, const QVariant& v) {
+            row[size_t(checkColumnIndex(QLatin1String(column)))] = v;
+        };
+        set("Amount", QVariant::fromValue(Money{12345000}));  // 1234.50
+        set("CheckNo", 1001);
+        set("CheckDate", QDate(2024, 3, 5));
+        set("Payee1", QStringLiteral("John O'Brien"));
+        set("Print", true);
+        rows.addRow(std::move(row));
+        context.rows = &rows;
+        context.row = 0;
+        context.pageNumber = 3;
+        context.reportTitle = QStringLiteral("Checks");
+        context.now = QDateTime(QDate(2024, 1, 2), QTime(13, 7, 9));
+    }
+
+    QString text(const QString& source)
+    {
+        Expression e = Expression::parse(source);
+        e.bind(rows);
+        return e.evaluate(context).toText();
+    }
+
+    TableRowSource rows;
+    EvalContext context;
+};
+
+} // namespace
+
+TEST_F(ReportExpression, EvaluatesTableOfCases)
+{
+    const struct {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        // Money stays exact, whatever the arithmetic.
+        {"FORMATNUMERIC('#,##0.00', Amount)", "1,234.50"},
+        {"Check.Amount", "1234.50"},
+        {"check.AMOUNT * 3", "3703.50"},
+        {"Amount + 0.01", "1234.51"},
+        {"FORMATNUMERIC('0.00', 0.1 + 0.2)", "0.30"},
+        {"FORMATNUMERIC('0.00', 1.005)", "1.01"},
+        {"FORMATNUMERIC('0.00', 2.675)", "2.68"},
+        {"FORMATNUMERIC('#,##0.00;(#,##0.00)', -5)", "(5.00)"},
+        {"FORMATNUMERIC('#,##0.00', -1234567.891)", "-1,234,567.89"},
+        {"FORMATNUMERIC('$#,##0.00 \"USD\"', 99)", "$99.00 USD"},
+        {"FORMATNUMERIC('000000', CheckNo)", "001001"},
+        {"FORMATNUMERIC('#.##', 0.5)", ".5"},
+        {"FORMATNUMERIC('0.00;;\"zero\"', 0)", "zero"},
+        {"FORMATNUMERIC('0.00', -0.001)", "0.00"},
+        {"10 / 4", "2.5"},
+        {"-Amount", "-1234.50"},
+        {"2 + 3 * 4 - 1", "13"},
+        {"(2 + 3) * 4", "20"},
+        // Text.
+        {"STR(CheckNo + 1)", "1002"},
+        {"UPPER(Payee1)", "JOHN O'BRIEN"},
+        {"lower('ABC')", "abc"},
+        {"COPY('abcdef', 2, 3)", "bcd"},
+        {"COPY('abcdef', 0, 2)", "ab"},
+        {"COPY('abcdef', 9, 2)", ""},
+        {"LENGTH(TRIM('  ab '))", "2"},
+        {"'It''s' + \" ok\"", "It's ok"},
+        {"Payee1 + ' #' + STR(CheckNo)", "John O'Brien #1001"},
+        {"Payee2 + '|'", "|"},
+        // Logic; an empty field equals an empty text.
+        {"IF(Amount > 1000, 'big', 'small')", "big"},
+        {"IF(Payee2 = '', 'none', Payee2)", "none"},
+        {"NOT (1 = 2) AND 'a' < 'b'", "True"},
+        {"Print OR 1 / 0 = 1", "True"},
+        {"CheckNo >= 1001 AND CheckNo <> 1002", "True"},
+        // Dates and the report.
+        {"FORMATDATETIME('mm/dd/yyyy', CheckDate)", "03/05/2024"},
+        {"FORMATDATETIME('mmmm d, yyyy', CheckDate)", "March 5, 2024"},
+        {"FORMATDATETIME('ddd dd-mmm-yy', CheckDate)", "Tue 05-Mar-24"},
+        {"FORMATDATETIME('hh:mm am/pm', TIME)", "01:07 pm"},
+        {"FORMATDATETIME('yyyy-mm-dd hh:nn:ss', DATE)", "2024-01-02 00:00:00"},
+        {"CheckDate + 30", "04/04/2024"},
+        {"CheckDate - DATE()", "63"},
+        {"PAGENUMBER", "3"},
+        {"PageNumber() + 1", "4"},
+        {"COLUMNNUMBER", "1"},
+        {"REPORTTITLE", "Checks"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        try {
+            EXPECT_EQ(text(QString::fromUtf8(c.source)), QString::fromUtf8(c.expected));
+        } catch (const ExpressionError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+TEST_F(ReportExpression, ParseErrorsNameThePosition)
+{
+    const struct {
+        const char* source;
+        int position;
+        const char* message;
+    } cases[] = {
+        {"", 1, "empty"},
+        {"1 +", 4, "end of the expression"},
+        {"UPPER(Payee1", 13, "Missing ')'"},
+        {"(1 + 2", 7, "Missing ')'"},
+        {"FOO(1)", 1, "Unknown function 'FOO'"},
+        {"'abc", 1, "closing quote"},
+        {"Amount $ 2", 8, "Unexpected character '$'"},
+        {"IF(1, 2)", 1, "IF takes 3 argument(s), not 2"},
+        {"Data.Amount", 1, "Unknown table 'Data'"},
+        {"Check.", 7, "field name must follow"},
+        {"1 2", 3, "Unexpected '2'"},
+        {"Amount = = 1", 10, "Unexpected '='"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        try {
+            Expression::parse(QString::fromUtf8(c.source));
+            ADD_FAILURE() << "parsed";
+        } catch (const ExpressionError& e) {
+            EXPECT_EQ(e.position(), c.position) << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
+        }
+    }
+}
+
+TEST_F(ReportExpression, DataFaultsThrowWithoutCrashing)
+{
+    const struct {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"Amount / 0", "Division by zero"},
+        {"Amount + TRUE", "Cannot calculate with number and true/false"},
+        {"Payee1 > 3", "Cannot compare text with number"},
+        {"IF('yes', 1, 2)", "Expected true or false"},
+        {"FORMATNUMERIC('0', Payee1)", "FORMATNUMERIC needs a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        try {
+            text(QString::fromUtf8(c.source));
+            ADD_FAILURE() << "evaluated";
+        } catch (const ExpressionError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
+        }
+    }
+
+    try {
+        Expression::parse(QStringLiteral("Payee1 + Payee9")).bind(rows);
+        ADD_FAILURE() << "bound";
+    } catch (const ExpressionError& e) {
+        EXPECT_EQ(e.position(), 10);
+        EXPECT_TRUE(e.message().contains(QLatin1String("Unknown field 'Payee9'")));
+    }
+    // Nesting that would exhaust the stack is refused with a message.
+    const QString deep = QString(5000, QLatin1Char('(')) + QLatin1Char('1') + QString(5000, QLatin1Char(')'));
+    EXPECT_THROW(Expression::parse(deep), ExpressionError);
+    EXPECT_THROW(Expression::parse(QString(5000, QLatin1Char('-')) + QLatin1Char('1')), ExpressionError);
+}
+
+TEST(ReportMoney, ParsesAndPrintsExactly)
+{
+    EXPECT_EQ(Money::parse(QStringLiteral("1,234.5"))->units, 12345000);
+    EXPECT_EQ(Money::parse(QStringLiteral("-0.01"))->units, -100);
+    EXPECT_EQ(Money::parse(QStringLiteral(" 7 "))->units, 70000);
+    EXPECT_FALSE(Money::parse(QStringLiteral("1.23456")));
+    EXPECT_FALSE(Money::parse(QStringLiteral("12a")));
+    EXPECT_FALSE(Money::parse(QStringLiteral("")));
+    EXPECT_FALSE(Money::parse(QStringLiteral("99999999999999999999")));
+    EXPECT_EQ(Money{12345000}.toString(), QStringLiteral("1234.50"));
+    EXPECT_EQ(Money{-100}.toString(), QStringLiteral("-0.01"));
+    EXPECT_EQ(Money{std::numeric_limits<qint64>::min()}.toString(0), QStringLiteral("-922337203685477.5808"));
+}
