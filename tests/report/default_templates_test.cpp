@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString TemplateDir = QStringLiteral(QUILLMERE_FIXTURES "/../../data/templates");
+const QString TemplateDir = QStringLiteral(QUILLMERE_TEMPLATE_DIR);
 
 QJsonArray manifest()
 {
@@ -35,7 +35,7 @@ QJsonArray manifest()
     return QJsonDocument::fromJson(file.readAll()).array();
 }
 
-// Print rows as Part of a real run makes them: a full record, one with a single payee line and
+// Print rows as a real run makes them: a full record, one with a single payee line and
 // no memo, and a blank check that carries only its number.
 report::TableRowSource sampleRows(int count)
 {

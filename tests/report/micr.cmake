@@ -6,3 +6,5 @@ quillmere_add_test(micr_font_test
 quillmere_add_test(default_templates_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/default_templates_test.cpp
   LIBS quillmere_report Qt6::Gui)
+target_compile_definitions(default_templates_test PRIVATE
+  QUILLMERE_TEMPLATE_DIR="${CMAKE_SOURCE_DIR}/data/templates")
