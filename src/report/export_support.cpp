@@ -1,8 +1,11 @@
 #include "report/export_support.h"
 
+#include "report/fonts.h"
+
 #include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -103,76 +106,95 @@ QString numberedFileName(const QString& fileName, int n)
     return name;
 }
 
+std::vector<TextLine> layOutText(const TextItem& item)
+{
+    const int rotation = ((item.rotation % 360) + 360) % 360;
+    const QSizeF box = rotation == 90 || rotation == 270 ? item.box.size().transposed() : item.box.size();
+    QTextLayout layout;
+    const QSizeF size = setUpTextLayout(layout, item.text, layoutFont(item.font), box.width() * TextUnitsPerInch,
+                                        item.wordWrap, Qt::AlignLeft);
+    const double height = size.height() / TextUnitsPerInch;
+    double offset = 0.0;
+    if (item.vAlign == VAlign::Center)
+        offset = (box.height() - height) / 2.0;
+    else if (item.vAlign == VAlign::Bottom)
+        offset = box.height() - height;
+    const QString text = layout.text();
+    std::vector<TextLine> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back().isSpace()))
+            part.chop(1);
+        lines.push_back(TextLine{part, offset + line.y() / TextUnitsPerInch, line.height() / TextUnitsPerInch});
+    }
+    return lines;
+}
+
+QColor textColor(const TextItem& item)
+{
+    return item.error ? QColor(Qt::red) : item.color;
+}
+
 std::optional<PlacedImage> placeImage(const ImageItem& item, double maxDpi)
 {
     const QRectF box = item.box.normalized();
     if (item.data.isEmpty() || box.isEmpty())
         return std::nullopt;
 
-    if (item.format.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        QSvgRenderer svg(item.data);
-        if (!svg.isValid())
+    const bool vector = item.format.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
+    QSvgRenderer svg;
+    QImage image;
+    QSizeF natural;  // inches
+    if (vector) {
+        if (!svg.load(item.data))
             return std::nullopt;
-        QSizeF natural = svg.defaultSize();
-        if (natural.isEmpty())
-            natural = QSizeF(box.width() * 96.0, box.height() * 96.0);
-        // Vector art has no size of its own on paper: it fills its box (keeping its shape unless
-        // stretched), and is drawn at the resolution of the target.
-        QRectF target = box;
-        if (item.fit != ImageFit::Stretch) {
-            const QSizeF fitted = natural.scaled(box.size(), Qt::KeepAspectRatio);
-            target.setSize(fitted);
-            if (item.center)
-                target.moveCenter(box.center());
-        }
+        // An SVG's natural size is its view box at 96 units per inch, as on screen.
+        natural = QSizeF(svg.defaultSize()) / 96.0;
+    } else {
+        if (!image.loadFromData(item.data, item.format.toLatin1().constData()) && !image.loadFromData(item.data))
+            return std::nullopt;
+        double dpiX = image.dotsPerMeterX() * 0.0254, dpiY = image.dotsPerMeterY() * 0.0254;
+        if (dpiX < 1 || dpiY < 1)
+            dpiX = dpiY = 96.0;
+        natural = QSizeF(image.width() / dpiX, image.height() / dpiY);
+    }
+
+    // Where the whole picture lands, as the painter places it.
+    QRectF target = box;
+    if (!natural.isEmpty() && item.fit != ImageFit::Stretch) {
+        const QSizeF size = item.fit == ImageFit::KeepAspect ? natural.scaled(box.size(), Qt::KeepAspectRatio) : natural;
+        QPointF topLeft = box.topLeft();
+        if (item.center)
+            topLeft += QPointF((box.width() - size.width()) / 2.0, (box.height() - size.height()) / 2.0);
+        target = QRectF(topLeft, size);
+    }
+    const QRectF visible = target.intersected(box);
+    if (visible.isEmpty())
+        return std::nullopt;
+
+    if (vector) {
         const QSize pixels(std::max(1, int(std::lround(target.width() * maxDpi))),
                            std::max(1, int(std::lround(target.height() * maxDpi))));
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-        painter.end();
-        return PlacedImage{image, target};
     }
-
-    QImage image;
-    if (!image.loadFromData(item.data, item.format.toLatin1().constData()) && !image.loadFromData(item.data))
-        return std::nullopt;
-    const double dpiX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96.0;
-    const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : 96.0;
-    const QSizeF natural(image.width() / dpiX, image.height() / dpiY);
-
-    QRectF target = box;
-    switch (item.fit) {
-    case ImageFit::Stretch:
-        break;
-    case ImageFit::KeepAspect:
-        target.setSize(natural.scaled(box.size(), Qt::KeepAspectRatio));
-        if (item.center)
-            target.moveCenter(box.center());
-        break;
-    case ImageFit::Clip: {
-        target.setSize(natural);
-        if (item.center)
-            target.moveCenter(box.center());
-        const QRectF visible = target.intersected(box);
-        if (visible.isEmpty())
-            return std::nullopt;
-        const QRect crop(int(std::floor((visible.left() - target.left()) * dpiX)),
-                         int(std::floor((visible.top() - target.top()) * dpiY)),
-                         std::max(1, int(std::lround(visible.width() * dpiX))),
-                         std::max(1, int(std::lround(visible.height() * dpiY))));
+    // Only the part inside the box is kept (a clipped picture larger than its box).
+    if (visible != target) {
+        const double sx = image.width() / target.width(), sy = image.height() / target.height();
+        const QRect crop(int(std::floor((visible.left() - target.left()) * sx)),
+                         int(std::floor((visible.top() - target.top()) * sy)),
+                         std::max(1, int(std::lround(visible.width() * sx))),
+                         std::max(1, int(std::lround(visible.height() * sy))));
         image = image.copy(crop.intersected(image.rect()));
-        target = visible;
-        break;
     }
-    }
-    const QSize limit(std::max(1, int(std::lround(target.width() * maxDpi))),
-                      std::max(1, int(std::lround(target.height() * maxDpi))));
+    const QSize limit(std::max(1, int(std::lround(visible.width() * maxDpi))),
+                      std::max(1, int(std::lround(visible.height() * maxDpi))));
     if (image.width() > limit.width() || image.height() > limit.height())
-        image = image.scaled(limit.boundedTo(image.size()).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    return PlacedImage{image, target};
+        image = image.scaled(limit.boundedTo(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return PlacedImage{image, visible};
 }
 
 } // namespace report::exportsupport

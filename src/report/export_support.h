@@ -28,6 +28,20 @@ QString xmlSafe(const QString& text);
 // "_<n>" before the extension (checks.wmf, checks_2.wmf, ...).
 QString numberedFileName(const QString& fileName, int n);
 
+// A text broken into lines the way the painter sets it (line breaks, and wrapping at the box's width
+// when the item wraps), each line with its top in inches from the top of the text's box, after
+// vertical alignment. For turned text the box is the turned one (width and height swapped for 90
+// and 270 degrees).
+struct TextLine {
+    QString text;
+    double top = 0.0;
+    double height = 0.0;
+};
+std::vector<TextLine> layOutText(const TextItem& item);
+
+// The colour a text is drawn in: an item whose expression failed shows in red, as on screen.
+QColor textColor(const TextItem& item);
+
 // An image item made ready for a format that takes bitmaps: decoded (SVG rendered), cropped or
 // scaled to its fit, at most `maxDpi` pixels per inch of its target, and where it lands on the page.
 struct PlacedImage {

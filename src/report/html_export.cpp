@@ -62,46 +62,53 @@ QString cssFamily(const QString& family)
     return safe;
 }
 
+// The box carries background and frame; the text sits in an inner block that turns with it.
 QString textMarkup(const TextItem& text)
 {
-    QString style = boxStyle(text.box);
-    style += QStringLiteral("font-family:'%1',sans-serif;font-size:%2pt;color:%3;")
-                 .arg(cssFamily(text.font.family), number(text.font.pointSize, 2), cssColor(text.color));
-    if (text.font.bold)
-        style += QStringLiteral("font-weight:bold;");
-    if (text.font.italic)
-        style += QStringLiteral("font-style:italic;");
-    if (text.font.underline || text.font.strikeOut) {
-        style += QStringLiteral("text-decoration:");
-        if (text.font.underline)
-            style += QStringLiteral(" underline");
-        if (text.font.strikeOut)
-            style += QStringLiteral(" line-through");
-        style += QLatin1Char(';');
-    }
+    const QRectF box = text.box.normalized();
+    QString outer = boxStyle(box);
     if (text.background.alpha() > 0)
-        style += QStringLiteral("background:%1;").arg(cssColor(text.background));
-    static const char* const aligns[] = {"left", "center", "right", "justify"};
-    style += QStringLiteral("text-align:%1;").arg(QLatin1String(aligns[static_cast<int>(text.hAlign)]));
-    static const char* const vAligns[] = {"flex-start", "center", "flex-end"};
-    style += QStringLiteral("display:flex;flex-direction:column;justify-content:%1;")
-                 .arg(QLatin1String(vAligns[static_cast<int>(text.vAlign)]));
-    style += text.wordWrap ? QStringLiteral("white-space:pre-wrap;") : QStringLiteral("white-space:pre;");
-    if (text.rotation != 0)
-        style += QStringLiteral("transform:rotate(%1deg);").arg(-text.rotation);
+        outer += QStringLiteral("background:%1;").arg(cssColor(text.background));
     if (text.frame.any()) {
         const QString line = border(text.frame.pen);
         if (text.frame.left)
-            style += QStringLiteral("border-left:%1;").arg(line);
+            outer += QStringLiteral("border-left:%1;").arg(line);
         if (text.frame.top)
-            style += QStringLiteral("border-top:%1;").arg(line);
+            outer += QStringLiteral("border-top:%1;").arg(line);
         if (text.frame.right)
-            style += QStringLiteral("border-right:%1;").arg(line);
+            outer += QStringLiteral("border-right:%1;").arg(line);
         if (text.frame.bottom)
-            style += QStringLiteral("border-bottom:%1;").arg(line);
+            outer += QStringLiteral("border-bottom:%1;").arg(line);
     }
-    return QStringLiteral("<div class=\"t\" style=\"%1\"><span>%2</span></div>\n")
-        .arg(style, text.text.toHtmlEscaped());
+
+    const int rotation = ((text.rotation % 360) + 360) % 360;
+    const QSizeF size = rotation == 90 || rotation == 270 ? box.size().transposed() : box.size();
+    QString inner = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                        .arg(inches((box.width() - size.width()) / 2), inches((box.height() - size.height()) / 2),
+                             inches(size.width()), inches(size.height()));
+    if (rotation != 0)
+        inner += QStringLiteral("transform:rotate(%1deg);").arg(-rotation);
+    inner += QStringLiteral("font-family:'%1',sans-serif;font-size:%2pt;color:%3;")
+                 .arg(cssFamily(text.font.family), number(text.font.pointSize, 2), cssColor(exportsupport::textColor(text)));
+    if (text.font.bold)
+        inner += QStringLiteral("font-weight:bold;");
+    if (text.font.italic)
+        inner += QStringLiteral("font-style:italic;");
+    if (text.font.underline || text.font.strikeOut) {
+        inner += QStringLiteral("text-decoration:");
+        if (text.font.underline)
+            inner += QStringLiteral(" underline");
+        if (text.font.strikeOut)
+            inner += QStringLiteral(" line-through");
+        inner += QLatin1Char(';');
+    }
+    static const char* const aligns[] = {"left", "center", "right", "justify"};
+    inner += QStringLiteral("text-align:%1;").arg(QLatin1String(aligns[static_cast<int>(text.hAlign)]));
+    static const char* const vAligns[] = {"flex-start", "center", "flex-end"};
+    inner += QStringLiteral("justify-content:%1;").arg(QLatin1String(vAligns[static_cast<int>(text.vAlign)]));
+    inner += text.wordWrap ? QStringLiteral("white-space:pre-wrap;") : QStringLiteral("white-space:pre;");
+    return QStringLiteral("<div class=\"t\" style=\"%1\"><div style=\"%2\"><span>%3</span></div></div>\n")
+        .arg(outer, inner, text.text.toHtmlEscaped());
 }
 
 QString lineMarkup(const LineItem& line)
@@ -172,7 +179,7 @@ void HtmlExporter::begin(const DocumentInfo& info)
                   "body{margin:0;background:#808080;}\n"
                   ".page{position:relative;overflow:hidden;background:#fff;margin:0.25in auto;}\n"
                   ".page>*{position:absolute;box-sizing:border-box;margin:0;padding:0;}\n"
-                  ".t{overflow:hidden;line-height:1.15;}\n"
+                  ".t>div{position:absolute;display:flex;flex-direction:column;line-height:1.15;}\n"
                   "@media print{body{background:none;}.page{margin:0;page-break-after:always;}}\n"
                   "</style>\n</head>\n<body>\n")
                   .arg(info.title.toHtmlEscaped()));

@@ -106,13 +106,11 @@ void RtfExporter::begin(const DocumentInfo& info)
 QByteArray RtfExporter::textFrame(const TextItem& text)
 {
     QRectF box = text.box.normalized();
-    const QStringList lines = text.text.split(QLatin1Char('\n'));
     // A frame cannot centre its text vertically: move the frame down by the space the lines leave.
-    if (!text.wordWrap && text.vAlign != VAlign::Top) {
-        const double used = lines.size() * text.font.pointSize * 1.2 / 72.0;
-        const double spare = std::max(0.0, box.height() - used);
-        const double shift = text.vAlign == VAlign::Center ? spare / 2 : spare;
-        box.setTop(box.top() + shift);
+    if (text.vAlign != VAlign::Top) {
+        const auto lines = exportsupport::layOutText(text);
+        if (!lines.empty() && lines.front().top > 0)
+            box.setTop(box.top() + lines.front().top);
     }
     QByteArray rtf = "{\\pard\\plain\\pvpg\\phpg\\posx" + num(twips(box.left())) + "\\posy" + num(twips(box.top()))
                      + "\\absw" + num(std::max(1, twips(box.width()))) + "\\absh-"
@@ -145,7 +143,7 @@ QByteArray RtfExporter::textFrame(const TextItem& text)
         rtf += "\\ul";
     if (text.font.strikeOut)
         rtf += "\\strike";
-    rtf += "\\cf" + num(colorIndex(text.color)) + ' ' + escape(text.text) + "\\par}\n";
+    rtf += "\\cf" + num(colorIndex(exportsupport::textColor(text))) + ' ' + escape(text.text) + "\\par}\n";
     return rtf;
 }
 
@@ -270,7 +268,8 @@ void RtfExporter::end()
     while (!body.atEnd()) {
         const QByteArray chunk = body.read(1 << 16);
         if (chunk.isEmpty())
-            break;
+            throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
+                                  .arg(QDir::toNativeSeparators(out.fileName()), body.errorString()));
         out.write(chunk);
     }
     out.write(QByteArray("}\n"));

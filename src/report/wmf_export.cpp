@@ -15,11 +15,6 @@ namespace {
 
 constexpr double ImageDpi = 200.0;
 
-double lineHeight(const FontSpec& font)
-{
-    return font.pointSize * 1.2 / 72.0;
-}
-
 void drawText(WmfWriter& wmf, const TextItem& text)
 {
     const QRectF box = text.box.normalized();
@@ -28,48 +23,33 @@ void drawText(WmfWriter& wmf, const TextItem& text)
         wmf.setBrush(Brush{BrushStyle::Solid, text.background});
         wmf.rectangle(box);
     }
-    const QStringList lines = text.text.split(QLatin1Char('\n'));
-    const double step = lineHeight(text.font);
     const int rotation = ((text.rotation % 360) + 360) % 360;
-    wmf.setFont(text.font, rotation);
-    wmf.setTextColor(text.color);
-    if (rotation == 0) {
-        const double used = step * lines.size();
-        double top = box.top();
-        if (text.vAlign == VAlign::Center)
-            top += (box.height() - used) / 2;
-        else if (text.vAlign == VAlign::Bottom)
-            top += box.height() - used;
-        double xAt = box.left();
-        uint16_t align = WmfWriter::AlignLeft;
-        if (text.hAlign == HAlign::Center) {
-            xAt = box.center().x();
-            align = WmfWriter::AlignCenter;
-        } else if (text.hAlign == HAlign::Right) {
-            xAt = box.right();
-            align = WmfWriter::AlignRight;
-        }
-        wmf.setTextAlign(align | WmfWriter::AlignTop);
-        for (int i = 0; i < lines.size(); ++i)
-            wmf.text(QPointF(xAt, top + i * step), lines.at(i), box);
-    } else {
-        // Turned text starts at the corner its first line begins from; its lines stack away from it.
-        wmf.setTextAlign(WmfWriter::AlignLeft | WmfWriter::AlignTop);
-        QPointF origin;
-        QPointF next;
-        if (rotation == 90) {
-            origin = box.bottomLeft();
-            next = QPointF(step, 0);
-        } else if (rotation == 180) {
-            origin = box.bottomRight();
-            next = QPointF(0, -step);
-        } else {
-            origin = box.topRight();
-            next = QPointF(-step, 0);
-        }
-        for (int i = 0; i < lines.size(); ++i)
-            wmf.text(origin + next * i, lines.at(i));
+    // The text's own frame: its top-left corner on the page, the direction it runs in and the
+    // direction its lines stack in.
+    QPointF origin = box.topLeft(), along(1, 0), down(0, 1);
+    double width = box.width();
+    if (rotation == 90) {
+        origin = box.bottomLeft(), along = QPointF(0, -1), down = QPointF(1, 0), width = box.height();
+    } else if (rotation == 180) {
+        origin = box.bottomRight(), along = QPointF(-1, 0), down = QPointF(0, -1);
+    } else if (rotation == 270) {
+        origin = box.topRight(), along = QPointF(0, 1), down = QPointF(-1, 0), width = box.height();
     }
+    double anchor = 0.0;
+    uint16_t align = WmfWriter::AlignLeft;
+    if (text.hAlign == HAlign::Center) {
+        anchor = width / 2;
+        align = WmfWriter::AlignCenter;
+    } else if (text.hAlign == HAlign::Right) {
+        anchor = width;
+        align = WmfWriter::AlignRight;
+    }
+    wmf.setFont(text.font, rotation);
+    wmf.setTextColor(exportsupport::textColor(text));
+    wmf.setTextAlign(align | WmfWriter::AlignTop);
+    for (const auto& line : exportsupport::layOutText(text))
+        wmf.text(origin + along * anchor + down * line.top, line.text);
+
     if (text.frame.any() && text.frame.pen.style != PenStyle::None) {
         wmf.setPen(text.frame.pen);
         if (text.frame.left)

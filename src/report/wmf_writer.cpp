@@ -35,7 +35,6 @@ enum : uint16_t {
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr uint16_t MmAnisotropic = 8;
 constexpr uint16_t Transparent = 1;
-constexpr uint16_t EtoClipped = 0x0004;
 constexpr uint32_t SrcCopy = 0x00CC0020;
 constexpr int MaxTextBytes = 4096;
 
@@ -236,17 +235,13 @@ void WmfWriter::ellipse(const QRectF& box)
     record(MetaEllipse, Params().sword(y(r.bottom())).sword(x(r.right())).sword(y(r.top())).sword(x(r.left())).bytes);
 }
 
-void WmfWriter::text(const QPointF& at, const QString& text, const std::optional<QRectF>& clip)
+void WmfWriter::text(const QPointF& at, const QString& text)
 {
     const QByteArray ansi = toAnsi(text).left(MaxTextBytes);
     if (ansi.isEmpty())
         return;
     Params p;
-    p.sword(y(at.y())).sword(x(at.x())).sword(static_cast<int16_t>(ansi.size())).word(clip ? EtoClipped : 0);
-    if (clip) {
-        const QRectF r = clip->normalized();
-        p.sword(x(r.left())).sword(y(r.top())).sword(x(r.right())).sword(y(r.bottom()));
-    }
+    p.sword(y(at.y())).sword(x(at.x())).sword(static_cast<int16_t>(ansi.size())).word(0);
     p.raw(ansi).pad();
     record(MetaExtTextOut, p.bytes);
 }

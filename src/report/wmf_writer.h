@@ -42,8 +42,8 @@ public:
     void rectangle(const QRectF& box);
     void roundRect(const QRectF& box, double radius);
     void ellipse(const QRectF& box);
-    // One line of text at the reference point of the current alignment, clipped to `clip` when given.
-    void text(const QPointF& at, const QString& text, const std::optional<QRectF>& clip = std::nullopt);
+    // One line of text at the reference point of the current alignment.
+    void text(const QPointF& at, const QString& text);
     // A bitmap stretched into `target`; transparent parts are laid on white.
     void image(const QImage& image, const QRectF& target);
 

@@ -1,4 +1,7 @@
+#include "export_pages.h"
 #include "report/exporters.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,4 +45,15 @@ TEST(ExportRegistry, AddsTheExtensionOnlyToANameWithoutOne)
     };
     for (const auto& c : cases)
         EXPECT_EQ(withExportExtension(c.name, c.format), c.expected) << c.name.toStdString();
+}
+
+TEST(ExportRegistry, TheDefaultEntryWritesAPdf)
+{
+    QTemporaryDir dir;
+    const QString name = withExportExtension(dir.filePath("checks"), defaultExportFormat());
+    auto sink = makeExporter(defaultExportFormat(), name);
+    sink->begin(DocumentInfo{"Checks", QSizeF(8.5, 11), false});
+    sink->addPage(exporttest::everything());
+    sink->end();
+    EXPECT_TRUE(exporttest::readAll(dir.filePath("checks.pdf")).startsWith("%PDF"));
 }

@@ -93,8 +93,9 @@ TEST(HtmlExport, WritesEscapedPositionedTextsOnEveryPage)
     EXPECT_EQ(html.count(QStringLiteral("Zoë Müller &amp; Söhne &lt;GmbH&gt;")), 2);
     EXPECT_FALSE(html.contains("<GmbH>"));
     EXPECT_TRUE(html.contains("left:0.5in;top:0.75in;width:2in;height:0.25in;"));
+    // The turned text is laid out in the turned box: 1 in wide, 0.3 in high, centred on its box.
+    EXPECT_TRUE(html.contains("left:-0.35in;top:0.35in;width:1in;height:0.3in;transform:rotate(-90deg);"));
     EXPECT_TRUE(html.contains("src=\"data:image/png;base64,"));
-    EXPECT_TRUE(html.contains("transform:rotate(-90deg)"));
     EXPECT_TRUE(html.trimmed().endsWith("</html>"));
 }
 

@@ -25,6 +25,8 @@ struct Metafile {
     bool sizesWalk = false;
     std::map<uint16_t, int> count;  // records by function
     QList<QByteArray> texts;
+    QList<QPoint> textPoints;
+    QList<int> alignments;  // every text alignment set, in order
     int liveObjectsAtEnd = 0;
     int mostLiveObjects = 0;
 
@@ -60,12 +62,15 @@ struct Metafile {
             ++count[function];
             if (function == 0x02FA || function == 0x02FB || function == 0x02FC)
                 mostLiveObjects = std::max(mostLiveObjects, ++live);
+            if (function == 0x012E)
+                alignments.append(word(at + 6));
             if (function == 0x01F0)
                 --live;
             if (function == 0x0A32) {
                 const int length = int16_t(word(at + 10));
                 const bool clipped = word(at + 12) & 4;
                 texts.append(file.mid(at + 14 + (clipped ? 8 : 0), length));
+                textPoints.append(QPoint(int16_t(word(at + 8)), int16_t(word(at + 6))));
             }
             at += qsizetype(words) * 2;
             if (function == 0) {
@@ -97,6 +102,21 @@ TEST(WmfExport, WritesAPlaceableMetafileWhoseRecordsWalkToTheEnd)
     EXPECT_EQ(wmf.count.at(0x061C), 1);  // the round rectangle
     EXPECT_TRUE(wmf.texts.contains(QByteArray("Pay to the order of")));
     EXPECT_TRUE(wmf.texts.contains(QByteArray("Zo\xEB M\xFCller & S\xF6hne <GmbH>")));
+}
+
+TEST(WmfExport, AnchorsEachTextWhereItsAlignmentStartsIt)
+{
+    auto right = exporttest::text(1.0, 1.0, "right", 2.0);
+    right.hAlign = HAlign::Right;
+    auto turned = exporttest::text(0.5, 2.0, "up", 0.25, 1.0);
+    turned.rotation = 90;
+    const Metafile wmf(WmfExporter::pageMetafile(
+        exporttest::page(1, {exporttest::band(0, {exporttest::text(0.5, 0.25, "left"), right, turned})})));
+    ASSERT_EQ(wmf.texts, (QList<QByteArray>{"left", "right", "up"}));
+    EXPECT_EQ(wmf.textPoints[0], QPoint(720, 360));
+    EXPECT_EQ(wmf.textPoints[1], QPoint(4320, 1440));  // the right edge
+    EXPECT_EQ(wmf.textPoints[2], QPoint(720, 4320));   // turned text starts at the bottom left
+    EXPECT_EQ(wmf.alignments, (QList<int>{0, 2, 0}));
 }
 
 TEST(WmfExport, WritesOneFilePerPageNumberedFromTheSecond)
