@@ -1,0 +1,57 @@
+#include "command_table.h"
+
+#include <stdexcept>
+
+namespace cli {
+
+namespace {
+
+std::vector<Command>& table()
+{
+    static std::vector<Command> commands;
+    return commands;
+}
+
+} // namespace
+
+void CommandTable::add(Command command)
+{
+    table().push_back(std::move(command));
+}
+
+const std::vector<Command>& CommandTable::all()
+{
+    return table();
+}
+
+const Command* CommandTable::find(const QString& name)
+{
+    for (const Command& c : table())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+Options::Options(const QStringList& args, const QStringList& known)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (!arg.startsWith(QLatin1String("--")) || !known.contains(arg.mid(2)))
+            throw std::runtime_error(QStringLiteral("unknown option \"%1\"").arg(arg).toStdString());
+        if (i + 1 >= args.size())
+            throw std::runtime_error(QStringLiteral("option \"%1\" needs a value").arg(arg).toStdString());
+        values.emplace_back(arg.mid(2), args[i + 1]);
+        ++i;
+    }
+}
+
+QString Options::value(const QString& name) const
+{
+    QString found;
+    for (const auto& [n, v] : values)
+        if (n == name)
+            found = v;  // the last one given wins
+    return found;
+}
+
+} // namespace cli

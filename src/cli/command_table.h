@@ -1,0 +1,47 @@
+#pragma once
+// The commands of quillmere-cli. Each command sits in its own source file and adds itself with a
+// static CommandRegistration, so a new command needs no edit anywhere else.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QTextStream;
+
+namespace cli {
+
+struct Command {
+    QString name;     // first argument that selects it: "render"
+    QString usage;    // "render --template FILE --rows FILE.csv ..."
+    QString summary;  // one line for the command list
+    // Gets the arguments after the command name; returns the exit status. Messages for the user go
+    // to `err`, results to `out`.
+    std::function<int(const QStringList& args, QTextStream& out, QTextStream& err)> run;
+};
+
+class CommandTable {
+public:
+    static void add(Command command);
+    static const std::vector<Command>& all();
+    static const Command* find(const QString& name);
+};
+
+struct CommandRegistration {
+    explicit CommandRegistration(Command command) { CommandTable::add(std::move(command)); }
+};
+
+// Reads "--name value" pairs. Throws std::runtime_error naming an option it does not know or one
+// without its value.
+class Options {
+public:
+    Options(const QStringList& args, const QStringList& known);
+    QString value(const QString& name) const;
+    bool has(const QString& name) const { return !value(name).isNull(); }
+
+private:
+    std::vector<std::pair<QString, QString>> values;
+};
+
+} // namespace cli

@@ -1,0 +1,54 @@
+// quillmere-cli: runs one command of the command table.
+
+#include "command_table.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+void listCommands(QTextStream& stream)
+{
+    stream << "Usage: quillmere-cli COMMAND [OPTIONS]\n\nCommands:\n";
+    for (const cli::Command& c : cli::CommandTable::all())
+        stream << "  " << c.usage << "\n      " << c.summary << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Rendering needs fonts, not a screen: without a display, use the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = QGuiApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        listCommands(err);
+        return 1;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        listCommands(out);
+        return 0;
+    }
+    if (name == QLatin1String("--version")) {
+        out << "quillmere-cli " << QUILLMERE_VERSION << "\n";
+        return 0;
+    }
+    const cli::Command* command = cli::CommandTable::find(name);
+    if (!command) {
+        err << "quillmere-cli: unknown command \"" << name << "\"\n\n";
+        listCommands(err);
+        return 1;
+    }
+    return command->run(args, out, err);
+}

@@ -1,0 +1,65 @@
+// render: lays a check template out over print rows from a CSV file and writes an export.
+
+#include "command_table.h"
+
+#include "report/csv_rows.h"
+#include "report/definition.h"
+#include "report/exporters.h"
+#include "report/layout.h"
+#include "report/report_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+int render(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    auto fail = [&err](const QString& message) {
+        err << "quillmere-cli render: " << message << "\n";
+        return 1;
+    };
+    try {
+        const cli::Options options(args, {QStringLiteral("template"), QStringLiteral("rows"),
+                                          QStringLiteral("format"), QStringLiteral("out")});
+        for (const char* required : {"template", "rows", "out"})
+            if (!options.has(QLatin1String(required)))
+                return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
+
+        const QString formatName = options.has(QStringLiteral("format"))
+            ? options.value(QStringLiteral("format")).toLower()
+            : report::exportFormatInfo(report::defaultExportFormat()).cliName;
+        const auto format = report::exportFormatFromCliName(formatName);
+        if (!format) {
+            QStringList names;
+            for (const auto& f : report::exportFormats())
+                names << f.cliName;
+            return fail(QStringLiteral("unknown format \"%1\" (one of: %2)").arg(formatName, names.join(QLatin1String(", "))));
+        }
+
+        const report::Definition definition = report::Definition::load(options.value(QStringLiteral("template")));
+        const report::TableRowSource rows = report::loadCsvRows(options.value(QStringLiteral("rows")));
+
+        const QString target = options.value(QStringLiteral("out"));
+        const auto exporter = report::makeExporter(*format, target);
+        report::LayoutEngine engine(definition, rows);
+        const int pages = engine.run(*exporter);
+        out << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << ": " << rows.rowCount()
+            << " row(s), " << pages << " page(s)\n";
+        return 0;
+    } catch (const report::ReportError& e) {
+        return fail(e.message());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
+const cli::CommandRegistration registration({
+    QStringLiteral("render"),
+    QStringLiteral("render --template FILE --rows FILE.csv [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] --out FILE"),
+    QStringLiteral("Lays a check template out over print rows from a CSV file and writes the pages."),
+    render,
+});
+
+} // namespace

@@ -1,0 +1,135 @@
+// quillmere-cli as a user runs it: a real process, real files.
+
+#include "report/definition.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+class CliRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Definition d;
+        d.band(BandKind::Detail) = Band{true, 3.5};
+        Element payee;
+        payee.kind = ElementKind::Expression;
+        payee.text = QStringLiteral("PayeeCalc4");
+        d.addElement(payee);
+        Element amount = payee;
+        amount.name.clear();
+        amount.text = QStringLiteral("FORMATNUMERIC('#,##0.00', Amount)");
+        amount.geometry.moveLeft(6.0);
+        d.addElement(amount);
+        d.save(path("check.ctf"));
+        write("rows.csv", "CheckNo,CheckDate,PayeeCalc4,Amount,Print\n"
+                          "1001,2024-03-05,\"Smith, Jane\",1234.50,true\n"
+                          "1002,2024-03-06,Acme Ltd,0.01,true\n"
+                          "1003,3/7/2024,Bob,99,1\n"
+                          "1004,2024-03-08,Eve,5,no\n");
+    }
+
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    void write(const char* name, const QByteArray& content) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    struct Result {
+        int status;
+        QString out, err;
+    };
+
+    Result cli(const QStringList& args) const
+    {
+        QProcess p;
+        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QStringList render(const char* rows, const char* out, QStringList extra = {}) const
+    {
+        return QStringList{QStringLiteral("render"), QStringLiteral("--template"), path("check.ctf"),
+                           QStringLiteral("--rows"), path(rows), QStringLiteral("--out"), path(out)}
+            + extra;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CliRender, WritesPdfByDefaultAndOtherFormatsOnRequest)
+{
+    const Result pdf = cli(render("rows.csv", "checks.pdf"));
+    ASSERT_EQ(pdf.status, 0) << pdf.err.toStdString();
+    EXPECT_TRUE(pdf.out.contains(QLatin1String("4 row(s), 2 page(s)"))) << pdf.out.toStdString();
+    QFile file(path("checks.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+
+    const Result csv = cli(render("rows.csv", "checks.csv", {QStringLiteral("--format"), QStringLiteral("csv")}));
+    ASSERT_EQ(csv.status, 0) << csv.err.toStdString();
+    QFile csvFile(path("checks.csv"));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QByteArray text = csvFile.readAll();
+    EXPECT_TRUE(text.contains("1,234.50")) << text.constData();
+    EXPECT_TRUE(text.contains("Smith, Jane")) << text.constData();
+}
+
+TEST_F(CliRender, BadInputStopsWithAMessageAndWritesNothing)
+{
+    write("unknown.csv", "CheckNo,Payee\n1,x\n");
+    write("amount.csv", "CheckNo,Amount\n1,12.345678\n");
+    write("date.csv", "CheckNo,CheckDate\n1,2024-02-30\n");
+    write("number.csv", "CheckNo\nabc\n");
+    write("fields.csv", "CheckNo\n1,2\n");
+    write("bad.ctf", "{\"format\": \"quillmere-report\", \"formatVersion\": 1, \"elements\": [{\"name\": \"A\"}]}");
+    write("empty.csv", "CheckNo\n");
+
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {"unknown column", render("unknown.csv", "out.pdf"), "unknown column \"Payee\""},
+        {"bad amount", render("amount.csv", "out.pdf"), "Line 2, column Amount: \"12.345678\" is not an amount"},
+        {"bad date", render("date.csv", "out.pdf"), "column CheckDate: \"2024-02-30\" is not a date"},
+        {"bad number", render("number.csv", "out.pdf"), "column CheckNo: \"abc\" is not a whole number"},
+        {"too many fields", render("fields.csv", "out.pdf"), "line 2: 2 fields"},
+        {"missing rows file", render("nothing.csv", "out.pdf"), "Cannot read"},
+        {"no rows", render("empty.csv", "out.pdf"), "no pages"},
+        {"unknown format", render("rows.csv", "out.pdf", {QStringLiteral("--format"), QStringLiteral("doc")}),
+         "unknown format \"doc\""},
+        {"unknown option", render("rows.csv", "out.pdf", {QStringLiteral("--colour"), QStringLiteral("red")}),
+         "unknown option \"--colour\""},
+        {"missing template", {QStringLiteral("render"), QStringLiteral("--template"), path("none.ctf"),
+                              QStringLiteral("--rows"), path("rows.csv"), QStringLiteral("--out"), path("out.pdf")},
+         "none.ctf"},
+        {"unreadable template", {QStringLiteral("render"), QStringLiteral("--template"), path("bad.ctf"),
+                                 QStringLiteral("--rows"), path("rows.csv"), QStringLiteral("--out"), path("out.pdf")},
+         "element 'A': has no kind"},
+        {"missing --out", {QStringLiteral("render"), QStringLiteral("--template"), path("check.ctf"),
+                           QStringLiteral("--rows"), path("rows.csv")},
+         "missing --out"},
+        {"unknown command", {QStringLiteral("draw")}, "unknown command \"draw\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.pdf")));
+    }
+}
