@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QString TerminatingMissing = QStringLiteral("Terminating '%1' missing");
@@ -53,6 +57,12 @@ public:
         StopPlain[uchar('\r')] = StopPlain[uchar('\n')] = StopPlain[uchar(Sep[0])] = 1;
         std::memcpy(StopEnclosed, StopPlain, sizeof StopPlain);
         StopEnclosed[uchar(Enc[0])] = 1;
+#ifdef __SSE2__
+        VecSep = _mm_set1_epi8(Sep[0]);
+        VecEnc = _mm_set1_epi8(Enc[0]);
+        VecCr = _mm_set1_epi8('\r');
+        VecLf = _mm_set1_epi8('\n');
+#endif
         std::memset(StopOutput, 0, sizeof StopOutput);
         StopOutput[uchar(Enc[0])] = 1;
         if (EncloseBlanks)
@@ -92,8 +102,7 @@ public:
         if (!AtEnc(p, end)) {
             const char* q = p;
             for (;;) {
-                while (q < end && !StopPlain[uchar(*q)])
-                    ++q;
+                q = FindStop(q, end, false);
                 if (q == end || *q == '\r' || *q == '\n' || AtSep(q, end))
                     break;
                 ++q;
@@ -108,8 +117,7 @@ public:
         const bool startsWithEnc = AtEnc(q, end) && AtEnc(q + EncLen, end);
         bool special = false;
         for (;;) {
-            while (q < end && !StopEnclosed[uchar(*q)])
-                ++q;
+            q = FindStop(q, end, true);
             if (q == end) {
                 f.Error = p;
                 f.Unterminated = true;
@@ -219,9 +227,35 @@ public:
 private:
     static bool At(const char* p, const char* end, const char* s, int n)
     {
-        return end - p >= n && std::memcmp(p, s, size_t(n)) == 0;
+        // Nearly always a single byte: keep memcmp out of the hot loops.
+        return end - p >= n && *p == *s && (n == 1 || std::memcmp(p + 1, s + 1, size_t(n - 1)) == 0);
     }
 
+    // First byte at or after p that may end a plain field (separator, CR, LF) or, inside
+    // an enclosed field, also the enclosing character; end when there is none.
+    const char* FindStop(const char* p, const char* end, bool Enclosed) const
+    {
+#ifdef __SSE2__
+        const __m128i fourth = Enclosed ? VecEnc : VecSep;
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, VecSep), _mm_cmpeq_epi8(v, fourth)),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, VecCr), _mm_cmpeq_epi8(v, VecLf)));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask)
+                return p + __builtin_ctz(unsigned(mask));
+            p += 16;
+        }
+#endif
+        const uchar* table = Enclosed ? StopEnclosed : StopPlain;
+        while (p < end && !table[uchar(*p)])
+            ++p;
+        return p;
+    }
+
+#ifdef __SSE2__
+    __m128i VecSep, VecEnc, VecCr, VecLf;
+#endif
     uchar StopPlain[256];
     uchar StopEnclosed[256];
     uchar StopOutput[256];
@@ -311,11 +345,11 @@ QString ErrorAt(const char* Begin, const char* Pos, const char* End, const QStri
 bool IsValidUtf8(const char* p, const char* end)
 {
     while (p < end) {
-        if (end - p >= 8) {
-            quint64 block;
-            std::memcpy(&block, p, 8);
-            if ((block & 0x8080808080808080ull) == 0) {
-                p += 8;
+        if (end - p >= 16) {
+            quint64 block[2];
+            std::memcpy(block, p, 16);
+            if (((block[0] | block[1]) & 0x8080808080808080ull) == 0) {
+                p += 16;
                 continue;
             }
         }
@@ -667,7 +701,12 @@ void TCsv::LoadAnsiString(const QByteArray& Text)
 
 void TCsv::LoadUtf8(const QByteArray& Text)
 {
-    QByteArray buffer = Text;
+    LoadUtf8Buffer(QByteArray(Text));
+}
+
+void TCsv::LoadUtf8Buffer(QByteArray&& Text)
+{
+    QByteArray buffer = std::move(Text);
     const qsizetype start = buffer.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     if (!IsValidUtf8(buffer.constData() + start, buffer.constData() + buffer.size()))
         LoadString(QString::fromUtf8(QByteArrayView(buffer).sliced(start)));
@@ -677,7 +716,8 @@ void TCsv::LoadUtf8(const QByteArray& Text)
 
 void TCsv::LoadUtf8File(const QString& FileName)
 {
-    LoadUtf8(ReadWholeFile(FileName));
+    // The file's bytes become the load buffer: no second copy of a large file.
+    LoadUtf8Buffer(ReadWholeFile(FileName));
 }
 
 void TCsv::LoadAnsiFile(const QString& FileName)
@@ -694,6 +734,7 @@ void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
     const char* const end = Buffer.constData() + Buffer.size();
     qint64 lineCount = 0;
     for (const char* p = begin; p < end;) {
+        const char* const lineStart = p;
         for (;;) {
             const Syntax::Field f = syntax.ScanField(p, end);
             if (f.Error) {
@@ -706,6 +747,8 @@ void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
                 p += syntax.SepLen;
                 continue;
             }
+            if (p - lineStart >= qsizetype(OwnedFlag))
+                Fail(QStringLiteral("Line too long"));
             if (t == Syntax::TermEol)
                 p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
             break;
@@ -717,43 +760,57 @@ void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
     if (lineCount > std::numeric_limits<int>::max() - qint64(FLines.size()))
         Fail(QStringLiteral("Too many lines"));
 
-    // Pass two: normalise each line in place. A normalised field is never longer than
-    // its raw text, so the writer never overtakes the reader.
+    // Pass two: normalise each line in place, inside its own raw text. A normalised line
+    // is its raw text with some enclosing characters dropped (those around fields that need
+    // no enclosing, and one of each doubled pair in them), so it is never longer; bytes
+    // between two dropped ranges move in one block.
     char* const data = Buffer.data();
-    const char* const wbegin = data + Start;
-    const char* r = wbegin;
-    char* w = data + Start;
     const char* const wend = data + Buffer.size();
+    const char* r = data + Start;
+    const int encLen = syntax.EncLen;
     FLines.reserve(FLines.size() + size_t(lineCount));
     while (r < wend) {
-        char* const lineStart = w;
+        char* const lineStart = const_cast<char*>(r);
+        char* w = lineStart;             // end of the normalised text written so far
+        const char* pending = lineStart; // start of raw text not yet moved to w
+        auto drop = [&](const char* from, const char* to) {
+            if (w != pending)
+                std::memmove(w, pending, size_t(from - pending));
+            w += from - pending;
+            pending = to;
+        };
         int fields = 0;
         for (;;) {
             const Syntax::Field f = syntax.ScanField(r, wend);
             ++fields;
             if (f.Enclosed && !f.KeepRaw) {
-                w = syntax.CopyEnclosedContent(f, w);
-            } else {
-                if (w != f.Begin)
-                    std::memmove(w, f.Begin, size_t(f.End - f.Begin));
-                w += f.End - f.Begin;
+                drop(f.Begin, f.Begin + encLen);
+                const char* contentEnd = f.End - encLen;
+                for (const char* q = f.Begin + encLen; q < contentEnd;) {
+                    const char* hit = static_cast<const char*>(std::memchr(q, syntax.Enc[0], size_t(contentEnd - q)));
+                    if (!hit)
+                        break;
+                    if (syntax.AtEnc(hit, contentEnd)) {
+                        drop(hit, hit + encLen);
+                        q = hit + 2 * encLen;
+                    } else {
+                        q = hit + 1;
+                    }
+                }
+                drop(contentEnd, f.End);
             }
             r = f.End;
             const Syntax::Terminator t = syntax.TermAt(r, wend);
             if (t == Syntax::TermSep) {
-                if (w != r)
-                    std::memmove(w, r, size_t(syntax.SepLen));
-                w += syntax.SepLen;
                 r += syntax.SepLen;
                 continue;
             }
-            if (t == Syntax::TermEol)
-                r += (*r == '\r' && r + 1 < wend && r[1] == '\n') ? 2 : 1;
             break;
         }
+        drop(r, r);
+        if (r < wend)
+            r += (*r == '\r' && r + 1 < wend && r[1] == '\n') ? 2 : 1;
         const qsizetype size = w - lineStart;
-        if (size >= qsizetype(OwnedFlag))
-            Fail(QStringLiteral("Line too long"));
         FLines.push_back(TCsvLine{size ? lineStart : nullptr, quint32(size), fields});
     }
     FBuffers.push_back(std::move(Buffer));

@@ -76,6 +76,7 @@ private:
     };
     static constexpr quint32 OwnedFlag = 0x80000000u;
 
+    void LoadUtf8Buffer(QByteArray&& Text);
     void LoadBuffer(QByteArray&& Buffer, qsizetype Start);
     void CheckLineIndex(int LineIndex) const;
     void MakeCurrent(int LineIndex);
