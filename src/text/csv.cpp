@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cstring>
 #include <limits>
@@ -34,6 +35,14 @@ const QString UnexpectedCharacter = QStringLiteral("Unexpected character after t
 [[noreturn]] void FailNegative()
 {
     Fail(QStringLiteral("Value cannot be negative"));
+}
+
+// UTF-8 to UTF-16 that keeps a U+FEFF at the start: inside a document it is content, not
+// a byte-order mark (QString::fromUtf8 would drop it).
+QString FromUtf8(QByteArrayView Bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(Bytes);
 }
 
 QString NativeName(const QString& FileName)
@@ -317,11 +326,11 @@ char* WriteOutput(const Syntax& syntax, const char* b, const char* e, int FieldC
 // columns from 1, CR, LF and CR LF each end a line. The character at Pos is counted too.
 QString ErrorAt(const char* Begin, const char* Pos, const char* End, const QString& Detail)
 {
-    QString text = QString::fromUtf8(Begin, Pos - Begin);
+    QString text = FromUtf8(QByteArrayView(Begin, Pos - Begin));
     if (Pos < End) {
         const uchar lead = uchar(*Pos);
         const int len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const QString at = QString::fromUtf8(Pos, std::min<qsizetype>(len, End - Pos));
+        const QString at = FromUtf8(QByteArrayView(Pos, std::min<qsizetype>(len, End - Pos)));
         if (!at.isEmpty())
             text += at.front();
     }
@@ -612,9 +621,9 @@ QStringList TCsv::SplitLine(const TCsvLine& Line) const
         if (f.Enclosed && !f.Unterminated) {
             content.resize(f.End - f.Begin);
             char* last = syntax.CopyEnclosedContent(f, content.data());
-            fields.append(QString::fromUtf8(content.constData(), last - content.constData()));
+            fields.append(FromUtf8(QByteArrayView(content.constData(), last - content.constData())));
         } else {
-            fields.append(QString::fromUtf8(f.Begin, f.End - f.Begin));
+            fields.append(FromUtf8(QByteArrayView(f.Begin, f.End - f.Begin)));
         }
         p = f.Unterminated ? end : f.End;
         if (syntax.TermAt(p, end) != Syntax::TermSep)
@@ -709,7 +718,7 @@ void TCsv::LoadUtf8Buffer(QByteArray&& Text)
     QByteArray buffer = std::move(Text);
     const qsizetype start = buffer.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     if (!IsValidUtf8(buffer.constData() + start, buffer.constData() + buffer.size()))
-        LoadString(QString::fromUtf8(QByteArrayView(buffer).sliced(start)));
+        LoadString(FromUtf8(QByteArrayView(buffer).sliced(start)));
     else
         LoadBuffer(std::move(buffer), start);
 }
@@ -842,7 +851,7 @@ QByteArray TCsv::ToUtf8(TCsvEndOfLine EndOfLine)
 
 QString TCsv::ToString(TCsvEndOfLine EndOfLine)
 {
-    return QString::fromUtf8(ToUtf8(EndOfLine));
+    return FromUtf8(ToUtf8(EndOfLine));
 }
 
 void TCsv::ToUtf8File(const QString& FileName, TCsvEndOfLine EndOfLine)

@@ -97,6 +97,20 @@ TEST(Csv, LoadsAppendAndByteOrderMarkIsDropped)
     EXPECT_EQ(csv.GetField(3, 1), QString(QChar(0xFFFD)));
 }
 
+TEST(Csv, ByteOrderMarkInsideTheTextIsContent)
+{
+    const QString bom(QChar(0xFEFF));
+    for (const QByteArray& bytes : {QByteArray("a\n\xEF\xBB\xBF\xEF\xBB\xBF,b"), QByteArray("a\n\xEF\xBB\xBF\xEF\xBB\xBF,\xff")}) {
+        TCsv csv(u',', true, u'"');
+        csv.LoadUtf8(bytes);
+        EXPECT_EQ(csv.GetField(1, 0), bom + bom);
+        EXPECT_EQ(csv.ToString(ceLf).mid(2, 2), bom + bom);
+    }
+    TCsv csv(u',', true, u'"');
+    EXPECT_EQ(ErrorOf([&] { csv.LoadString(bom + QStringLiteral("a,\"b")); }),
+              QStringLiteral("Error at 1, 5: Terminating '\"' missing"));
+}
+
 TEST(Csv, ErrorsNameLineAndColumn)
 {
     struct Case {
