@@ -457,3 +457,11 @@ TEST(NumWords, AmountRoundsHalfwayAwayFromZeroAsTyped)
             << c.text;
     EXPECT_EQ(TNumWordsLangDriver::FormatAmount(-12.345, QStringLiteral(",")), QStringLiteral("-12,35"));
 }
+
+TEST(NumWords, GlobalServiceSelectsAgainAfterALocaleChange)
+{
+    GlobalNumWords.SetUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(GlobalNumWords.EMoney(1.01, false), QStringLiteral("One Dollar and One Cent"));
+    GlobalNumWords.SetUserLocale(QLocale(QLocale::German, QLocale::Austria));
+    EXPECT_EQ(GlobalNumWords.EMoney(2, false), QStringLiteral("Zwei Schillinge"));
+}
