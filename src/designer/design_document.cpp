@@ -1,0 +1,68 @@
+#include "designer/design_document.h"
+
+#include <algorithm>
+
+namespace designer {
+
+DesignDocument::DesignDocument(QObject* parent) : QObject(parent) {}
+
+void DesignDocument::reset(const report::Definition& definition)
+{
+    def = definition;
+    emit changed(true);
+}
+
+void DesignDocument::insertElements(const std::vector<std::pair<int, report::Element>>& indexed)
+{
+    for (const auto& [index, element] : indexed) {
+        const auto at = std::min<size_t>(size_t(std::max(index, 0)), def.elements.size());
+        def.elements.insert(def.elements.begin() + std::ptrdiff_t(at), element);
+        def.nextElementId = std::max(def.nextElementId, element.id + 1);
+    }
+    emit changed(false);
+}
+
+std::vector<std::pair<int, report::Element>> DesignDocument::removeElements(const std::vector<int>& ids)
+{
+    std::vector<std::pair<int, report::Element>> removed;
+    int index = 0;
+    for (auto it = def.elements.begin(); it != def.elements.end(); ++index) {
+        if (std::find(ids.begin(), ids.end(), it->id) != ids.end()) {
+            removed.emplace_back(index, *it);
+            it = def.elements.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Indexes as in the original list, so that inserting them in order restores it.
+    emit changed(false);
+    return removed;
+}
+
+void DesignDocument::replaceElements(const std::vector<report::Element>& elements)
+{
+    for (const report::Element& e : elements)
+        if (report::Element* target = def.findElementById(e.id))
+            *target = e;
+    emit changed(false);
+}
+
+void DesignDocument::setReportSettings(const report::PageSetup& page,
+                                       const std::array<report::Band, 5>& bands,
+                                       const report::Dataset& dataset)
+{
+    const int zoom = def.page.zoom;
+    def.page = page;
+    def.page.zoom = zoom;
+    def.bands = bands;
+    def.dataset = dataset;
+    emit changed(false);
+}
+
+void DesignDocument::setZoom(int zoom)
+{
+    def.page.zoom = zoom;
+    emit changed(false);
+}
+
+} // namespace designer

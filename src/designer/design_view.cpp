@@ -1,0 +1,429 @@
+#include "designer/design_view.h"
+
+#include "designer/designer_private.h"
+#include "designer/element_item.h"
+#include "designer/ruler.h"
+#include "designer/selection_item.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace designer {
+
+namespace {
+
+// Nothing is made smaller than this, in scene units (1/96 inch).
+constexpr double MinimumUnits = 5.0;
+
+QSizeF defaultInsertSize(Mode mode)
+{
+    switch (mode) {
+    case Mode::InsertLabel:
+    case Mode::InsertExpression: return QSizeF(96, 20);
+    case Mode::InsertShape: return QSizeF(96, 48);
+    case Mode::InsertImage: return QSizeF(96, 96);
+    case Mode::Select: break;
+    }
+    return QSizeF(96, 20);
+}
+
+report::ElementKind kindOf(Mode mode)
+{
+    switch (mode) {
+    case Mode::InsertExpression: return report::ElementKind::Expression;
+    case Mode::InsertShape: return report::ElementKind::Shape;
+    case Mode::InsertImage: return report::ElementKind::Image;
+    default: return report::ElementKind::Label;
+    }
+}
+
+} // namespace
+
+DesignView::DesignView(ReportDesigner* owner, QGraphicsScene* scene)
+    : QGraphicsView(scene, owner), designer(owner)
+{
+    setObjectName(QStringLiteral("designArea"));
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setBackgroundBrush(QColor(128, 128, 128));
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setDragMode(QGraphicsView::NoDrag);
+    verticalScrollBar()->setSingleStep(WheelStep);
+    horizontalScrollBar()->setSingleStep(WheelStep);
+    rubber = new QRubberBand(QRubberBand::Rectangle, viewport());
+}
+
+int DesignView::elementAt(const QPointF& p) const
+{
+    // Thin lines stay easy to pick: a few screen pixels of slack around every element.
+    const double slack = 2.0 / std::max(transform().m11(), 0.01);
+    const QRectF probe(p.x() - slack, p.y() - slack, 2 * slack, 2 * slack);
+    for (QGraphicsItem* item : scene()->items(probe, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        if (item->type() != ElementItem::Type || !item->isVisible())
+            continue;
+        const auto* e = static_cast<const ElementItem*>(item);
+        if (e->sceneBox().adjusted(-slack, -slack, slack, slack).contains(p))
+            return e->elementId();
+    }
+    return 0;
+}
+
+std::optional<std::pair<int, int>> DesignView::handleAt(const QPoint& vp) const
+{
+    const auto* d = designer->d.get();
+    const double reach = SelectionItem::HandlePixels / 2.0 + 2.0;
+    for (auto it = d->selection.rbegin(); it != d->selection.rend(); ++it) {
+        const auto points = SelectionItem::handlePoints(d->sceneRectOf(*it));
+        for (int i = 0; i < int(points.size()); ++i) {
+            const QPointF v = mapFromScene(points[size_t(i)]);
+            if (std::abs(v.x() - vp.x()) <= reach && std::abs(v.y() - vp.y()) <= reach)
+                return std::make_pair(*it, i);
+        }
+    }
+    return std::nullopt;
+}
+
+double DesignView::snap(double units) const
+{
+    const double grid = designer->d->def().page.gridSize * UnitsPerInch;
+    if (grid <= 0)
+        return units;
+    return std::round(units / grid) * grid;
+}
+
+void DesignView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    auto* d = designer->d.get();
+    pressViewport = event->position().toPoint();
+    pressScene = mapToScene(pressViewport);
+    original.clear();
+    if (d->mode != Mode::Select) {
+        drag = Drag::Insert;
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (auto h = handleAt(pressViewport); h && !shift) {
+        drag = Drag::Resize;
+        anchorId = h->first;
+        handle = h->second;
+        if (const report::Element* e = d->def().findElementById(anchorId))
+            original = {*e};
+        mergeKey = d->nextMergeKey++;
+        return;
+    }
+    if (const int id = elementAt(pressScene)) {
+        std::vector<int> ids = d->selection;
+        const bool selected = std::find(ids.begin(), ids.end(), id) != ids.end();
+        if (shift) {
+            if (selected) {
+                ids.erase(std::find(ids.begin(), ids.end(), id));
+                d->setSelection(ids);
+                drag = Drag::None;
+                return;
+            }
+            ids.push_back(id);
+        } else if (!selected) {
+            ids = {id};
+        }
+        d->setSelection(ids);
+        drag = Drag::Move;
+        anchorId = id;
+        original = d->selectedElementValues();
+        mergeKey = d->nextMergeKey++;
+        return;
+    }
+    drag = Drag::Rubber;
+    rubber->setGeometry(QRect(pressViewport, QSize()));
+    rubber->show();
+}
+
+void DesignView::mouseMoveEvent(QMouseEvent* event)
+{
+    auto* d = designer->d.get();
+    const QPoint vp = event->position().toPoint();
+    const QPointF sp = mapToScene(vp);
+    d->emitPosition(sp);
+    if (d->ruler)
+        d->ruler->setMarker(d->ruler->origin() + (sp.x()) * transform().m11());
+    const bool snapOn = d->def().page.snapToGrid && !(event->modifiers() & Qt::AltModifier);
+    switch (drag) {
+    case Drag::Move:
+        if ((vp - pressViewport).manhattanLength() < QApplication::startDragDistance())
+            return;
+        moveSelection(sp - pressScene, snapOn);
+        break;
+    case Drag::Resize:
+        resizeElement(sp - pressScene);
+        break;
+    case Drag::Rubber:
+        rubber->setGeometry(QRect(pressViewport, vp).normalized());
+        break;
+    default:
+        updateCursor(vp);
+        break;
+    }
+}
+
+void DesignView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QGraphicsView::mouseReleaseEvent(event);
+        return;
+    }
+    const Drag was = drag;
+    drag = Drag::None;
+    mergeKey = 0;
+    original.clear();
+    if (was == Drag::Rubber)
+        finishRubber(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier);
+    else if (was == Drag::Insert)
+        finishInsert(mapToScene(event->position().toPoint()));
+    else if (was == Drag::Move || was == Drag::Resize)
+        designer->d->emitSelectionInfo();
+}
+
+void DesignView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || designer->d->mode != Mode::Select)
+        return;
+    drag = Drag::None;
+    rubber->hide();
+    const QPointF sp = mapToScene(event->position().toPoint());
+    if (const int id = elementAt(sp)) {
+        if (const report::Element* e = designer->d->def().findElementById(id))
+            designer->editProperties(e->name);
+    } else if (designer->d->geometry().bandAt(sp)) {
+        designer->editReportOptions();
+    }
+}
+
+void DesignView::moveSelection(const QPointF& delta, bool snapOn)
+{
+    auto* d = designer->d.get();
+    const PageGeometry geo = d->geometry();
+    const auto anchor = std::find_if(original.begin(), original.end(),
+                                     [this](const report::Element& e) { return e.id == anchorId; });
+    if (anchor == original.end() || geo.bands().empty())
+        return;
+    // The element under the mouse lands on the grid of the band it is dropped on; the others
+    // keep their places relative to it.
+    const QRectF r0 = geo.sceneRect(*anchor);
+    QPointF target = r0.topLeft() + delta;
+    const double top = geo.bands().front().rect.top();
+    const double bottom = geo.bands().back().rect.bottom() - MinimumUnits;
+    target.setY(std::clamp(target.y(), top, std::max(top, bottom)));
+    const auto band = geo.nearestBand(target.y());
+    QPointF rel = target - band->rect.topLeft();
+    if (snapOn)
+        rel = QPointF(snap(rel.x()), snap(rel.y()));
+    const QPointF snapped = band->rect.topLeft() + rel - r0.topLeft();
+
+    std::vector<report::Element> after = original;
+    for (report::Element& e : after) {
+        const QRectF r = geo.sceneRect(e).translated(snapped);
+        const auto b = geo.nearestBand(r.top());
+        e.band = b->kind;
+        e.geometry = geo.bandRelativeInches(b->kind, r);
+    }
+    d->pushChange(after, tr("Move"), mergeKey);
+}
+
+void DesignView::resizeElement(const QPointF& delta)
+{
+    auto* d = designer->d.get();
+    if (original.empty())
+        return;
+    const PageGeometry geo = d->geometry();
+    const report::Element& e0 = original.front();
+    const QRectF r0 = geo.sceneRect(e0);
+    QPointF origin = geo.paper().topLeft();
+    if (auto b = geo.band(e0.band))
+        origin = b->rect.topLeft();
+    const bool snapOn = d->def().page.snapToGrid;
+    auto edge = [&](double v) { return snapOn ? snap(v) : v; };
+    double l = r0.left() - origin.x(), t = r0.top() - origin.y();
+    double r = r0.right() - origin.x(), b = r0.bottom() - origin.y();
+    const bool moveLeft = handle == 0 || handle == 6 || handle == 7;
+    const bool moveRight = handle == 2 || handle == 3 || handle == 4;
+    const bool moveTop = handle == 0 || handle == 1 || handle == 2;
+    const bool moveBottom = handle == 4 || handle == 5 || handle == 6;
+    if (moveLeft)
+        l = std::min(edge(l + delta.x()), r - MinimumUnits);
+    if (moveRight)
+        r = std::max(edge(r + delta.x()), l + MinimumUnits);
+    if (moveTop)
+        t = std::min(edge(t + delta.y()), b - MinimumUnits);
+    if (moveBottom)
+        b = std::max(edge(b + delta.y()), t + MinimumUnits);
+    report::Element e = e0;
+    e.geometry = QRectF(PageGeometry::toInches(l), PageGeometry::toInches(t), PageGeometry::toInches(r - l),
+                        PageGeometry::toInches(b - t));
+    d->pushChange({e}, tr("Resize"), mergeKey);
+}
+
+void DesignView::finishRubber(const QPoint& vp, bool add)
+{
+    auto* d = designer->d.get();
+    rubber->hide();
+    const QRect area = QRect(pressViewport, vp).normalized();
+    if (area.width() < 3 && area.height() < 3) {
+        // A click on the paper selects the band under it.
+        if (add)
+            return;
+        const auto band = d->geometry().bandAt(pressScene);
+        d->setSelection({}, band ? bandObjectName(band->kind) : QString());
+        return;
+    }
+    const QRectF sceneArea = mapToScene(area).boundingRect();
+    std::vector<int> ids = add ? d->selection : std::vector<int>{};
+    for (const auto& [id, item] : d->items)
+        if (item->isVisible() && item->sceneBox().intersects(sceneArea)
+            && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    d->setSelection(ids);
+}
+
+void DesignView::finishInsert(const QPointF& sp)
+{
+    auto* d = designer->d.get();
+    const PageGeometry geo = d->geometry();
+    const auto band = geo.bandAt(pressScene);
+    if (!band)
+        return;
+    const QPointF origin = band->rect.topLeft();
+    const bool snapOn = d->def().page.snapToGrid;
+    auto edge = [&](double v) { return snapOn ? snap(v) : v; };
+    const QPointF start(edge(pressScene.x() - origin.x()), edge(pressScene.y() - origin.y()));
+    QRectF r;
+    if ((mapFromScene(sp) - pressViewport).manhattanLength() < QApplication::startDragDistance()) {
+        r = QRectF(start, defaultInsertSize(d->mode));
+    } else {
+        const QPointF end(edge(sp.x() - origin.x()), edge(sp.y() - origin.y()));
+        r = QRectF(start, end).normalized();
+        r.setWidth(std::max(r.width(), MinimumUnits));
+        r.setHeight(std::max(r.height(), MinimumUnits));
+    }
+    const QRectF inches(PageGeometry::toInches(r.x()), PageGeometry::toInches(r.y()),
+                        PageGeometry::toInches(r.width()), PageGeometry::toInches(r.height()));
+    d->insertElement(kindOf(d->mode), band->kind, inches);
+}
+
+void DesignView::updateCursor(const QPoint& vp)
+{
+    auto* d = designer->d.get();
+    if (d->mode != Mode::Select) {
+        viewport()->setCursor(Qt::CrossCursor);
+        return;
+    }
+    if (auto h = handleAt(vp)) {
+        static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                                 Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                                 Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        viewport()->setCursor(shapes[h->second]);
+    } else if (elementAt(mapToScene(vp))) {
+        viewport()->setCursor(Qt::SizeAllCursor);
+    } else {
+        viewport()->setCursor(Qt::ArrowCursor);
+    }
+}
+
+void DesignView::nudge(int dx, int dy, bool resize)
+{
+    auto* d = designer->d.get();
+    std::vector<report::Element> after = d->selectedElementValues();
+    if (after.empty())
+        return;
+    const double sx = PageGeometry::toInches(dx), sy = PageGeometry::toInches(dy);
+    const double minimum = PageGeometry::toInches(MinimumUnits);
+    for (report::Element& e : after) {
+        QRectF& g = e.geometry;
+        if (resize) {
+            g.setWidth(std::max(g.width() + sx, minimum));
+            g.setHeight(std::max(g.height() + sy, minimum));
+        } else {
+            g.translate(sx, sy);
+        }
+    }
+    d->pushChange(after, resize ? tr("Resize") : tr("Move"));
+    d->emitSelectionInfo();
+}
+
+void DesignView::keyPressEvent(QKeyEvent* event)
+{
+    auto* d = designer->d.get();
+    // The host's toolbar may carry the same shortcuts; then they never reach the view.
+    if (event->matches(QKeySequence::Undo)) { designer->undo(); return; }
+    if (event->matches(QKeySequence::Redo)) { designer->redo(); return; }
+    if (event->matches(QKeySequence::Cut)) { designer->cut(); return; }
+    if (event->matches(QKeySequence::Copy)) { designer->copy(); return; }
+    if (event->matches(QKeySequence::Paste)) { designer->paste(); return; }
+    if (event->matches(QKeySequence::SelectAll)) {
+        std::vector<int> ids;
+        for (const auto& [id, item] : d->items)
+            if (item->isVisible())
+                ids.push_back(id);
+        d->setSelection(ids);
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Left: nudge(-1, 0, shift); return;
+    case Qt::Key_Right: nudge(1, 0, shift); return;
+    case Qt::Key_Up: nudge(0, -1, shift); return;
+    case Qt::Key_Down: nudge(0, 1, shift); return;
+    case Qt::Key_Delete: designer->deleteSelection(); return;
+    case Qt::Key_Escape:
+        if (d->mode != Mode::Select)
+            designer->setMode(Mode::Select);
+        else
+            d->setSelection({});
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (d->selection.size() == 1)
+            designer->editProperties(designer->selectedName());
+        return;
+    default:
+        break;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void DesignView::wheelEvent(QWheelEvent* event)
+{
+    // One wheel event, one step, whatever the wheel's resolution.
+    const int delta = event->angleDelta().y();
+    if (delta != 0) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() + (delta < 0 ? WheelStep : -WheelStep));
+    }
+    event->accept();
+}
+
+void DesignView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    emit scrolled();
+}
+
+void DesignView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    emit scrolled();
+}
+
+} // namespace designer

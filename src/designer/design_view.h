@@ -1,0 +1,67 @@
+#pragma once
+// The design area: shows the scene at the report's zoom and turns mouse and keys into edits
+// (select, rubber band, move, resize, insert) that go through the designer's undo commands.
+
+#include "report/definition.h"
+
+#include <QGraphicsView>
+
+#include <optional>
+#include <vector>
+
+class QRubberBand;
+
+namespace designer {
+
+class ReportDesigner;
+
+class DesignView : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    DesignView(ReportDesigner* designer, QGraphicsScene* scene);
+
+    // Pixels the page moves for one wheel step.
+    static constexpr int WheelStep = 38;
+
+    // The topmost element under a scene point, or 0.
+    int elementAt(const QPointF& scenePoint) const;
+
+signals:
+    void scrolled();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum class Drag { None, Pending, Move, Resize, Rubber, Insert };
+
+    // The handle of a selected element under a viewport point: (element id, handle index).
+    std::optional<std::pair<int, int>> handleAt(const QPoint& viewportPoint) const;
+    double snap(double units) const;
+    void moveSelection(const QPointF& sceneDelta, bool snapToGrid);
+    void resizeElement(const QPointF& sceneDelta);
+    void finishRubber(const QPoint& viewportPoint, bool add);
+    void finishInsert(const QPointF& scenePoint);
+    void updateCursor(const QPoint& viewportPoint);
+    void nudge(int dx, int dy, bool resize);
+
+    ReportDesigner* designer;
+    Drag drag = Drag::None;
+    QPoint pressViewport;
+    QPointF pressScene;
+    int anchorId = 0;
+    int handle = -1;
+    int mergeKey = 0;
+    std::vector<report::Element> original;
+    QRubberBand* rubber = nullptr;
+};
+
+} // namespace designer

@@ -1,0 +1,107 @@
+#include "designer/element_dialog.h"
+
+#include "designer/length_box.h"
+#include "designer/page_geometry.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace designer {
+
+ElementDialog::ElementDialog(const report::Element& element, const report::Definition& definition,
+                             QWidget* parent)
+    : QDialog(parent), start(element), measureUnit(definition.page.unit)
+{
+    for (const report::Element& e : definition.elements)
+        if (e.id != element.id)
+            takenNames << e.name;
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QGridLayout;
+    nameEdit = new QLineEdit(element.name);
+    nameEdit->setObjectName(QStringLiteral("edtName"));
+    nameEdit->setMaxLength(64);
+    constexpr double MinSize = 5.0 / UnitsPerInch;
+    left = new LengthBox(measureUnit, -100, 100);
+    left->setObjectName(QStringLiteral("edtLeft"));
+    this->top = new LengthBox(measureUnit, -100, 100);
+    this->top->setObjectName(QStringLiteral("edtTop"));
+    width = new LengthBox(measureUnit, MinSize, 100);
+    width->setObjectName(QStringLiteral("edtWidth"));
+    height = new LengthBox(measureUnit, MinSize, 100);
+    height->setObjectName(QStringLiteral("edtHeight"));
+    left->setInches(element.geometry.x());
+    this->top->setInches(element.geometry.y());
+    width->setInches(element.geometry.width());
+    height->setInches(element.geometry.height());
+    top->addWidget(new QLabel(tr("&Name:")), 0, 0);
+    top->addWidget(nameEdit, 0, 1, 1, 3);
+    top->addWidget(new QLabel(tr("Left:")), 1, 0);
+    top->addWidget(left, 1, 1);
+    top->addWidget(new QLabel(tr("Top:")), 1, 2);
+    top->addWidget(this->top, 1, 3);
+    top->addWidget(new QLabel(tr("Width:")), 2, 0);
+    top->addWidget(width, 2, 1);
+    top->addWidget(new QLabel(tr("Height:")), 2, 2);
+    top->addWidget(height, 2, 3);
+    static_cast<QLabel*>(top->itemAtPosition(0, 0)->widget())->setBuddy(nameEdit);
+    layout->addLayout(top);
+
+    body = new QVBoxLayout;
+    layout->addLayout(body, 1);
+
+    problemLabel = new QLabel;
+    problemLabel->setObjectName(QStringLiteral("lblProblem"));
+    problemLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
+    problemLabel->setWordWrap(true);
+    problemLabel->hide();
+    layout->addWidget(problemLabel);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &ElementDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ElementDialog::reject);
+    layout->addWidget(buttons);
+}
+
+report::Element ElementDialog::element() const
+{
+    report::Element e = start;
+    e.name = nameEdit->text().trimmed();
+    e.geometry = QRectF(left->inches(), top->inches(), width->inches(), height->inches());
+    store(e);
+    return e;
+}
+
+void ElementDialog::showProblem(const QString& text)
+{
+    problemLabel->setText(text);
+    problemLabel->setVisible(!text.isEmpty());
+}
+
+void ElementDialog::accept()
+{
+    const QString name = nameEdit->text().trimmed();
+    QString why;
+    if (name.isEmpty())
+        why = tr("The element needs a name.");
+    else if (name.compare(ReportObjectName, Qt::CaseInsensitive) == 0 || bandFromObjectName(name))
+        why = tr("\"%1\" is the name of the report or of a band.").arg(name);
+    else if (takenNames.contains(name, Qt::CaseInsensitive))
+        why = tr("Another element is already named \"%1\".").arg(name);
+    else
+        why = problem();
+    if (!why.isEmpty()) {
+        showProblem(why);
+        return;
+    }
+    showProblem({});
+    QDialog::accept();
+}
+
+} // namespace designer

@@ -1,0 +1,56 @@
+#pragma once
+// Base of the element property dialogs: name and position, OK and Cancel. The dialog edits a copy
+// of the element; the designer reads element() after OK and commits it as one undo step.
+
+#include "report/definition.h"
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace designer {
+
+class LengthBox;
+
+class ElementDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // `definition` is the report the element belongs to, for the names that are taken.
+    ElementDialog(const report::Element& element, const report::Definition& definition, QWidget* parent);
+
+    // The element with the dialog's values.
+    report::Element element() const;
+
+    void accept() override;
+
+protected:
+    // Where subclasses put their own widgets (below name and position).
+    QVBoxLayout* content() const { return body; }
+    // Copies the subclass's widgets into `element`.
+    virtual void store(report::Element& element) const = 0;
+    // A reason the values cannot be taken, or empty.
+    virtual QString problem() const { return {}; }
+
+    const report::Element& initial() const { return start; }
+    report::MeasureUnit unit() const { return measureUnit; }
+    void showProblem(const QString& text);
+
+private:
+    report::Element start;
+    QStringList takenNames;
+    report::MeasureUnit measureUnit;
+    QLineEdit* nameEdit;
+    LengthBox* left;
+    LengthBox* top;
+    LengthBox* width;
+    LengthBox* height;
+    QVBoxLayout* body;
+    QLabel* problemLabel;
+};
+
+} // namespace designer

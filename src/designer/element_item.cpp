@@ -1,0 +1,120 @@
+#include "designer/element_item.h"
+
+#include "designer/page_geometry.h"
+#include "report/painter.h"
+
+#include <QPainter>
+
+namespace designer {
+
+using report::ElementKind;
+using report::ShapeKind;
+
+ElementItem::ElementItem(const report::Element& element, const QRectF& sceneRect)
+{
+    syncWithElement(element, sceneRect);
+}
+
+void ElementItem::syncWithElement(const report::Element& element, const QRectF& sceneRect)
+{
+    if (element == shown && sceneRect.size() == size && sceneRect.topLeft() == pos())
+        return;
+    prepareGeometryChange();
+    shown = element;
+    size = sceneRect.size();
+    setPos(sceneRect.topLeft());
+    setZValue(element.z);
+    update();
+}
+
+QRectF ElementItem::boundingRect() const
+{
+    // Room for pens that straddle the edge.
+    const double pad = std::max(2.0, PageGeometry::toUnits(shown.pen.width));
+    return QRectF(QPointF(0, 0), size).adjusted(-pad, -pad, pad, pad);
+}
+
+report::Item ElementItem::primitive(const report::Element& e)
+{
+    const QRectF box(QPointF(0, 0), e.geometry.size());
+    switch (e.kind) {
+    case ElementKind::Label:
+    case ElementKind::Expression: {
+        report::TextItem t;
+        t.box = box;
+        t.text = e.text;
+        t.font = e.style.font;
+        t.color = e.style.color;
+        t.background = e.style.background;
+        t.hAlign = e.style.hAlign;
+        t.vAlign = e.style.vAlign;
+        t.wordWrap = e.style.wordWrap;
+        t.rotation = e.style.rotation;
+        t.frame = e.style.frame;
+        t.elementName = e.name;
+        return t;
+    }
+    case ElementKind::Shape:
+        switch (e.shape) {
+        case ShapeKind::Rectangle:
+            return report::RectItem{box, e.pen, e.brush, 0.0};
+        case ShapeKind::RoundedRectangle:
+            return report::RectItem{box, e.pen, e.brush, e.cornerRadius};
+        case ShapeKind::Ellipse:
+            return report::EllipseItem{box, e.pen, e.brush};
+        case ShapeKind::HorizontalLine:
+            return report::LineItem{QPointF(0, box.height() / 2), QPointF(box.width(), box.height() / 2), e.pen};
+        case ShapeKind::VerticalLine:
+            return report::LineItem{QPointF(box.width() / 2, 0), QPointF(box.width() / 2, box.height()), e.pen};
+        case ShapeKind::DiagonalDown:
+            return report::LineItem{box.topLeft(), box.bottomRight(), e.pen};
+        case ShapeKind::DiagonalUp:
+            return report::LineItem{box.bottomLeft(), box.topRight(), e.pen};
+        }
+        break;
+    case ElementKind::Image:
+        return report::ImageItem{box, e.imageData, e.imageFormat, e.fit, e.center};
+    }
+    return report::TextItem{};
+}
+
+void ElementItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QRectF frame(QPointF(0, 0), size);
+    painter->save();
+    report::Item item = primitive(shown);
+    auto* text = std::get_if<report::TextItem>(&item);
+    const bool emptyText = text && text->text.isEmpty();
+    const bool emptyImage = shown.kind == ElementKind::Image && shown.imageData.isEmpty();
+    if (!emptyText && !emptyImage)
+        report::paintItem(*painter, item, UnitsPerInch, UnitsPerInch);
+    painter->restore();
+
+    // What an element without visible content is, so that it can be found and picked up.
+    if (emptyText || emptyImage) {
+        painter->save();
+        painter->setPen(QColor(150, 150, 150));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(std::max(6, std::min(11, int(size.height() * 0.7))));
+        font.setItalic(true);
+        painter->setFont(font);
+        painter->setClipRect(frame);
+        if (emptyImage) {
+            painter->drawLine(frame.topLeft(), frame.bottomRight());
+            painter->drawLine(frame.bottomLeft(), frame.topRight());
+        }
+        painter->drawText(frame.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, shown.name);
+        painter->restore();
+    }
+
+    // Element frames, dotted grey, so that every element shows its extent.
+    painter->save();
+    QPen pen(QColor(128, 128, 128), 0, Qt::DotLine);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(frame);
+    painter->restore();
+}
+
+} // namespace designer

@@ -1,0 +1,30 @@
+#pragma once
+// Properties of an expression element: the expression editor, a display format and the text style.
+
+#include "designer/element_dialog.h"
+
+class QLineEdit;
+
+namespace designer {
+
+class ExpressionEditor;
+class TextStyleEditor;
+
+class ExpressionDialog : public ElementDialog {
+    Q_OBJECT
+
+public:
+    ExpressionDialog(const report::Element& element, const report::Definition& definition,
+                     const QStringList& fields, QWidget* parent);
+
+protected:
+    void store(report::Element& element) const override;
+    QString problem() const override;
+
+private:
+    ExpressionEditor* editor;
+    QLineEdit* displayFormat;
+    TextStyleEditor* styleEditor;
+};
+
+} // namespace designer

@@ -1,0 +1,115 @@
+#include "designer/expression_editor.h"
+
+#include "report/check_columns.h"
+#include "report/expression.h"
+#include "report/report_error.h"
+#include "report/rows.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace designer {
+
+ExpressionEditor::ExpressionEditor(const QString& expression, const QStringList& fields, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    edit = new QPlainTextEdit(expression);
+    edit->setObjectName(QStringLiteral("edtExpression"));
+    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    edit->setTabChangesFocus(true);
+    edit->setMinimumHeight(60);
+    fieldList = new QListWidget;
+    fieldList->setObjectName(QStringLiteral("lstFields"));
+    functionList = new QListWidget;
+    functionList->setObjectName(QStringLiteral("lstFunctions"));
+    functionList->addItems(functionSignatures());
+    setFields(fields);
+    grid->addWidget(new QLabel(tr("E&xpression:")), 0, 0, 1, 2);
+    grid->addWidget(edit, 1, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("Fields of Check (double-click to insert):")), 2, 0);
+    grid->addWidget(new QLabel(tr("Functions (double-click to insert):")), 2, 1);
+    grid->addWidget(fieldList, 3, 0);
+    grid->addWidget(functionList, 3, 1);
+    grid->setRowStretch(1, 1);
+    grid->setRowStretch(3, 2);
+    connect(fieldList, &QListWidget::itemDoubleClicked, this, &ExpressionEditor::insertField);
+    connect(functionList, &QListWidget::itemDoubleClicked, this, &ExpressionEditor::insertFunction);
+}
+
+QStringList ExpressionEditor::functionSignatures()
+{
+    return {QStringLiteral("IF(condition, then, else)"),
+            QStringLiteral("UPPER(text)"),
+            QStringLiteral("LOWER(text)"),
+            QStringLiteral("TRIM(text)"),
+            QStringLiteral("COPY(text, start, count)"),
+            QStringLiteral("LENGTH(text)"),
+            QStringLiteral("STR(number)"),
+            QStringLiteral("FORMATNUMERIC(mask, number)"),
+            QStringLiteral("FORMATDATETIME(mask, date)"),
+            QStringLiteral("DATE"),
+            QStringLiteral("TIME"),
+            QStringLiteral("PAGENUMBER"),
+            QStringLiteral("COLUMNNUMBER"),
+            QStringLiteral("REPORTTITLE")};
+}
+
+QString ExpressionEditor::expression() const
+{
+    return edit->toPlainText().trimmed();
+}
+
+void ExpressionEditor::setExpression(const QString& expression)
+{
+    edit->setPlainText(expression);
+}
+
+void ExpressionEditor::setFields(const QStringList& fields)
+{
+    fieldList->clear();
+    fieldList->addItems(fields);
+}
+
+void ExpressionEditor::insertField(QListWidgetItem* item)
+{
+    edit->insertPlainText(QStringLiteral("Check.") + item->text());
+    edit->setFocus();
+}
+
+void ExpressionEditor::insertFunction(QListWidgetItem* item)
+{
+    const QString signature = item->text();
+    const int paren = signature.indexOf(QLatin1Char('('));
+    if (paren < 0) {
+        edit->insertPlainText(signature);
+    } else {
+        // The name and its parentheses, with the cursor between them for the arguments.
+        edit->insertPlainText(signature.left(paren) + QStringLiteral("()"));
+        edit->moveCursor(QTextCursor::Left);
+    }
+    edit->setFocus();
+}
+
+QString ExpressionEditor::problem(bool allowEmpty) const
+{
+    const QString source = expression();
+    if (source.isEmpty())
+        return allowEmpty ? QString() : tr("Enter an expression.");
+    try {
+        report::Expression parsed = report::Expression::parse(source);
+        QStringList columns;
+        for (const report::CheckColumn& c : report::checkColumns())
+            columns << c.name;
+        parsed.bind(report::TableRowSource(columns));
+    } catch (const report::ExpressionError& e) {
+        return e.position() > 0 ? tr("%1 (at character %2)").arg(e.message()).arg(e.position()) : e.message();
+    }
+    return {};
+}
+
+} // namespace designer

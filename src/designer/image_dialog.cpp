@@ -1,0 +1,156 @@
+#include "designer/image_dialog.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace designer {
+
+ImageDialog::ImageDialog(const report::Element& element, const report::Definition& definition, QWidget* parent)
+    : ElementDialog(element, definition, parent), data(element.imageData), format(element.imageFormat)
+{
+    setObjectName(QStringLiteral("ImageDialog"));
+    setWindowTitle(tr("Image Properties"));
+    auto* box = new QGroupBox(tr("Picture"));
+    auto* grid = new QGridLayout(box);
+    preview = new QLabel;
+    preview->setObjectName(QStringLiteral("lblPreview"));
+    preview->setFixedSize(200, 140);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    info = new QLabel;
+    info->setObjectName(QStringLiteral("lblImageInfo"));
+    auto* load = new QPushButton(tr("&Load..."));
+    load->setObjectName(QStringLiteral("btnLoadImage"));
+    auto* clear = new QPushButton(tr("&Clear"));
+    clear->setObjectName(QStringLiteral("btnClearImage"));
+    stretch = new QCheckBox(tr("&Stretch to the element"));
+    stretch->setObjectName(QStringLiteral("chkStretch"));
+    keepAspect = new QCheckBox(tr("&Keep aspect ratio"));
+    keepAspect->setObjectName(QStringLiteral("chkKeepAspect"));
+    center = new QCheckBox(tr("C&entre"));
+    center->setObjectName(QStringLiteral("chkCenter"));
+    stretch->setChecked(element.fit != report::ImageFit::Clip);
+    keepAspect->setChecked(element.fit != report::ImageFit::Stretch);
+    center->setChecked(element.center);
+    grid->addWidget(preview, 0, 0, 5, 1);
+    grid->addWidget(load, 0, 1);
+    grid->addWidget(clear, 1, 1);
+    grid->addWidget(stretch, 2, 1);
+    grid->addWidget(keepAspect, 3, 1);
+    grid->addWidget(center, 4, 1);
+    grid->addWidget(info, 5, 0, 1, 2);
+    content()->addWidget(box);
+    connect(load, &QPushButton::clicked, this, &ImageDialog::chooseFile);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        data.clear();
+        format.clear();
+        showPreview();
+    });
+    connect(stretch, &QCheckBox::toggled, keepAspect, &QCheckBox::setEnabled);
+    keepAspect->setEnabled(stretch->isChecked());
+    showPreview();
+}
+
+void ImageDialog::chooseFile()
+{
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, tr("Load Picture"), QString(),
+        tr("Pictures (*.png *.jpg *.jpeg *.svg *.bmp *.gif);;All files (*)"));
+    if (!fileName.isEmpty())
+        loadFile(fileName);
+}
+
+QString ImageDialog::loadFile(const QString& fileName)
+{
+    QString why;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = tr("Cannot read \"%1\": %2").arg(QFileInfo(fileName).fileName(), file.errorString());
+    } else if (file.size() > MaxFileBytes) {
+        why = tr("\"%1\" is too large for a check template (more than %2 MB).")
+                  .arg(QFileInfo(fileName).fileName()).arg(MaxFileBytes / (1024 * 1024));
+    } else {
+        const QByteArray bytes = file.readAll();
+        QBuffer buffer;
+        buffer.setData(bytes);
+        const QByteArray kind = QImageReader::imageFormat(&buffer).toLower();
+        if (kind == "png" || kind == "jpeg" || kind == "jpg") {
+            if (QImage::fromData(bytes).isNull()) {
+                why = tr("\"%1\" is not a picture that can be read.").arg(QFileInfo(fileName).fileName());
+            } else {
+                data = bytes;
+                format = kind == "png" ? QStringLiteral("png") : QStringLiteral("jpg");
+            }
+        } else if (QSvgRenderer(bytes).isValid()) {
+            data = bytes;
+            format = QStringLiteral("svg");
+        } else {
+            const QImage image = QImage::fromData(bytes);
+            if (image.isNull()) {
+                why = tr("\"%1\" is not a picture that can be read.").arg(QFileInfo(fileName).fileName());
+            } else {
+                QBuffer png;
+                png.open(QIODevice::WriteOnly);
+                image.save(&png, "PNG");
+                data = png.data();
+                format = QStringLiteral("png");
+            }
+        }
+    }
+    showProblem(why);
+    showPreview();
+    return why;
+}
+
+void ImageDialog::showPreview()
+{
+    QPixmap pixmap(preview->size());
+    pixmap.fill(Qt::white);
+    QString text = tr("No picture");
+    if (!data.isEmpty()) {
+        QPainter p(&pixmap);
+        const QRectF area = QRectF(pixmap.rect()).adjusted(4, 4, -4, -4);
+        if (format == QLatin1String("svg")) {
+            QSvgRenderer svg(data);
+            const QSizeF size = QSizeF(svg.defaultSize()).scaled(area.size(), Qt::KeepAspectRatio);
+            svg.render(&p, QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size));
+            text = tr("SVG drawing, %1 KB").arg((data.size() + 1023) / 1024);
+        } else {
+            const QImage image = QImage::fromData(data);
+            const QSizeF size = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
+            text = tr("%1 picture, %2 x %3 pixels, %4 KB")
+                       .arg(format.toUpper()).arg(image.width()).arg(image.height())
+                       .arg((data.size() + 1023) / 1024);
+        }
+    }
+    preview->setPixmap(pixmap);
+    info->setText(text);
+}
+
+void ImageDialog::store(report::Element& element) const
+{
+    element.imageData = data;
+    element.imageFormat = format;
+    if (!stretch->isChecked())
+        element.fit = report::ImageFit::Clip;
+    else
+        element.fit = keepAspect->isChecked() ? report::ImageFit::KeepAspect : report::ImageFit::Stretch;
+    element.center = center->isChecked();
+}
+
+} // namespace designer

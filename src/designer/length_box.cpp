@@ -1,0 +1,35 @@
+#include "designer/length_box.h"
+
+namespace designer {
+
+namespace {
+double perInch(report::MeasureUnit unit)
+{
+    return unit == report::MeasureUnit::Millimetres ? 25.4 : 1.0;
+}
+} // namespace
+
+LengthBox::LengthBox(report::MeasureUnit measureUnit, double minInches, double maxInches, QWidget* parent)
+    : QDoubleSpinBox(parent), unit(measureUnit)
+{
+    const bool mm = unit == report::MeasureUnit::Millimetres;
+    setDecimals(mm ? 2 : 3);
+    setSingleStep(mm ? 1.0 : 0.05);
+    setRange(minInches * perInch(unit), maxInches * perInch(unit));
+    setSuffix(mm ? QStringLiteral(" mm") : QStringLiteral(" in"));
+    setKeyboardTracking(false);
+}
+
+double LengthBox::inches() const
+{
+    return value() == shown ? exact : value() / perInch(unit);
+}
+
+void LengthBox::setInches(double inches)
+{
+    setValue(inches * perInch(unit));
+    exact = inches;
+    shown = value();
+}
+
+} // namespace designer

@@ -1,0 +1,27 @@
+#pragma once
+// A spin box for a length: shows the report's unit, holds inches.
+
+#include "report/definition.h"
+
+#include <QDoubleSpinBox>
+
+namespace designer {
+
+class LengthBox : public QDoubleSpinBox {
+    Q_OBJECT
+
+public:
+    LengthBox(report::MeasureUnit unit, double minInches, double maxInches, QWidget* parent = nullptr);
+
+    double inches() const;
+    void setInches(double inches);
+
+private:
+    report::MeasureUnit unit;
+    // The value as given, so that a box the user did not touch gives back exactly what it got
+    // and not its rounded display.
+    double exact = 0.0;
+    double shown = 0.0;
+};
+
+} // namespace designer

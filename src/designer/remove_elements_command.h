@@ -1,0 +1,28 @@
+#pragma once
+// Removes elements (delete, cut). Undo puts them back at their places in the list.
+
+#include "report/definition.h"
+
+#include <QUndoCommand>
+
+#include <utility>
+#include <vector>
+
+namespace designer {
+
+class DesignDocument;
+
+class RemoveElementsCommand : public QUndoCommand {
+public:
+    RemoveElementsCommand(DesignDocument* document, std::vector<int> ids, const QString& text);
+
+    void redo() override;
+    void undo() override;
+
+private:
+    DesignDocument* doc;
+    std::vector<int> ids;
+    std::vector<std::pair<int, report::Element>> removed;
+};
+
+} // namespace designer

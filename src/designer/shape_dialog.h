@@ -1,0 +1,33 @@
+#pragma once
+// Properties of a shape: its kind, pen and brush.
+
+#include "designer/element_dialog.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+
+namespace designer {
+
+class ColorButton;
+class LengthBox;
+
+class ShapeDialog : public ElementDialog {
+    Q_OBJECT
+
+public:
+    ShapeDialog(const report::Element& element, const report::Definition& definition, QWidget* parent);
+
+protected:
+    void store(report::Element& element) const override;
+
+private:
+    QComboBox* shape;
+    QComboBox* penStyle;
+    ColorButton* penColor;
+    QDoubleSpinBox* penWidth;
+    QComboBox* brushStyle;
+    ColorButton* brushColor;
+    LengthBox* cornerRadius;
+};
+
+} // namespace designer

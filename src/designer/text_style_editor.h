@@ -1,0 +1,51 @@
+#pragma once
+// Edits how a text element looks: font, colours, alignment, word wrap, auto size, rotation, frame.
+
+#include "report/definition.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+
+namespace designer {
+
+class ColorButton;
+
+class TextStyleEditor : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TextStyleEditor(const report::TextStyle& style, QWidget* parent = nullptr);
+
+    report::TextStyle style() const;
+    void setFontSpec(const report::FontSpec& font);
+
+private:
+    void chooseFont();
+
+    report::TextStyle initial;
+    QComboBox* family;
+    QDoubleSpinBox* size;
+    QCheckBox* bold;
+    QCheckBox* italic;
+    QCheckBox* underline;
+    QCheckBox* strikeOut;
+    ColorButton* color;
+    ColorButton* background;
+    QComboBox* hAlign;
+    QComboBox* vAlign;
+    QCheckBox* wordWrap;
+    QCheckBox* autoSize;
+    QComboBox* rotation;
+    QCheckBox* frameSides[4];
+    ColorButton* frameColor;
+    QDoubleSpinBox* frameWidth;
+    QComboBox* frameStyle;
+};
+
+// Fills a combo box with the pen styles, each carrying its report::PenStyle as data.
+void addPenStyles(QComboBox* box, bool withNone);
+
+} // namespace designer
