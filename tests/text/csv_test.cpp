@@ -71,7 +71,7 @@ const ParseCase ParseCases[] = {
 
 } // namespace
 
-TEST(Csv, ParsesFieldsAndLines)
+TEST(CsvDocument, ParsesFieldsAndLines)
 {
     for (const auto& c : ParseCases) {
         const QByteArray utf8(c.text);
@@ -85,7 +85,7 @@ TEST(Csv, ParsesFieldsAndLines)
     }
 }
 
-TEST(Csv, LoadsAppendAndByteOrderMarkIsDropped)
+TEST(CsvDocument, LoadsAppendAndByteOrderMarkIsDropped)
 {
     TCsv csv(u',', true, u'"');
     csv.LoadUtf8(QByteArray("\xEF\xBB\xBF" "a,b\n"));
@@ -97,7 +97,7 @@ TEST(Csv, LoadsAppendAndByteOrderMarkIsDropped)
     EXPECT_EQ(csv.GetField(3, 1), QString(QChar(0xFFFD)));
 }
 
-TEST(Csv, ByteOrderMarkInsideTheTextIsContent)
+TEST(CsvDocument, ByteOrderMarkInsideTheTextIsContent)
 {
     const QString bom(QChar(0xFEFF));
     for (const QByteArray& bytes : {QByteArray("a\n\xEF\xBB\xBF\xEF\xBB\xBF,b"), QByteArray("a\n\xEF\xBB\xBF\xEF\xBB\xBF,\xff")}) {
@@ -111,7 +111,7 @@ TEST(Csv, ByteOrderMarkInsideTheTextIsContent)
               QStringLiteral("Error at 1, 5: Terminating '\"' missing"));
 }
 
-TEST(Csv, ErrorsNameLineAndColumn)
+TEST(CsvDocument, ErrorsNameLineAndColumn)
 {
     struct Case {
         const char* text;
@@ -140,7 +140,7 @@ TEST(Csv, ErrorsNameLineAndColumn)
               QStringLiteral("Error at 1, 5: Terminating '\"' missing"));
 }
 
-TEST(Csv, OutputIsNormalised)
+TEST(CsvDocument, OutputIsNormalised)
 {
     struct Case {
         Lines lines;
@@ -179,7 +179,7 @@ TEST(Csv, OutputIsNormalised)
     }
 }
 
-TEST(Csv, LoadedTextIsWrittenNormalised)
+TEST(CsvDocument, LoadedTextIsWrittenNormalised)
 {
     struct Case {
         const char* in;
@@ -202,7 +202,7 @@ TEST(Csv, LoadedTextIsWrittenNormalised)
     }
 }
 
-TEST(Csv, ChangingSettingsKeepsFieldContents)
+TEST(CsvDocument, ChangingSettingsKeepsFieldContents)
 {
     TCsv csv(u',', true, u'"');
     csv.LoadString(QStringLiteral("a;b,\"a,b\"\n'q',x y"));
@@ -214,7 +214,7 @@ TEST(Csv, ChangingSettingsKeepsFieldContents)
     EXPECT_EQ(Read(csv), (Lines{{"a;b", "a,b"}, {"'q'", "x y"}}));
 }
 
-TEST(Csv, EditingLinesAndFields)
+TEST(CsvDocument, EditingLinesAndFields)
 {
     TCsv csv(u',', true, u'"');
     csv.LoadString(QStringLiteral("a,b,c\nd,e"));
@@ -238,7 +238,7 @@ TEST(Csv, EditingLinesAndFields)
     EXPECT_EQ(Read(csv), (Lines{{}, {}}));
 }
 
-TEST(Csv, IndexAndValueErrors)
+TEST(CsvDocument, IndexAndValueErrors)
 {
     TCsv csv(u',', true, u'"');
     csv.LoadString(QStringLiteral("a,b"));
@@ -259,7 +259,7 @@ TEST(Csv, IndexAndValueErrors)
     EXPECT_EQ(Read(csv), (Lines{{"a", "b"}}));
 }
 
-TEST(Csv, Files)
+TEST(CsvDocument, Files)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(LocaleInfo, CodesSeparatorAndEuroFlag)
+TEST(LocaleTable, CodesSeparatorAndEuroFlag)
 {
     struct Case {
         QLocale::Language language;
@@ -43,7 +43,7 @@ TEST(LocaleInfo, CodesSeparatorAndEuroFlag)
               QStringLiteral("Nederlands"));
 }
 
-TEST(LocaleInfo, UnknownValuesAreZero)
+TEST(LocaleTable, UnknownValuesAreZero)
 {
     const LocaleInfo info = LocaleInfo::of(QLocale::c());
     EXPECT_EQ(info.countryCode, 0);
