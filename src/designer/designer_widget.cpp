@@ -297,8 +297,12 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), d(std::make_u
 
 ReportDesigner::~ReportDesigner()
 {
-    // Commands refer to the document; drop them before it goes.
+    // Commands refer to the document, and the view reports to `d`: both go while `d` is alive.
     d->undoStack->clear();
+    delete d->view;
+    d->view = nullptr;
+    delete d->scene;
+    d->scene = nullptr;
 }
 
 const Definition& ReportDesigner::definition() const
@@ -569,7 +573,8 @@ void ReportDesigner::deleteSelection()
 QStringList ReportDesigner::elementNames() const
 {
     QStringList names{ReportObjectName};
-    for (const auto& band : d->geometry().bands())
+    const PageGeometry geo = d->geometry();
+    for (const auto& band : geo.bands())
         names << bandObjectName(band.kind);
     for (const Element& e : d->def().elements)
         names << e.name;

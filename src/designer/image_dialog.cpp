@@ -86,6 +86,7 @@ QString ImageDialog::loadFile(const QString& fileName)
         const QByteArray bytes = file.readAll();
         QBuffer buffer;
         buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
         const QByteArray kind = QImageReader::imageFormat(&buffer).toLower();
         if (kind == "png" || kind == "jpeg" || kind == "jpg") {
             if (QImage::fromData(bytes).isNull()) {
