@@ -149,7 +149,8 @@ public:
         const QColor c = QColor::fromString(s);
         if (!c.isValid() || !s.startsWith(QLatin1Char('#')))
             fail(QStringLiteral("'%1' is not a colour: '%2'").arg(QLatin1String(key), s));
-        return c;
+        // Colours are kept at 8 bits a channel, as they are saved.
+        return QColor::fromRgba(c.rgba());
     }
 
     Reader child(const char* key, const QString& where) const

@@ -713,7 +713,7 @@ struct Evaluator {
                 return {};
             if (!v.isNumber())
                 evalFail(node, QStringLiteral("Cannot negate %1").arg(typeName(v.type())));
-            if (v.isExact())
+            if (v.isExact() && v.units() != std::numeric_limits<qint64>::min())
                 return v.type() == Value::Type::Money ? Value::money(Money{-v.units()}) : Value::fixed(-v.units());
             return Value::floating(-v.toDouble());
         }
