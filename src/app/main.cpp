@@ -1,0 +1,35 @@
+#include "application.h"
+#include "main_window.h"
+#include "platform/single_instance.h"
+#include "platform/widget_message_box.h"
+#include "store/folders.h"
+
+#include <QFileInfo>
+#include <QStyleFactory>
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    store::Folders::init(QCoreApplication::applicationDirPath(), app.arguments().mid(1));
+
+    platform::SingleInstance instance(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    if (!instance.tryLock()) {
+        platform::WidgetMessageBox().error(QStringLiteral("Quillmere is already running!"));
+        return 1;
+    }
+
+    platform::WidgetMessageBox messages;
+    app.setMessageBox(&messages);
+    TfrmMain window(&messages);
+    messages.setParentWidget(&window);
+    window.setPageRegistry(PageRegistry::standard());
+    if (!window.startUp())
+        return 0;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,418 @@
+#include "main_window.h"
+
+#include "help_window.h"
+#include "password_prompt.h"
+#include "platform/hint.h"
+#include "platform/message_box.h"
+#include "platform/settings.h"
+#include "platform/update_check.h"
+#include "platform/widget_message_box.h"
+#include "store/common_routines.h"
+#include "store/data_folder.h"
+#include "store/folders.h"
+#include "store/store_error.h"
+#include "store/table_password.h"
+#include "store/table_rows.h"
+#include "store/upgrade.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using platform::PageId;
+using platform::Settings;
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+constexpr int kStatusPanelWidth = 350;
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* storeError = dynamic_cast<const store::StoreError*>(&e))
+        return storeError->message();
+    return QString::fromUtf8(e.what());
+}
+
+QIcon themedIcon(QWidget* w, std::initializer_list<const char*> names, QStyle::StandardPixmap fallback)
+{
+    for (const char* name : names) {
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+        if (!icon.isNull())
+            return icon;
+    }
+    return w->style()->standardIcon(fallback);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(platform::MessageBox* messageBox, QWidget* parent) : QMainWindow(parent)
+{
+    if (!messageBox) {
+        ownMessageBox_ = std::make_unique<platform::WidgetMessageBox>(this);
+        messageBox = ownMessageBox_.get();
+    }
+    messageBox_ = messageBox;
+    openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quillmere"));
+    buildMenu();
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    statusPanel0_ = new QLabel(QStringLiteral(" "), bar);
+    statusPanel0_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusPanel1_ = new QLabel(bar);
+    statusPanel1_->setObjectName(QStringLiteral("StatusPanel1"));
+    for (QLabel* panel : {statusPanel0_, statusPanel1_}) {
+        panel->setFixedWidth(kStatusPanelWidth);
+        panel->setFrameShape(QFrame::StyledPanel);
+        bar->addWidget(panel);
+    }
+
+    pageArea_ = new QWidget(this);
+    pageArea_->setObjectName(QStringLiteral("PageArea"));
+    auto* layout = new QVBoxLayout(pageArea_);
+    layout->setContentsMargins(2, 2, 2, 2);
+    setCentralWidget(pageArea_);
+}
+
+TfrmMain::~TfrmMain()
+{
+    delete page_;
+    delete help_;
+}
+
+void TfrmMain::buildMenu()
+{
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setWindowTitle(QStringLiteral("Menu"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->setIconSize(QSize(20, 20));
+    toolBar_->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto addMenu = [this](const char* name, const QString& caption) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+        auto* button = new QToolButton(toolBar_);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(caption);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        toolBar_->addWidget(button);
+        return menu;
+    };
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QIcon& icon,
+                          const QString& hint, auto slot) {
+        QAction* action = menu->addAction(icon, caption);
+        action->setObjectName(QString::fromLatin1(name));
+        platform::Hint::set(action, hint);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    QMenu* file = addMenu("miFile", QStringLiteral("&File"));
+    addItem(file, "miBackup", QStringLiteral("&Backup Database..."),
+            themedIcon(this, {"package-x-generic", "document-save"}, QStyle::SP_DialogSaveButton),
+            QStringLiteral("Backup|Save the whole database into a zip file"), &TfrmMain::miBackupExecute);
+    addItem(file, "miRestore", QStringLiteral("&Restore Database..."),
+            themedIcon(this, {"document-open", "document-revert"}, QStyle::SP_DialogOpenButton),
+            QStringLiteral("Restore|Put the database back from a backup zip file"), &TfrmMain::miRestoreExecute);
+    file->addSeparator();
+    addItem(file, "miSettings", QStringLiteral("&Settings..."),
+            themedIcon(this, {"preferences-system", "preferences-other"}, QStyle::SP_FileDialogDetailedView),
+            QStringLiteral("Settings|Set or clear the start-up password"), &TfrmMain::actSettingsExecute);
+    file->addSeparator();
+    addItem(file, "miExit", QStringLiteral("E&xit"),
+            themedIcon(this, {"application-exit"}, QStyle::SP_DialogCloseButton),
+            QStringLiteral("Exit|Close Quillmere"), &QWidget::close);
+
+    QMenu* help = addMenu("miHelp", QStringLiteral("&Help"));
+    addItem(help, "miHelpFile", QStringLiteral("&Help File"),
+            themedIcon(this, {"help-contents", "help-browser"}, QStyle::SP_DialogHelpButton),
+            QStringLiteral("Help|Show the help"), [this] { showHelp(10); });
+    help->addSeparator();
+    addItem(help, "miCheckforUpdate", QStringLiteral("Check for &Update..."),
+            themedIcon(this, {"system-software-update", "emblem-downloads", "go-down"}, QStyle::SP_ArrowDown),
+            QStringLiteral("Check for Update|Look for a newer version of Quillmere"), &TfrmMain::CheckforUpdateAction);
+    help->addSeparator();
+    addItem(help, "miAbout", QStringLiteral("&About..."),
+            themedIcon(this, {"help-about"}, QStyle::SP_MessageBoxInformation),
+            QStringLiteral("About|Version and data folder of Quillmere"), &TfrmMain::miAboutExecute);
+}
+
+bool TfrmMain::startUp()
+{
+    restoreGeometryFromSettings();
+    try {
+        fillFromSeedWhenEmpty();
+        openDatabase();
+        store::Upgrade::AlterTables(db_);
+        store::Upgrade::UpdateTemplatePaperType(db_);
+        ensureSettingRow();
+        loadConfig();
+        store::TableRows::count(db_, QStringLiteral("template"));
+        return askStartupPassword();
+    } catch (const std::exception& e) {
+        messageBox_->error(errorText(e));
+        return true;
+    }
+}
+
+void TfrmMain::restoreGeometryFromSettings()
+{
+    resize(Settings::intValue(kGeneral, QStringLiteral("Width"), 800),
+           Settings::intValue(kGeneral, QStringLiteral("Height"), 600));
+    move(Settings::intValue(kGeneral, QStringLiteral("Left"), 100), Settings::intValue(kGeneral, QStringLiteral("Top"), 50));
+}
+
+void TfrmMain::saveGeometryToSettings()
+{
+    // Qt's sizes are already in 96-dpi units; scaling is its business.
+    Settings::setValue(kGeneral, QStringLiteral("Height"), height());
+    Settings::setValue(kGeneral, QStringLiteral("Width"), width());
+    Settings::setValue(kGeneral, QStringLiteral("Left"), x());
+    Settings::setValue(kGeneral, QStringLiteral("Top"), y());
+    Settings::setValue(kGeneral, QStringLiteral("Data"), store::DataDir());
+}
+
+void TfrmMain::fillFromSeedWhenEmpty()
+{
+    const QString dataDir = store::DataDir();
+    if (store::DataFolder::hasAnyTable(dataDir) || !store::DataFolder::hasAnyTable(store::SeedDir()))
+        return;
+    // A folder the user named may be the wrong one: ask before filling it.
+    if (store::Folders::dataDirFromCommandLine()
+        && !messageBox_->confirm(QStringLiteral("The data folder %1 holds no tables.\nCreate new, empty tables there?")
+                                     .arg(QDir::toNativeSeparators(dataDir))))
+        return;
+    store::DataFolder::copySeed(store::SeedDir(), store::defaultTablePassword(), dataDir, Settings::tablePassword());
+}
+
+void TfrmMain::openDatabase()
+{
+    db_.open(store::DataDir(), Settings::tablePassword(), store::TempDir());
+}
+
+void TfrmMain::ensureSettingRow()
+{
+    if (store::TableRows::count(db_, QStringLiteral("setting")) == 0)
+        store::TableRows::insert(db_, QStringLiteral("setting"), {{QStringLiteral("SettingID"), store::NewKeyText()}});
+}
+
+void TfrmMain::loadConfig()
+{
+    store::Statement q = db_.prepare(QStringLiteral("SELECT ConfigTemplateID FROM config LIMIT 1"));
+    if (q.next()) {
+        currentTemplateId_ = q.columnText(0);
+        return;
+    }
+    store::TableRows::insert(db_, QStringLiteral("config"),
+                             {{QStringLiteral("ConfigID"), store::NewKeyText()}, {QStringLiteral("ConfigBlank"), false}});
+    currentTemplateId_.clear();
+}
+
+bool TfrmMain::askStartupPassword()
+{
+    store::Statement q = db_.prepare(QStringLiteral("SELECT SettingPassword FROM setting LIMIT 1"));
+    const QString stored = q.next() ? q.columnText(0) : QString();
+    if (stored.isEmpty())
+        return true;
+    // Without a way to ask, a protected start cannot go on.
+    return passwordPrompt_ && passwordPrompt_->ask(stored, *messageBox_, this);
+}
+
+bool TfrmMain::closePage()
+{
+    if (!page_)
+        return true;
+    if (!page_->close())
+        return false;
+    QWidget* old = page_;
+    page_ = nullptr;
+    pageArea_->layout()->removeWidget(old);
+    // The page may be closing from inside one of its own handlers.
+    old->setParent(nullptr);
+    old->deleteLater();
+    return true;
+}
+
+void TfrmMain::showPage(PageId id, const QString& caption)
+{
+    const platform::PageFactory factory = pages_.factory(id);
+    if (!factory)
+        return;
+    try {
+        QWidget* page = factory(*this, pageArea_);
+        if (!page)
+            return;
+        if (page->parentWidget() != pageArea_)
+            page->setParent(pageArea_);
+        page_ = page;
+        pageArea_->layout()->addWidget(page);
+        page->show();
+        setWindowTitle(caption);
+    } catch (const std::exception& e) {
+        messageBox_->error(errorText(e));
+    }
+}
+
+void TfrmMain::ShowBlankorData()
+{
+    if (closePage())
+        showPage(PageId::BlankorData, QStringLiteral("Quillmere - Data or Blank"));
+}
+
+void TfrmMain::ShowData()
+{
+    if (closePage())
+        showPage(PageId::Data, QStringLiteral("Quillmere - Check Data"));
+}
+
+void TfrmMain::ShowTypeOfCheck()
+{
+    if (closePage())
+        showPage(PageId::TypeOfCheck, QStringLiteral("Quillmere - Select Check Template"));
+}
+
+void TfrmMain::ShowDesigner()
+{
+    if (!closePage())
+        return;
+    QString name;
+    try {
+        // A key that names no template opens the first one.
+        auto row = store::TableRows::find(db_, QStringLiteral("template"), QStringLiteral("TemplateID"), currentTemplateId_);
+        if (!row)
+            row = store::TableRows::first(db_, QStringLiteral("template"));
+        if (row)
+            name = row->value(QStringLiteral("TemplateName")).toString();
+    } catch (const std::exception& e) {
+        messageBox_->error(errorText(e));
+        return;
+    }
+    showPage(PageId::Designer, QStringLiteral("Quillmere - Edit Check Template Design - ") + name);
+}
+
+void TfrmMain::ShowCheckOptions()
+{
+    if (closePage())
+        showPage(PageId::CheckOptions, QStringLiteral("Quillmere - Additional Check Information"));
+}
+
+void TfrmMain::ShowPreview()
+{
+    if (!closePage())
+        return;
+    const QString caption = QStringLiteral("Quillmere - Print Preview");
+    setWindowTitle(caption);
+    try {
+        if (!store::TableRows::find(db_, QStringLiteral("template"), QStringLiteral("TemplateID"), currentTemplateId_))
+            return;
+    } catch (const std::exception& e) {
+        messageBox_->error(errorText(e));
+        return;
+    }
+    showPage(PageId::Preview, caption);
+}
+
+void TfrmMain::showHelp(int topic)
+{
+    if (!help_)
+        help_ = new HelpWindow;
+    help_->showTopic(topic);
+}
+
+void TfrmMain::DisplayHint(const QString& hint)
+{
+    statusPanel0_->setText(u' ' + platform::Hint::longPart(hint));
+}
+
+bool TfrmMain::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        DisplayHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    ShowBlankorData();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!closePage()) {
+        event->ignore();
+        return;
+    }
+    saveGeometryToSettings();
+    if (help_)
+        help_->close();
+    event->accept();
+}
+
+void TfrmMain::CheckforUpdateAction()
+{
+    platform::UpdateCheck check;
+    QEventLoop loop;
+    std::optional<platform::UpdateInfo> info;
+    QString failure;
+    connect(&check, &platform::UpdateCheck::found, &loop, [&](const platform::UpdateInfo& found) {
+        info = found;
+        loop.quit();
+    });
+    connect(&check, &platform::UpdateCheck::failed, &loop, [&](const QString& message) {
+        failure = message.isEmpty() ? QStringLiteral("Unknown error") : message;
+        loop.quit();
+    });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    check.start(QUrl(Settings::updateUrl()));
+    if (!info && failure.isEmpty())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+
+    if (!info) {
+        messageBox_->error(QStringLiteral("Could not check for an update.\n%1").arg(failure));
+        return;
+    }
+    const QString current = QStringLiteral(QUILLMERE_VERSION);
+    if (platform::compareVersions(info->version, current) <= 0) {
+        messageBox_->information(QStringLiteral("Quillmere is up to date (version %1).").arg(current));
+        return;
+    }
+    if (!messageBox_->confirm(QStringLiteral("Quillmere %1 is available; this is version %2.\n"
+                                             "Open the download page?").arg(info->version, current)))
+        return;
+    const QString scheme = info->url.scheme().toLower();
+    if (!info->url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        messageBox_->error(QStringLiteral("The update information names no download page."));
+        return;
+    }
+    openUrl_(info->url);
+}

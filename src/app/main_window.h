@@ -1,0 +1,105 @@
+#pragma once
+
+#include "page_registry.h"
+#include "platform/page_host.h"
+#include "store/database.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QToolBar;
+class HelpWindow;
+class PasswordPrompt;
+
+namespace platform {
+class MessageBox;
+}
+
+// The main window: menu as a tool bar, status bar, and one wizard page at a
+// time in the middle. It owns the database connection for the whole run.
+class TfrmMain : public QMainWindow, public platform::PageHost {
+    Q_OBJECT
+public:
+    // messageBox: where every message goes; null gives message boxes over
+    // this window. The box must outlive the window.
+    explicit TfrmMain(platform::MessageBox* messageBox = nullptr, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    void setPageRegistry(PageRegistry registry) { pages_ = std::move(registry); }
+    void setPasswordPrompt(std::shared_ptr<PasswordPrompt> prompt) { passwordPrompt_ = std::move(prompt); }
+    // Opens web pages (the update's download page); the system's browser by default.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { openUrl_ = std::move(opener); }
+
+    // The creation steps after the window is built: window size and place,
+    // the database, the upgrade, the `setting` and `config` rows, the current
+    // template and the start-up password. An error is shown and skips the
+    // remaining steps; the window opens all the same. Returns false when the
+    // program must end (the start-up password was not given).
+    bool startUp();
+
+    // PageHost
+    void ShowBlankorData() override;
+    void ShowData() override;
+    void ShowTypeOfCheck() override;
+    void ShowDesigner() override;
+    void ShowCheckOptions() override;
+    void ShowPreview() override;
+    store::Database& database() override { return db_; }
+    QString CurrentTemplateID() const override { return currentTemplateId_; }
+    void setCurrentTemplateID(const QString& templateId) override { currentTemplateId_ = templateId; }
+    platform::MessageBox& messageBox() override { return *messageBox_; }
+    void showHelp(int topic) override;
+    QWidget* hostWidget() override { return this; }
+
+    // Closes the open page; false when the page refuses to close.
+    bool closePage();
+    QWidget* currentPage() const { return page_; }
+    // Opens the tables of the data folder again (after a backup or a restore).
+    void openDatabase();
+    void closeDatabase() { db_.close(); }
+
+    // Status bar panel 0 shows " " + the long part of the hint.
+    void DisplayHint(const QString& hint);
+    void CheckforUpdateAction();
+
+public slots:
+    void miBackupExecute();
+    void miRestoreExecute();
+    void actSettingsExecute();
+    void miAboutExecute();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    void restoreGeometryFromSettings();
+    void saveGeometryToSettings();
+    void fillFromSeedWhenEmpty();
+    void ensureSettingRow();
+    void loadConfig();
+    bool askStartupPassword();
+    void showPage(platform::PageId id, const QString& caption);
+
+    std::unique_ptr<platform::MessageBox> ownMessageBox_;
+    platform::MessageBox* messageBox_ = nullptr;
+    std::shared_ptr<PasswordPrompt> passwordPrompt_;
+    std::function<bool(const QUrl&)> openUrl_;
+    PageRegistry pages_;
+    store::Database db_;
+    QString currentTemplateId_;
+
+    QToolBar* toolBar_ = nullptr;
+    QLabel* statusPanel0_ = nullptr;
+    QLabel* statusPanel1_ = nullptr;
+    QWidget* pageArea_ = nullptr;
+    QPointer<QWidget> page_;
+    QPointer<HelpWindow> help_;
+    bool shownOnce_ = false;
+};
