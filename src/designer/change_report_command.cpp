@@ -5,8 +5,8 @@
 namespace designer {
 
 ChangeReportCommand::ChangeReportCommand(DesignDocument* document, const report::Definition& after,
-                                         const QString& text)
-    : QUndoCommand(text), doc(document)
+                                         const QString& text, int mergeKey)
+    : QUndoCommand(text), doc(document), key(mergeKey)
 {
     const report::Definition& before = document->definition();
     oldSettings = {before.page, before.bands, before.dataset};
@@ -21,6 +21,21 @@ void ChangeReportCommand::redo()
 void ChangeReportCommand::undo()
 {
     apply(oldSettings);
+}
+
+int ChangeReportCommand::id() const
+{
+    return key != 0 ? MergeId : -1;
+}
+
+bool ChangeReportCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = static_cast<const ChangeReportCommand*>(other);
+    if (next->key != key)
+        return false;
+    newSettings = next->newSettings;
+    setObsolete(newSettings == oldSettings);
+    return true;
 }
 
 void ChangeReportCommand::apply(const Settings& settings)

@@ -11,22 +11,30 @@ class DesignDocument;
 
 class ChangeReportCommand : public QUndoCommand {
 public:
-    ChangeReportCommand(DesignDocument* document, const report::Definition& after, const QString& text);
+    // Commands with the same non-zero merge key merge into one step (dragging a band's edge).
+    ChangeReportCommand(DesignDocument* document, const report::Definition& after, const QString& text,
+                        int mergeKey = 0);
 
     void redo() override;
     void undo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+    static constexpr int MergeId = 2;
 
 private:
     struct Settings {
         report::PageSetup page;
         std::array<report::Band, 5> bands;
         report::Dataset dataset;
+        bool operator==(const Settings&) const = default;
     };
     void apply(const Settings& settings);
 
     DesignDocument* doc;
     Settings oldSettings;
     Settings newSettings;
+    int key;
 };
 
 } // namespace designer

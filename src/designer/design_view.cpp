@@ -1,5 +1,6 @@
 #include "designer/design_view.h"
 
+#include "designer/change_report_command.h"
 #include "designer/designer_private.h"
 #include "designer/element_item.h"
 #include "designer/ruler.h"
@@ -92,6 +93,34 @@ std::optional<std::pair<int, int>> DesignView::handleAt(const QPoint& vp) const
     return std::nullopt;
 }
 
+std::optional<report::BandKind> DesignView::bandEdgeAt(const QPoint& vp) const
+{
+    const PageGeometry geo = designer->d->geometry();
+    for (const auto& b : geo.bands()) {
+        const QPoint left = mapFromScene(b.rect.bottomLeft());
+        const QPoint right = mapFromScene(b.rect.bottomRight());
+        if (std::abs(vp.y() - left.y()) <= 3 && vp.x() >= left.x() && vp.x() <= right.x())
+            return b.kind;
+    }
+    return std::nullopt;
+}
+
+void DesignView::resizeBand(double deltaY)
+{
+    auto* d = designer->d.get();
+    if (!d->geometry().band(band))
+        return;
+    report::Definition after = d->def();
+    const double start = PageGeometry::toUnits(original.empty() ? 0 : original.front().geometry.height());
+    double height = start + deltaY;
+    if (d->def().page.snapToGrid)
+        height = snap(height);
+    after.band(band).height = PageGeometry::toInches(std::max(height, MinimumUnits));
+    if (after.band(band) == d->def().band(band))
+        return;
+    d->undoStack->push(new ChangeReportCommand(d->document, after, tr("Band height"), mergeKey));
+}
+
 double DesignView::snap(double units) const
 {
     const double grid = designer->d->def().page.gridSize * UnitsPerInch;
@@ -125,9 +154,22 @@ void DesignView::mousePressEvent(QMouseEvent* event)
         mergeKey = d->nextMergeKey++;
         return;
     }
-    if (const int id = elementAt(pressScene)) {
+    const int id = elementAt(pressScene);
+    if (auto edge = bandEdgeAt(pressViewport); edge && !id) {
+        drag = Drag::BandResize;
+        band = *edge;
+        // The band's starting height travels in a stand-in element, beside the other drags.
+        report::Element start;
+        start.geometry.setHeight(d->def().band(band).height);
+        original = {start};
+        mergeKey = d->nextMergeKey++;
+        d->setSelection({}, bandObjectName(band));
+        return;
+    }
+    if (id) {
         std::vector<int> ids = d->selection;
         const bool selected = std::find(ids.begin(), ids.end(), id) != ids.end();
+        collapseOnRelease = selected && !shift && ids.size() > 1;
         if (shift) {
             if (selected) {
                 ids.erase(std::find(ids.begin(), ids.end(), id));
@@ -164,10 +206,14 @@ void DesignView::mouseMoveEvent(QMouseEvent* event)
     case Drag::Move:
         if ((vp - pressViewport).manhattanLength() < QApplication::startDragDistance())
             return;
+        collapseOnRelease = false;
         moveSelection(sp - pressScene, snapOn);
         break;
     case Drag::Resize:
         resizeElement(sp - pressScene);
+        break;
+    case Drag::BandResize:
+        resizeBand(sp.y() - pressScene.y());
         break;
     case Drag::Rubber:
         rubber->setGeometry(QRect(pressViewport, vp).normalized());
@@ -186,13 +232,16 @@ void DesignView::mouseReleaseEvent(QMouseEvent* event)
     }
     const Drag was = drag;
     drag = Drag::None;
+    if (was == Drag::Move && collapseOnRelease)
+        designer->d->setSelection({anchorId});
+    collapseOnRelease = false;
     mergeKey = 0;
     original.clear();
     if (was == Drag::Rubber)
         finishRubber(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier);
     else if (was == Drag::Insert)
         finishInsert(mapToScene(event->position().toPoint()));
-    else if (was == Drag::Move || was == Drag::Resize)
+    else if (was == Drag::Move || was == Drag::Resize || was == Drag::BandResize)
         designer->d->emitSelectionInfo();
 }
 
@@ -336,6 +385,8 @@ void DesignView::updateCursor(const QPoint& vp)
         viewport()->setCursor(shapes[h->second]);
     } else if (elementAt(mapToScene(vp))) {
         viewport()->setCursor(Qt::SizeAllCursor);
+    } else if (bandEdgeAt(vp)) {
+        viewport()->setCursor(Qt::SplitVCursor);
     } else {
         viewport()->setCursor(Qt::ArrowCursor);
     }

@@ -41,11 +41,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class Drag { None, Pending, Move, Resize, Rubber, Insert };
+    enum class Drag { None, Move, Resize, BandResize, Rubber, Insert };
 
     // The handle of a selected element under a viewport point: (element id, handle index).
     std::optional<std::pair<int, int>> handleAt(const QPoint& viewportPoint) const;
     double snap(double units) const;
+    // The band whose bottom edge is under a viewport point.
+    std::optional<report::BandKind> bandEdgeAt(const QPoint& viewportPoint) const;
+    void resizeBand(double sceneDeltaY);
     void moveSelection(const QPointF& sceneDelta, bool snapToGrid);
     void resizeElement(const QPointF& sceneDelta);
     void finishRubber(const QPoint& viewportPoint, bool add);
@@ -59,6 +62,8 @@ private:
     QPointF pressScene;
     int anchorId = 0;
     int handle = -1;
+    report::BandKind band = report::BandKind::Detail;
+    bool collapseOnRelease = false;  // a click on one of several selected elements picks it alone
     int mergeKey = 0;
     std::vector<report::Element> original;
     QRubberBand* rubber = nullptr;

@@ -34,7 +34,8 @@ public:
     QRectF paper() const { return paperRect; }
     // The paper, grown to hold bands that run past its bottom.
     QRectF sceneRect() const;
-    const std::vector<BandArea>& bands() const { return areas; }
+    // By value, so that a loop over PageGeometry(...).bands() is safe.
+    std::vector<BandArea> bands() const { return areas; }
     std::optional<BandArea> band(report::BandKind kind) const;
     // The band under `scenePoint` (its x ignored), if any.
     std::optional<BandArea> bandAt(const QPointF& scenePoint) const;

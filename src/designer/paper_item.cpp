@@ -49,7 +49,9 @@ void PaperItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     for (const auto& b : bands)
         sheet = sheet.united(b.rect);
     painter->fillRect(sheet.translated(4, 4), QColor(0, 0, 0, 60));
-    painter->fillRect(sheet, Qt::white);
+    painter->fillRect(sheet, QColor(246, 246, 246));  // paper that no band covers
+    for (const auto& b : bands)
+        painter->fillRect(b.rect, Qt::white);
     QPen edge(QColor(120, 120, 120), 0);
     edge.setCosmetic(true);
     painter->setPen(edge);

@@ -241,3 +241,14 @@ TEST_F(DesignerTest, WheelScrollsOneStepPerEvent)
         EXPECT_EQ(bar->value() - before, delta < 0 ? 38 : -38);
     }
 }
+
+TEST_F(DesignerTest, DraggingABandEdgeChangesItsHeightAsOneStep)
+{
+    designer->setDefinition(oneLabel());  // detail band 3.5 in = 336 units
+    dragMouse(*designer, at(*designer, 600, 336), at(*designer, 600, 421));
+    EXPECT_DOUBLE_EQ(designer->definition().band(report::BandKind::Detail).height, snapped(336 + 85) * Unit);
+    EXPECT_EQ(designer->selectedName(), "DetailBand");
+    EXPECT_EQ(designer->undoStack()->count(), 1);
+    designer->undo();
+    EXPECT_EQ(designer->definition(), oneLabel());
+}
