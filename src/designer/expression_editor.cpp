@@ -29,7 +29,9 @@ ExpressionEditor::ExpressionEditor(const QString& expression, const QStringList&
     functionList->setObjectName(QStringLiteral("lstFunctions"));
     functionList->addItems(functionSignatures());
     setFields(fields);
-    grid->addWidget(new QLabel(tr("E&xpression:")), 0, 0, 1, 2);
+    auto* caption = new QLabel(tr("E&xpression:"));
+    caption->setBuddy(edit);
+    grid->addWidget(caption, 0, 0, 1, 2);
     grid->addWidget(edit, 1, 0, 1, 2);
     grid->addWidget(new QLabel(tr("Fields of Check (double-click to insert):")), 2, 0);
     grid->addWidget(new QLabel(tr("Functions (double-click to insert):")), 2, 1);

@@ -19,7 +19,9 @@ LabelDialog::LabelDialog(const report::Element& element, const report::Definitio
     text->setMaximumHeight(80);
     styleEditor = new TextStyleEditor(element.style);
     styleEditor->setObjectName(QStringLiteral("textStyle"));
-    content()->addWidget(new QLabel(tr("&Text:")));
+    auto* caption = new QLabel(tr("&Text:"));
+    caption->setBuddy(text);
+    content()->addWidget(caption);
     content()->addWidget(text);
     content()->addWidget(styleEditor);
     text->setFocus();

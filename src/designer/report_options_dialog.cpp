@@ -48,13 +48,17 @@ ReportOptionsDialog::ReportOptionsDialog(const report::Definition& definition, Q
     orientation->addItem(tr("Portrait"), int(report::Orientation::Portrait));
     orientation->addItem(tr("Landscape"), int(report::Orientation::Landscape));
     orientation->setCurrentIndex(orientation->findData(int(page.orientation)));
-    paperForm->addWidget(new QLabel(tr("&Size:")), 0, 0);
+    auto* sizeCaption = new QLabel(tr("&Size:"));
+    sizeCaption->setBuddy(paper);
+    paperForm->addWidget(sizeCaption, 0, 0);
     paperForm->addWidget(paper, 0, 1, 1, 3);
     paperForm->addWidget(new QLabel(tr("Width:")), 1, 0);
     paperForm->addWidget(paperWidth, 1, 1);
     paperForm->addWidget(new QLabel(tr("Height:")), 1, 2);
     paperForm->addWidget(paperHeight, 1, 3);
-    paperForm->addWidget(new QLabel(tr("&Orientation:")), 2, 0);
+    auto* orientationCaption = new QLabel(tr("&Orientation:"));
+    orientationCaption->setBuddy(orientation);
+    paperForm->addWidget(orientationCaption, 2, 0);
     paperForm->addWidget(orientation, 2, 1);
     layout->addWidget(paperBox);
 
