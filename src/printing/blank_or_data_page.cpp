@@ -1,0 +1,141 @@
+#include "printing/blank_or_data_page.h"
+
+#include "printing/check_numbers.h"
+#include "printing/config_row.h"
+#include "printing/page_buttons.h"
+#include "printing/print_rows.h"
+
+#include "platform/message_box.h"
+#include "platform/page_host.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+QLineEdit* digitsOnlyEdit(const QString& objectName, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setMaximumWidth(160);
+    return edit;
+}
+
+} // namespace
+
+TfrmBlankorData::TfrmBlankorData(platform::PageHost& host, QWidget* parent)
+    : QWidget(parent)
+    , host_(host)
+{
+    setObjectName(QStringLiteral("frmBlankorData"));
+    setWindowTitle(QStringLiteral("Quillmere - Data or Blank"));
+
+    auto* buttons = new printing::PageButtons(this);
+    QPushButton* btnNext = buttons->add(printing::PageButtons::Kind::Next, QStringLiteral("btnNext"), QStringLiteral("Next Step|Next Step"));
+    QPushButton* btnHelp = buttons->add(printing::PageButtons::Kind::Help, QStringLiteral("btnHelp"), QStringLiteral("Open Help|Open Help"));
+    connect(btnNext, &QPushButton::clicked, this, &TfrmBlankorData::btnNextClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmBlankorData::btnHelpClick);
+
+    DBRadioGroup1 = new QGroupBox(tr("Checks to Print"), this);
+    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
+    rbData_ = new QRadioButton(tr("Print Checks with Data"), DBRadioGroup1);
+    rbData_->setObjectName(QStringLiteral("rbPrintChecksWithData"));
+    rbBlank_ = new QRadioButton(QStringLiteral("Print Blank Checks"), DBRadioGroup1);
+    rbBlank_->setObjectName(QStringLiteral("rbPrintBlankChecks"));
+    auto* group = new QButtonGroup(DBRadioGroup1);
+    group->addButton(rbData_, 0);
+    group->addButton(rbBlank_, 1);
+    auto* groupLayout = new QVBoxLayout(DBRadioGroup1);
+    groupLayout->addWidget(rbData_);
+    groupLayout->addWidget(rbBlank_);
+    connect(rbBlank_, &QRadioButton::toggled, this, &TfrmBlankorData::applyVisibility);
+
+    lblStartingCheckNo = new QLabel(QStringLiteral("Starting Check No."), this);
+    lblStartingCheckNo->setObjectName(QStringLiteral("lblStartingCheckNo"));
+    edtStartingCheckNo = digitsOnlyEdit(QStringLiteral("edtStartingCheckNo"), this);
+    lblStartingCheckNo->setBuddy(edtStartingCheckNo);
+    lblNumberofChecks = new QLabel(QStringLiteral("Number of Checks"), this);
+    lblNumberofChecks->setObjectName(QStringLiteral("lblNumberofChecks"));
+    edtNumberofChecks = digitsOnlyEdit(QStringLiteral("edtNumberofChecks"), this);
+    lblNumberofChecks->setBuddy(edtNumberofChecks);
+
+    auto* numbers = new QGridLayout;
+    numbers->addWidget(lblStartingCheckNo, 0, 0);
+    numbers->addWidget(edtStartingCheckNo, 0, 1);
+    numbers->addWidget(lblNumberofChecks, 1, 0);
+    numbers->addWidget(edtNumberofChecks, 1, 1);
+    numbers->setColumnStretch(2, 1);
+
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(24, 16, 24, 16);
+    content->setSpacing(12);
+    DBRadioGroup1->setMaximumWidth(420);
+    content->addWidget(DBRadioGroup1);
+    content->addLayout(numbers);
+    content->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buttons);
+    layout->addLayout(content, 1);
+
+    setTabOrder(rbData_, rbBlank_);
+    setTabOrder(rbBlank_, edtStartingCheckNo);
+    setTabOrder(edtStartingCheckNo, edtNumberofChecks);
+
+    FormCreate();
+}
+
+void TfrmBlankorData::FormCreate()
+{
+    const QVariantMap config = printing::ConfigRow::read(host_.database());
+    const bool blank = config.value(QStringLiteral("ConfigBlank")).toBool();
+    (blank ? rbBlank_ : rbData_)->setChecked(true);
+    edtStartingCheckNo->setText(printing::CheckNumbers::startBoxText(config.value(QStringLiteral("ConfigCheckNo"))));
+    edtNumberofChecks->setText(printing::CheckNumbers::countBoxText(config.value(QStringLiteral("ConfigNoOfChecks"))));
+    applyVisibility();
+}
+
+void TfrmBlankorData::applyVisibility()
+{
+    const bool blank = rbBlank_->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(lblStartingCheckNo), static_cast<QWidget*>(edtStartingCheckNo),
+                       static_cast<QWidget*>(lblNumberofChecks), static_cast<QWidget*>(edtNumberofChecks)})
+        w->setVisible(blank);
+}
+
+void TfrmBlankorData::btnNextClick()
+{
+    try {
+        store::Database& db = host_.database();
+        edtStartingCheckNo->setText(printing::CheckNumbers::normalizedStartText(edtStartingCheckNo->text()));
+        const bool blank = rbBlank_->isChecked();
+        printing::ConfigRow::write(
+            db, {{QStringLiteral("ConfigBlank"), blank},
+                 {QStringLiteral("ConfigCheckNo"), printing::CheckNumbers::storedCheckNo(edtStartingCheckNo->text())},
+                 {QStringLiteral("ConfigNoOfChecks"), printing::CheckNumbers::count(edtNumberofChecks->text())}});
+        if (!blank) {
+            host_.ShowData();
+            return;
+        }
+        printing::PrintRows::MakeBlankRows(db, edtStartingCheckNo->text(), edtNumberofChecks->text());
+        host_.ShowTypeOfCheck();
+    } catch (const std::exception& e) {
+        host_.messageBox().error(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmBlankorData::btnHelpClick()
+{
+    host_.showHelp(HelpTopic);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace platform {
+class PageHost;
+}
+
+// The first page of the wizard: checks with data or blank checks, and for blank checks the
+// starting check number and the number of checks. The choice and the numbers live in `config`.
+class TfrmBlankorData : public QWidget {
+    Q_OBJECT
+public:
+    TfrmBlankorData(platform::PageHost& host, QWidget* parent = nullptr);
+
+    // The page's factory for the main window's page registry.
+    static QWidget* create(platform::PageHost& host, QWidget* parent) { return new TfrmBlankorData(host, parent); }
+
+    static constexpr int HelpTopic = 12;
+
+private:
+    void FormCreate();
+    void applyVisibility();
+    void btnNextClick();
+    void btnHelpClick();
+
+    platform::PageHost& host_;
+    QGroupBox* DBRadioGroup1 = nullptr;
+    QRadioButton* rbData_ = nullptr;
+    QRadioButton* rbBlank_ = nullptr;
+    QLabel* lblStartingCheckNo = nullptr;
+    QLineEdit* edtStartingCheckNo = nullptr;
+    QLabel* lblNumberofChecks = nullptr;
+    QLineEdit* edtNumberofChecks = nullptr;
+};

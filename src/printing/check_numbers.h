@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace printing {
+
+// How the blank-or-data page reads and writes its two numbers: the starting check number
+// (`ConfigCheckNo`, empty for unnumbered checks) and the number of checks (`ConfigNoOfChecks`).
+class CheckNumbers {
+public:
+    // The text as a decimal integer, blanks around it ignored; none when it does not read.
+    static std::optional<int> readInteger(const QString& text);
+
+    // The starting number box as the page opens: "1" for an empty stored value, else the stored
+    // value (1 when it does not read as an integer).
+    static QString startBoxText(const QVariant& storedCheckNo);
+    // The number of checks box as the page opens: empty for an empty stored value, else the
+    // stored value (1 when it does not read).
+    static QString countBoxText(const QVariant& storedCount);
+
+    // The starting number box after Next: an empty (blank) text stays as it is; a text that is
+    // not a non-zero integer becomes "1".
+    static QString normalizedStartText(const QString& text);
+    // What Next stores in `ConfigCheckNo`: null for a blank text, else the integer (1 when it
+    // does not read).
+    static QVariant storedCheckNo(const QString& startText);
+    // The first number of blank rows: none (unnumbered) for a blank text, else as stored.
+    static std::optional<int> blankStart(const QString& startText);
+    // What Next stores in `ConfigNoOfChecks` and how many blank rows it makes: an empty or
+    // unreadable text counts as 1.
+    static int count(const QString& countText);
+};
+
+} // namespace printing

@@ -1,0 +1,187 @@
+#include "printing/check_options_page.h"
+
+#include "printing/config_row.h"
+#include "printing/page_buttons.h"
+#include "printing/print_rows.h"
+
+#include "platform/message_box.h"
+#include "platform/page_host.h"
+#include "report/fonts.h"
+#include "report/micr_font.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const QString kRouting = QStringLiteral("ConfigRoutingNumber");
+const QString kAccount = QStringLiteral("ConfigAccountNumber");
+
+QLabel* fieldLabel(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    return label;
+}
+
+} // namespace
+
+TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
+    : QWidget(parent)
+    , host_(host)
+{
+    setObjectName(QStringLiteral("frmCheckOptions"));
+    setWindowTitle(QStringLiteral("Quillmere - Additional Check Information"));
+
+    auto* buttons = new printing::PageButtons(this);
+    using Kind = printing::PageButtons::Kind;
+    QPushButton* btnBack = buttons->add(Kind::Back, QStringLiteral("btnBack"), QStringLiteral("Previous Step | Previous Step"));
+    QPushButton* btnNext = buttons->add(Kind::Next, QStringLiteral("btnNext"), QStringLiteral("Next Step|Next Step"));
+    QPushButton* btnHelp = buttons->add(Kind::Help, QStringLiteral("btnHelp"), QStringLiteral("Open Help|Open Help"));
+    connect(btnBack, &QPushButton::clicked, this, &TfrmCheckOptions::btnBackClick);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmCheckOptions::btnNextClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmCheckOptions::btnHelpClick);
+
+    // The boxes are made in the order of the tab chain.
+    for (int i = 1; i <= 4; ++i)
+        addEdit(QStringLiteral("edtConfigPersonalInfo%1").arg(i), QStringLiteral("ConfigPersonalInfo%1").arg(i), 200);
+    for (int i = 1; i <= 4; ++i)
+        addEdit(QStringLiteral("edtConfigBankingInfo%1").arg(i), QStringLiteral("ConfigBankingInfo%1").arg(i), 200);
+    QLineEdit* routing = addEdit(QStringLiteral("edtRoutingNumber"), kRouting, 20);
+    QLineEdit* account = addEdit(QStringLiteral("edtAccountNumber"), kAccount, 20);
+    QLineEdit* fractional = addEdit(QStringLiteral("edtConfigFractional"), QStringLiteral("ConfigFractional"), 20);
+
+    // Tahoma is not on every system: the report's stand-in keeps the pages and the checks alike.
+    QFont textFont = font();
+    textFont.setFamily(report::resolvedFamily(QStringLiteral("Tahoma")));
+    report::loadMicrFont();
+    QFont micrFont(report::micrFontFamily());
+    micrFont.setPointSizeF(qMax(textFont.pointSizeF(), 9.0) + 5.0);
+    for (const BoundEdit& b : edits_)
+        b.edit->setFont(b.edit == routing || b.edit == account ? micrFont : textFont);
+
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(4);
+    QLabel* lblPersonal = fieldLabel(QStringLiteral("Personal Info:"), QStringLiteral("lblPersonalInfo"), this);
+    QLabel* lblBanking = fieldLabel(QStringLiteral("Banking Info:"), QStringLiteral("lblBankingInfo"), this);
+    lblPersonal->setBuddy(edits_[0].edit);
+    lblBanking->setBuddy(edits_[4].edit);
+    form->addWidget(lblPersonal, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        form->addWidget(edits_[size_t(i)].edit, 1 + i, 0);
+    form->addWidget(lblBanking, 0, 1);
+    for (int i = 0; i < 4; ++i)
+        form->addWidget(edits_[size_t(4 + i)].edit, 1 + i, 1);
+    form->setRowMinimumHeight(5, 12);
+
+    auto* numbers = new QGridLayout;
+    numbers->setHorizontalSpacing(12);
+    const std::pair<const char*, const char*> numberLabels[] = {
+        {"Routing Number:", "lblRoutingNumber"}, {"Account Number:", "lblAccountNumber"},
+        {"Fractional Number:", "lblFractional"}};
+    QLineEdit* numberEdits[] = {routing, account, fractional};
+    for (int i = 0; i < 3; ++i) {
+        QLabel* label = fieldLabel(QString::fromLatin1(numberLabels[i].first), QString::fromLatin1(numberLabels[i].second), this);
+        label->setBuddy(numberEdits[i]);
+        numbers->addWidget(label, i, 0);
+        numbers->addWidget(numberEdits[i], i, 1);
+        numberEdits[i]->setMinimumWidth(220);
+    }
+
+    // The letters the user types for the four MICR symbols, each drawn in the MICR font.
+    auto* legend = new QGridLayout;
+    legend->setHorizontalSpacing(2);
+    legend->setVerticalSpacing(2);
+    QFont legendSymbol = micrFont;
+    const QString letters = QStringLiteral("ABCD");
+    for (int i = 0; i < letters.size(); ++i) {
+        const QString letter = letters.mid(i, 1);
+        QLabel* name = fieldLabel(letter + QStringLiteral(" = "), QStringLiteral("lblLegend") + letter, this);
+        QLabel* symbol = fieldLabel(letter, QStringLiteral("lblLegendSymbol") + letter, this);
+        symbol->setFont(legendSymbol);
+        legend->addWidget(name, i, 0);
+        legend->addWidget(symbol, i, 1);
+    }
+    legend->setColumnStretch(2, 1);
+    numbers->addLayout(legend, 0, 2, 4, 1, Qt::AlignTop);
+    numbers->setColumnMinimumWidth(2, 80);
+    numbers->setColumnStretch(3, 1);
+
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(24, 16, 24, 16);
+    content->addLayout(form);
+    content->addLayout(numbers);
+    content->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buttons);
+    layout->addLayout(content, 1);
+
+    for (size_t i = 1; i < edits_.size(); ++i)
+        setTabOrder(edits_[i - 1].edit, edits_[i].edit);
+
+    loadConfig();
+}
+
+QLineEdit* TfrmCheckOptions::addEdit(const QString& objectName, const QString& field, int maxLength)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(objectName);
+    edit->setMaxLength(maxLength);
+    edits_.push_back({edit, field});
+    return edit;
+}
+
+void TfrmCheckOptions::loadConfig()
+{
+    const QVariantMap config = printing::ConfigRow::read(host_.database());
+    for (const BoundEdit& b : edits_)
+        b.edit->setText(printing::ConfigRow::text(config, b.field));
+}
+
+void TfrmCheckOptions::post()
+{
+    QVariantMap values;
+    for (const BoundEdit& b : edits_)
+        values.insert(b.field, b.edit->text().isEmpty() ? QVariant() : QVariant(b.edit->text()));
+    printing::ConfigRow::write(host_.database(), values);
+}
+
+void TfrmCheckOptions::btnBackClick()
+{
+    try {
+        post();
+        const QVariantMap config = printing::ConfigRow::read(host_.database());
+        printing::PrintRows::RewriteDataMicr(host_.database(), printing::ConfigRow::text(config, kRouting),
+                                             printing::ConfigRow::text(config, kAccount));
+        host_.ShowDesigner();
+    } catch (const std::exception& e) {
+        host_.messageBox().error(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmCheckOptions::btnNextClick()
+{
+    try {
+        post();
+        printing::PrintRows::Build(host_.database());
+        if (printing::PrintRows::Count(host_.database()) > 0)
+            host_.ShowPreview();
+        else
+            host_.messageBox().error(QStringLiteral("No check records to print"));
+    } catch (const std::exception& e) {
+        host_.messageBox().error(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmCheckOptions::btnHelpClick()
+{
+    host_.showHelp(HelpTopic);
+}

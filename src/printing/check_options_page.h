@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+class QLineEdit;
+
+namespace platform {
+class PageHost;
+}
+
+// The additional check information page: the account holder's lines that every check carries,
+// held in the `config` row. Edits stay on the page until Back or Next posts them.
+class TfrmCheckOptions : public QWidget {
+    Q_OBJECT
+public:
+    TfrmCheckOptions(platform::PageHost& host, QWidget* parent = nullptr);
+
+    static QWidget* create(platform::PageHost& host, QWidget* parent) { return new TfrmCheckOptions(host, parent); }
+
+    static constexpr int HelpTopic = 34;
+
+private:
+    struct BoundEdit {
+        QLineEdit* edit;
+        QString field;
+    };
+
+    QLineEdit* addEdit(const QString& objectName, const QString& field, int maxLength);
+    void loadConfig();
+    void post();
+    void btnBackClick();
+    void btnNextClick();
+    void btnHelpClick();
+
+    platform::PageHost& host_;
+    std::vector<BoundEdit> edits_;
+};

@@ -1,0 +1,46 @@
+#include "printing/page_buttons.h"
+
+#include "platform/hint.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
+
+namespace printing {
+
+PageButtons::PageButtons(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Panel1"));
+    layout_ = new QHBoxLayout(this);
+    layout_->setContentsMargins(6, 6, 6, 6);
+    layout_->addStretch(1);
+}
+
+QPushButton* PageButtons::add(Kind kind, const QString& objectName, const QString& hint)
+{
+    QString text;
+    QStyle::StandardPixmap icon = QStyle::SP_DialogHelpButton;
+    switch (kind) {
+    case Kind::Back:
+        text = tr("Back");
+        icon = QStyle::SP_ArrowBack;
+        break;
+    case Kind::Next:
+        text = tr("Next");
+        icon = QStyle::SP_ArrowForward;
+        break;
+    case Kind::Help:
+        text = tr("Help");
+        break;
+    }
+    auto* button = new QPushButton(style()->standardIcon(icon), text, this);
+    button->setObjectName(objectName);
+    button->setMinimumWidth(90);
+    platform::Hint::set(button, hint);
+    // Before the stretch that keeps the buttons together on the left.
+    layout_->insertWidget(layout_->count() - 1, button);
+    return button;
+}
+
+} // namespace printing

@@ -1,0 +1,265 @@
+#include "printing/print_rows.h"
+
+#include "printing/check_numbers.h"
+#include "printing/config_row.h"
+#include "printing/micr_text.h"
+#include "printing/print_error.h"
+
+#include "store/common_routines.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/statement.h"
+#include "store/transaction.h"
+
+#include <QStringList>
+#include <limits>
+#include <vector>
+
+namespace printing {
+
+namespace {
+
+// The account holder's lines of a print row and the `config` columns they come from, in the
+// order the fallbacks are applied.
+struct AccountLine {
+    QString row;
+    QString config;
+};
+
+const std::vector<AccountLine>& accountLines()
+{
+    static const std::vector<AccountLine> lines = [] {
+        std::vector<AccountLine> l;
+        for (int i = 1; i <= 4; ++i)
+            l.push_back({QStringLiteral("DataPersonalInfo%1").arg(i), QStringLiteral("ConfigPersonalInfo%1").arg(i)});
+        for (int i = 1; i <= 4; ++i)
+            l.push_back({QStringLiteral("DataBankingInfo%1").arg(i), QStringLiteral("ConfigBankingInfo%1").arg(i)});
+        l.push_back({QStringLiteral("DataAccountNumber"), QStringLiteral("ConfigAccountNumber")});
+        l.push_back({QStringLiteral("DataRoutingNumber"), QStringLiteral("ConfigRoutingNumber")});
+        l.push_back({QStringLiteral("DataFractional"), QStringLiteral("ConfigFractional")});
+        return l;
+    }();
+    return lines;
+}
+
+const QString kRouting = QStringLiteral("DataRoutingNumber");
+const QString kAccount = QStringLiteral("DataAccountNumber");
+
+// The store keeps no difference between an empty text and no text.
+QVariant textValue(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+std::optional<int> checkNoAt(const store::Statement& q, int column)
+{
+    return q.isNull(column) ? std::nullopt : std::optional<int>(q.columnInt(column));
+}
+
+QString quotedList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& n : names)
+        quoted << store::Schema::quote(n);
+    return quoted.join(u',');
+}
+
+// Updates the named columns of one `check` row, addressed by rowid.
+class RowUpdate {
+public:
+    RowUpdate(store::Database& db, const QStringList& columns)
+        : columns_(columns)
+    {
+        QStringList sets;
+        for (int i = 0; i < columns.size(); ++i)
+            sets << QStringLiteral("%1 = ?%2").arg(store::Schema::quote(columns[i])).arg(i + 1);
+        statement_.emplace(db.prepare(QStringLiteral("UPDATE \"check\" SET %1 WHERE rowid = ?%2")
+                                          .arg(sets.join(u','))
+                                          .arg(columns.size() + 1)));
+    }
+
+    void run(qint64 rowid, const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            statement_->bind(i + 1, values[i]);
+        statement_->bind(int(columns_.size()) + 1, rowid);
+        statement_->exec();
+    }
+
+private:
+    QStringList columns_;
+    std::optional<store::Statement> statement_;
+};
+
+void makeBlankRowsIn(store::Database& db, std::optional<int> start, int count)
+{
+    if (start && count > 0 && qint64(*start) + count - 1 > std::numeric_limits<int>::max())
+        throw PrintError(QStringLiteral("The check numbers from %1 on would pass the largest check number, %2.")
+                             .arg(*start)
+                             .arg(std::numeric_limits<int>::max()));
+    db.exec(QStringLiteral("DELETE FROM \"check\""));
+    store::Statement insert = db.prepare(QStringLiteral("INSERT INTO \"check\" (DataID, Print, CheckNo) VALUES (?1, ?2, ?3)"));
+    int number = start.value_or(0);
+    for (int left = count; left > 0; --left) {
+        insert.bind(1, store::NewKeyText());
+        insert.bind(2, true);
+        if (start)
+            insert.bind(3, number++);
+        else
+            insert.bindNull(3);
+        insert.exec();
+    }
+}
+
+void completeBlankRowsIn(store::Database& db, const QVariantMap& config)
+{
+    QStringList columns;
+    QVariantList values;
+    for (const AccountLine& line : accountLines()) {
+        columns << line.row;
+        values << textValue(ConfigRow::text(config, line.config));
+    }
+    columns << QStringLiteral("MICR");
+    const int micrAt = int(values.size());
+    values << QVariant();
+
+    const QString routing = ConfigRow::text(config, QStringLiteral("ConfigRoutingNumber"));
+    const QString account = ConfigRow::text(config, QStringLiteral("ConfigAccountNumber"));
+
+    std::vector<std::pair<qint64, std::optional<int>>> rows;
+    store::Statement select = db.prepare(QStringLiteral("SELECT rowid, CheckNo FROM \"check\" ORDER BY rowid"));
+    while (select.next())
+        rows.emplace_back(select.columnInt64(0), checkNoAt(select, 1));
+
+    RowUpdate update(db, columns);
+    for (const auto& [rowid, checkNo] : rows) {
+        values[micrAt] = textValue(PrintRowMicr(routing, account, checkNo));
+        update.run(rowid, values);
+    }
+}
+
+} // namespace
+
+void PrintRows::MakeBlankRows(store::Database& db, std::optional<int> start, int count)
+{
+    store::Transaction transaction(db);
+    makeBlankRowsIn(db, start, count);
+    transaction.commit();
+}
+
+void PrintRows::MakeBlankRows(store::Database& db, const QString& startText, const QString& countText)
+{
+    MakeBlankRows(db, CheckNumbers::blankStart(startText), CheckNumbers::count(countText));
+}
+
+void PrintRows::CompleteBlankRows(store::Database& db, const QVariantMap& config)
+{
+    store::Transaction transaction(db);
+    completeBlankRowsIn(db, config);
+    transaction.commit();
+}
+
+void PrintRows::MakeCompleteBlankRows(store::Database& db, std::optional<int> start, int count,
+                                      const QVariantMap& config)
+{
+    store::Transaction transaction(db);
+    makeBlankRowsIn(db, start, count);
+    completeBlankRowsIn(db, config);
+    transaction.commit();
+}
+
+void PrintRows::MakeDataRows(store::Database& db, const QVariantMap& config)
+{
+    store::Transaction transaction(db);
+    db.exec(QStringLiteral("DELETE FROM \"check\""));
+    // By column names rather than by position, so that a table whose columns were added in
+    // another order still gets each value in its own column.
+    const QString columns = quotedList(store::Schema::table(QStringLiteral("check")).columnNames());
+    db.exec(QStringLiteral("INSERT INTO \"check\" (%1) SELECT %1 FROM data WHERE Print = 1 ORDER BY rowid").arg(columns));
+
+    QStringList read{QStringLiteral("CheckNo"), QStringLiteral("AmountInWords")};
+    for (const AccountLine& line : accountLines())
+        read << line.row;
+    struct Row {
+        qint64 rowid;
+        std::optional<int> checkNo;
+        QVariantList values; // AmountInWords, then the account lines
+    };
+    std::vector<Row> rows;
+    store::Statement select =
+        db.prepare(QStringLiteral("SELECT rowid, %1 FROM \"check\" ORDER BY rowid").arg(quotedList(read)));
+    while (select.next()) {
+        Row row{select.columnInt64(0), checkNoAt(select, 1), {}};
+        for (int i = 2; i < select.columnCount(); ++i)
+            row.values << (select.isNull(i) ? QString() : select.columnText(i));
+        rows.push_back(std::move(row));
+    }
+
+    QStringList written = read.mid(1);
+    written << QStringLiteral("MICR");
+    RowUpdate update(db, written);
+    for (Row& row : rows) {
+        QVariantList values;
+        values << PaddedAmountInWords(row.values[0].toString());
+        QString routing;
+        QString account;
+        for (size_t i = 0; i < accountLines().size(); ++i) {
+            const AccountLine& line = accountLines()[i];
+            QString value = row.values[int(i) + 1].toString();
+            if (isBlank(value))
+                value = ConfigRow::text(config, line.config);
+            if (line.row == kRouting)
+                routing = value;
+            else if (line.row == kAccount)
+                account = value;
+            values << textValue(value);
+        }
+        values << textValue(PrintRowMicr(routing, account, row.checkNo));
+        update.run(row.rowid, values);
+    }
+    transaction.commit();
+}
+
+void PrintRows::Build(store::Database& db)
+{
+    const QVariantMap config = ConfigRow::read(db);
+    if (config.value(QStringLiteral("ConfigBlank")).toBool())
+        CompleteBlankRows(db, config);
+    else
+        MakeDataRows(db, config);
+}
+
+void PrintRows::RewriteDataMicr(store::Database& db, const QString& routingNumber, const QString& accountNumber)
+{
+    store::Transaction transaction(db);
+    std::vector<std::pair<qint64, std::optional<int>>> rows;
+    store::Statement select = db.prepare(QStringLiteral("SELECT rowid, CheckNo FROM data ORDER BY rowid"));
+    while (select.next())
+        rows.emplace_back(select.columnInt64(0), checkNoAt(select, 1));
+    store::Statement update = db.prepare(QStringLiteral("UPDATE data SET MICR = ?1 WHERE rowid = ?2"));
+    for (const auto& [rowid, checkNo] : rows) {
+        update.bind(1, textValue(MicrText(routingNumber, accountNumber, checkNo)));
+        update.bind(2, rowid);
+        update.exec();
+    }
+    transaction.commit();
+}
+
+qint64 PrintRows::Count(store::Database& db)
+{
+    store::Statement q = db.prepare(QStringLiteral("SELECT count(*) FROM \"check\""));
+    return q.next() ? q.columnInt64(0) : 0;
+}
+
+QString PrintRows::PaddedAmountInWords(const QString& words)
+{
+    const int width = store::Schema::table(QStringLiteral("check")).column(QStringLiteral("AmountInWords"))->width;
+    return (words + u' ' + QStringLiteral("* ").repeated(62)).left(width);
+}
+
+} // namespace printing

@@ -1,0 +1,308 @@
+// The two printing pages through their widgets, with a host that records where they lead.
+
+#include "printing_fixture.h"
+
+#include "printing/blank_or_data_page.h"
+#include "printing/check_options_page.h"
+#include "printing/print_rows.h"
+#include "platform/page_host.h"
+#include "platform/scripted_message_box.h"
+#include "report/micr_font.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QRegularExpression>
+#include <QValidator>
+#include <memory>
+
+namespace {
+
+class RecordingHost : public platform::PageHost {
+public:
+    explicit RecordingHost(store::Database& db) : db_(db) {}
+
+    void ShowBlankorData() override { calls << QStringLiteral("ShowBlankorData"); }
+    void ShowData() override { calls << QStringLiteral("ShowData"); }
+    void ShowTypeOfCheck() override { calls << QStringLiteral("ShowTypeOfCheck"); }
+    void ShowDesigner() override { calls << QStringLiteral("ShowDesigner"); }
+    void ShowCheckOptions() override { calls << QStringLiteral("ShowCheckOptions"); }
+    void ShowPreview() override { calls << QStringLiteral("ShowPreview"); }
+    store::Database& database() override { return db_; }
+    QString CurrentTemplateID() const override { return {}; }
+    void setCurrentTemplateID(const QString&) override {}
+    platform::MessageBox& messageBox() override { return messages; }
+    void showHelp(int topic) override { calls << QStringLiteral("Help %1").arg(topic); }
+    QWidget* hostWidget() override { return nullptr; }
+
+    QStringList calls;
+    platform::ScriptedMessageBox messages;
+
+private:
+    store::Database& db_;
+};
+
+class PagesTest : public PrintingFixture {
+protected:
+    void SetUp() override
+    {
+        PrintingFixture::SetUp();
+        setConfig({{QStringLiteral("ConfigBlank"), false}});
+    }
+
+    template <typename T>
+    T* child(QWidget* page, const char* name)
+    {
+        T* w = page->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    void click(QWidget* page, const char* name) { child<QPushButton>(page, name)->click(); }
+    QVariant configValue(const char* column) { return printing::ConfigRow::read(db).value(QLatin1String(column)); }
+
+    RecordingHost host{db};
+};
+
+QRadioButton* radioItem(QGroupBox* group, int index)
+{
+    const auto items = group->findChildren<QRadioButton*>();
+    return index < items.size() ? items[index] : nullptr;
+}
+
+} // namespace
+
+TEST_F(PagesTest, BlankOrDataOpensWithStoredChoicesAndShowsNumbersOnlyForBlankChecks)
+{
+    auto page = std::make_unique<TfrmBlankorData>(host);
+    page->show();
+    auto* group = child<QGroupBox>(page.get(), "DBRadioGroup1");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->findChildren<QRadioButton*>().size(), 2);
+    EXPECT_EQ(radioItem(group, 1)->text(), "Print Blank Checks");
+    EXPECT_TRUE(radioItem(group, 0)->isChecked());
+    // A first run: no stored numbers.
+    EXPECT_EQ(child<QLineEdit>(page.get(), "edtStartingCheckNo")->text(), "1");
+    EXPECT_EQ(child<QLineEdit>(page.get(), "edtNumberofChecks")->text(), "");
+    EXPECT_EQ(child<QLabel>(page.get(), "lblStartingCheckNo")->text(), "Starting Check No.");
+    EXPECT_EQ(child<QLabel>(page.get(), "lblNumberofChecks")->text(), "Number of Checks");
+    EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("btnBack")), nullptr);
+    EXPECT_EQ(child<QPushButton>(page.get(), "btnNext")->toolTip(), "Next Step");
+    EXPECT_EQ(child<QPushButton>(page.get(), "btnHelp")->statusTip(), "Open Help");
+
+    const char* numberWidgets[] = {"lblStartingCheckNo", "edtStartingCheckNo", "lblNumberofChecks", "edtNumberofChecks"};
+    for (const char* name : numberWidgets)
+        EXPECT_FALSE(child<QWidget>(page.get(), name)->isVisible()) << name;
+    radioItem(group, 1)->click();
+    for (const char* name : numberWidgets)
+        EXPECT_TRUE(child<QWidget>(page.get(), name)->isVisible()) << name;
+
+    // The stored choice is applied as the page opens.
+    setConfig({{QStringLiteral("ConfigBlank"), true}, {QStringLiteral("ConfigCheckNo"), 1500}, {QStringLiteral("ConfigNoOfChecks"), 25}});
+    auto again = std::make_unique<TfrmBlankorData>(host);
+    again->show();
+    EXPECT_TRUE(radioItem(child<QGroupBox>(again.get(), "DBRadioGroup1"), 1)->isChecked());
+    EXPECT_TRUE(child<QWidget>(again.get(), "edtStartingCheckNo")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(again.get(), "edtStartingCheckNo")->text(), "1500");
+    EXPECT_EQ(child<QLineEdit>(again.get(), "edtNumberofChecks")->text(), "25");
+
+    click(again.get(), "btnHelp");
+    EXPECT_EQ(host.calls, QStringList{"Help 12"});
+}
+
+TEST_F(PagesTest, BlankOrDataNextStoresNumbersAndMakesBlankRows)
+{
+    struct Case {
+        const char* name;
+        QString start, count;
+        QString startAfter;
+        QVariant storedStart;
+        int storedCount;
+        QStringList checkNos;
+    };
+    const Case cases[] = {
+        {"first run", "1", "", "1", 1, 1, {"1"}},
+        {"zero start becomes 1", "0", "2", "1", 1, 2, {"1", "2"}},
+        {"empty start: unnumbered", "", "2", "", QVariant(), 2, {"<null>", "<null>"}},
+        {"zero count makes none", "10", "0", "10", 10, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        setConfig({{QStringLiteral("ConfigBlank"), true}});
+        printing::PrintRows::MakeBlankRows(db, 900, 5); // rows of an earlier run
+        auto page = std::make_unique<TfrmBlankorData>(host);
+        page->show();
+        child<QLineEdit>(page.get(), "edtStartingCheckNo")->setText(c.start);
+        child<QLineEdit>(page.get(), "edtNumberofChecks")->setText(c.count);
+        click(page.get(), "btnNext");
+        EXPECT_EQ(child<QLineEdit>(page.get(), "edtStartingCheckNo")->text(), c.startAfter);
+        EXPECT_EQ(configValue("ConfigCheckNo"), c.storedStart);
+        EXPECT_EQ(configValue("ConfigNoOfChecks"), QVariant(c.storedCount));
+        EXPECT_EQ(configValue("ConfigBlank"), QVariant(true));
+        EXPECT_EQ(column(QStringLiteral("CheckNo")), c.checkNos);
+        EXPECT_EQ(host.calls, QStringList{"ShowTypeOfCheck"});
+        EXPECT_TRUE(host.messages.shown().isEmpty());
+        if (c.storedStart.isNull()) {
+            // An emptied start shows "1" again next time.
+            TfrmBlankorData reopened(host);
+            EXPECT_EQ(child<QLineEdit>(&reopened, "edtStartingCheckNo")->text(), "1");
+        }
+    }
+
+    // Digits only.
+    auto page = std::make_unique<TfrmBlankorData>(host);
+    auto* start = child<QLineEdit>(page.get(), "edtStartingCheckNo");
+    for (const char* typed : {"12", "1a", "-2", "2 3"}) {
+        QString text = QLatin1String(typed);
+        int pos = 0;
+        const bool digits = QString(QLatin1String(typed)).contains(QRegularExpression(QStringLiteral("^[0-9]*$")));
+        EXPECT_EQ(start->validator()->validate(text, pos) == QValidator::Acceptable, digits) << typed;
+    }
+}
+
+TEST_F(PagesTest, BlankOrDataNextWithDataStoresNumbersAndLeavesPrintRowsAlone)
+{
+    printing::PrintRows::MakeBlankRows(db, 900, 2);
+    auto page = std::make_unique<TfrmBlankorData>(host);
+    page->show();
+    auto* group = child<QGroupBox>(page.get(), "DBRadioGroup1");
+    radioItem(group, 1)->click();
+    child<QLineEdit>(page.get(), "edtStartingCheckNo")->setText(QStringLiteral("0"));
+    child<QLineEdit>(page.get(), "edtNumberofChecks")->setText(QStringLiteral("7"));
+    radioItem(group, 0)->click();
+    EXPECT_FALSE(child<QWidget>(page.get(), "edtNumberofChecks")->isVisible());
+    click(page.get(), "btnNext");
+    EXPECT_EQ(host.calls, QStringList{"ShowData"});
+    EXPECT_EQ(configValue("ConfigBlank"), QVariant(false));
+    EXPECT_EQ(configValue("ConfigCheckNo"), QVariant(1));
+    EXPECT_EQ(configValue("ConfigNoOfChecks"), QVariant(7));
+    EXPECT_EQ(column(QStringLiteral("CheckNo")), (QStringList{"900", "901"}));
+}
+
+TEST_F(PagesTest, CheckOptionsShowsEveryFieldInOrderWithItsLengthAndFont)
+{
+    setConfig({{QStringLiteral("ConfigPersonalInfo2"), QStringLiteral("12 Main St")},
+               {QStringLiteral("ConfigRoutingNumber"), QStringLiteral("A021000021A")},
+               {QStringLiteral("ConfigFractional"), QStringLiteral("1-2/210")}});
+    auto page = std::make_unique<TfrmCheckOptions>(host);
+    page->show();
+
+    QStringList order;
+    for (int i = 1; i <= 4; ++i)
+        order << QStringLiteral("edtConfigPersonalInfo%1").arg(i);
+    for (int i = 1; i <= 4; ++i)
+        order << QStringLiteral("edtConfigBankingInfo%1").arg(i);
+    order << "edtRoutingNumber" << "edtAccountNumber" << "edtConfigFractional";
+    QLineEdit* previous = nullptr;
+    for (const QString& name : order) {
+        auto* edit = page->findChild<QLineEdit*>(name);
+        ASSERT_TRUE(edit) << name.toStdString();
+        EXPECT_EQ(edit->maxLength(), name.contains(QLatin1String("Info")) ? 200 : 20) << name.toStdString();
+        const bool micr = name == QLatin1String("edtRoutingNumber") || name == QLatin1String("edtAccountNumber");
+        EXPECT_EQ(edit->font().family() == report::micrFontFamily(), micr) << name.toStdString();
+        if (micr) {
+            EXPECT_EQ(QFontInfo(edit->font()).family(), report::micrFontFamily()) << "the MICR font is really used";
+        }
+        if (previous) {
+            EXPECT_EQ(previous->nextInFocusChain(), edit) << name.toStdString();
+        }
+        previous = edit;
+    }
+    EXPECT_EQ(child<QLineEdit>(page.get(), "edtConfigPersonalInfo2")->text(), "12 Main St");
+    EXPECT_EQ(child<QLineEdit>(page.get(), "edtRoutingNumber")->text(), "A021000021A");
+    EXPECT_EQ(child<QLineEdit>(page.get(), "edtConfigFractional")->text(), "1-2/210");
+    EXPECT_EQ(child<QLineEdit>(page.get(), "edtAccountNumber")->text(), "");
+
+    const QList<QLabel*> labels = page->findChildren<QLabel*>();
+    QStringList texts;
+    for (QLabel* l : labels)
+        texts << l->text();
+    for (const char* caption : {"Personal Info:", "Banking Info:", "Routing Number:", "Account Number:", "Fractional Number:",
+                                "A = ", "B = ", "C = ", "D = "})
+        EXPECT_TRUE(texts.contains(QLatin1String(caption))) << caption;
+    for (const char* letter : {"A", "B", "C", "D"}) {
+        auto* symbol = child<QLabel>(page.get(), (std::string("lblLegendSymbol") + letter).c_str());
+        EXPECT_EQ(symbol->text(), QLatin1String(letter));
+        EXPECT_EQ(symbol->font().family(), report::micrFontFamily());
+    }
+    EXPECT_EQ(child<QPushButton>(page.get(), "btnBack")->toolTip(), "Previous Step ");
+    click(page.get(), "btnHelp");
+    EXPECT_EQ(host.calls, QStringList{"Help 34"});
+}
+
+TEST_F(PagesTest, CheckOptionsNextPostsEditsAndOpensThePreviewOnlyWithRows)
+{
+    auto page = std::make_unique<TfrmCheckOptions>(host);
+    page->show();
+    child<QLineEdit>(page.get(), "edtConfigPersonalInfo1")->setText(QStringLiteral("Jane Holder"));
+    child<QLineEdit>(page.get(), "edtRoutingNumber")->setText(QStringLiteral("A021000021A"));
+    child<QLineEdit>(page.get(), "edtAccountNumber")->setText(QStringLiteral("55C"));
+
+    // Data mode, nothing marked for printing.
+    addData(QStringLiteral("Off"), {{QStringLiteral("Print"), false}, {QStringLiteral("CheckNo"), 1}});
+    click(page.get(), "btnNext");
+    EXPECT_EQ(host.messages.texts(), QStringList{"No check records to print"});
+    ASSERT_EQ(host.messages.shown().size(), 1);
+    EXPECT_EQ(host.messages.shown()[0].kind, platform::MessageBox::Kind::Error);
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_EQ(configValue("ConfigPersonalInfo1").toString(), "Jane Holder") << "posted before the build";
+    EXPECT_EQ(printing::PrintRows::Count(db), 0);
+
+    host.messages.clear();
+    addData(QStringLiteral("On"), {{QStringLiteral("CheckNo"), 2}});
+    click(page.get(), "btnNext");
+    EXPECT_TRUE(host.messages.shown().isEmpty());
+    EXPECT_EQ(host.calls, QStringList{"ShowPreview"});
+    EXPECT_EQ(column(QStringLiteral("DataID")), QStringList{"On"});
+    EXPECT_EQ(column(QStringLiteral("MICR")), QStringList{"A021000021A  55C  2"});
+    EXPECT_EQ(column(QStringLiteral("DataPersonalInfo1")), QStringList{"Jane Holder"});
+
+    // Blank mode completes the rows the first page made.
+    host.calls.clear();
+    setConfig({{QStringLiteral("ConfigBlank"), true}});
+    printing::PrintRows::MakeBlankRows(db, 10, 2);
+    click(page.get(), "btnNext");
+    EXPECT_EQ(host.calls, QStringList{"ShowPreview"});
+    EXPECT_EQ(column(QStringLiteral("MICR")), (QStringList{"A021000021A  55C  10", "A021000021A  55C  11"}));
+
+    host.calls.clear();
+    printing::PrintRows::MakeBlankRows(db, 10, 0);
+    click(page.get(), "btnNext");
+    EXPECT_EQ(host.messages.texts(), QStringList{"No check records to print"});
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST_F(PagesTest, CheckOptionsBackRewritesEveryRecordsMicrAndOpensTheDesigner)
+{
+    addData(QStringLiteral("A"), {{QStringLiteral("CheckNo"), 5}});
+    addData(QStringLiteral("B"), {{QStringLiteral("Print"), false}, {QStringLiteral("CheckNo"), 6}});
+    auto page = std::make_unique<TfrmCheckOptions>(host);
+    page->show();
+    click(page.get(), "btnBack");
+    EXPECT_EQ(column(QStringLiteral("MICR"), QStringLiteral("data")), (QStringList{"    5", "    6"}));
+    EXPECT_EQ(host.calls, QStringList{"ShowDesigner"});
+
+    host.calls.clear();
+    child<QLineEdit>(page.get(), "edtRoutingNumber")->setText(QStringLiteral("R1"));
+    child<QLineEdit>(page.get(), "edtAccountNumber")->setText(QStringLiteral("A2"));
+    click(page.get(), "btnBack");
+    EXPECT_EQ(configValue("ConfigRoutingNumber").toString(), "R1");
+    EXPECT_EQ(column(QStringLiteral("MICR"), QStringLiteral("data")), (QStringList{"R1  A2  5", "R1  A2  6"}));
+    EXPECT_EQ(host.calls, QStringList{"ShowDesigner"});
+}
+
+TEST_F(PagesTest, DatabaseErrorsAreShownAndThePageStays)
+{
+    auto page = std::make_unique<TfrmCheckOptions>(host);
+    page->show();
+    db.exec(QStringLiteral("DROP TABLE data.data"));
+    click(page.get(), "btnNext");
+    ASSERT_EQ(host.messages.shown().size(), 1);
+    EXPECT_EQ(host.messages.shown()[0].kind, platform::MessageBox::Kind::Error);
+    EXPECT_TRUE(host.messages.texts()[0].contains(QLatin1String("data"))) << host.messages.texts()[0].toStdString();
+    EXPECT_TRUE(host.calls.isEmpty());
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A fresh data folder with its tables open, and short ways to fill and read them.
+
+#include "printing/config_row.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/statement.h"
+#include "store/table_rows.h"
+
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+class PrintingFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store::DataFolder::create(dir.path(), key);
+        db.open(dir.path(), key);
+    }
+
+    // A check record; Print is true unless the values say otherwise.
+    void addData(const QString& id, QVariantMap values = {})
+    {
+        values.insert(QStringLiteral("DataID"), id);
+        if (!values.contains(QStringLiteral("Print")))
+            values.insert(QStringLiteral("Print"), true);
+        store::TableRows::insert(db, QStringLiteral("data"), values);
+    }
+
+    void setConfig(const QVariantMap& values) { printing::ConfigRow::write(db, values); }
+
+    // Values of one column of `check` (or another table) in stored order; null shows as "<null>".
+    QStringList column(const QString& name, const QString& table = QStringLiteral("\"check\""))
+    {
+        QStringList values;
+        store::Statement q = db.prepare(QStringLiteral("SELECT \"%1\" FROM %2 ORDER BY rowid").arg(name, table));
+        while (q.next())
+            values << (q.isNull(0) ? QStringLiteral("<null>") : q.columnText(0));
+        return values;
+    }
+
+    // The print row copied from the record with this key.
+    QVariantMap checkRow(const QString& id)
+    {
+        return store::TableRows::find(db, QStringLiteral("check"), QStringLiteral("DataID"), id).value_or(QVariantMap());
+    }
+
+    QTemporaryDir dir;
+    const QString key = QStringLiteral("test-key");
+    store::Database db;
+};
