@@ -105,6 +105,8 @@ void TfrmMain::buildMenu()
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar_->setIconSize(QSize(20, 20));
     toolBar_->toggleViewAction()->setVisible(false);
+    // The two buttons stand for a menu bar: no drop-down arrows.
+    toolBar_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     addToolBar(Qt::TopToolBarArea, toolBar_);
     setContextMenuPolicy(Qt::NoContextMenu);
 

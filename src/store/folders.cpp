@@ -1,6 +1,6 @@
 #include "store/folders.h"
 
-#include "store/currency_symbol.h"
+#include "text/locale_info.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,7 +64,7 @@ void Folders::init(const QString& appDir, const QStringList& arguments)
     s.tempDir = s.dataDir + QStringLiteral("temp/");
     if (!QDir().mkpath(s.tempDir))
         s.tempDir = s.appDir;
-    s.euro = currencySymbol().contains(QChar(0x20AC));
+    s.euro = LocaleInfo::user().euroCurrency();
 }
 
 bool Folders::dataDirFromCommandLine()

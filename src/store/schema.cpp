@@ -100,11 +100,12 @@ std::vector<TableDef> makeTables()
                       QStringLiteral("Memo4")}}};
     t.push_back(memo);
 
-    // SettingPassword holds a salted hash of the start-up password (the
-    // entered password itself is cut to 25 characters before hashing), so
-    // the column is wider than the 25 characters a password may have.
+    // The start-up password is kept as a salted hash in SettingPasswordHash;
+    // SettingPassword stays empty and is read only to take over the clear
+    // text of older data folders.
     t.push_back(TableDef{QStringLiteral("setting"),
-                         {text("SettingID", 8), text("SettingPassword", 255)}, {}, false});
+                         {text("SettingID", 8), text("SettingPassword", 25), upgradeText("SettingPasswordHash", 200)},
+                         {}, false});
     return t;
 }
 

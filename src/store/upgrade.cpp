@@ -34,7 +34,8 @@ void alterTable(Database& db, const TableDef& table)
     }
     if (added)
         DataFolder::installTruncation(db, table);
-    db.exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(schema).arg(Schema::kUserVersion));
+    if (table.versioned)
+        db.exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(schema).arg(Schema::kUserVersion));
     transaction.commit();
 }
 
@@ -42,7 +43,7 @@ void alterTable(Database& db, const TableDef& table)
 
 void Upgrade::AlterTables(Database& db)
 {
-    for (const char* name : {"template", "config", "check", "data"}) {
+    for (const char* name : {"template", "config", "check", "data", "setting"}) {
         try {
             alterTable(db, Schema::table(QString::fromLatin1(name)));
         } catch (const StoreError&) {

@@ -8,8 +8,8 @@ class Database;
 class Upgrade {
 public:
     // Adds each column of the current release that a table lacks, once, at
-    // the end of the table, and records user version 2.1 on `template`,
-    // `config`, `check` and `data`. A table that fails (missing, locked) is
+    // the end of the table (`template`, `config`, `check`, `data`, `setting`),
+    // and records user version 2.1 on the first four. A table that fails (missing, locked) is
     // skipped without a message; the others are still upgraded.
     static void AlterTables(Database& db);
 
