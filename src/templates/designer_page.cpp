@@ -1,0 +1,309 @@
+#include "templates/designer_page.h"
+
+#include "designer/designer_widget.h"
+#include "platform/hint.h"
+#include "platform/message_box.h"
+#include "store/store_error.h"
+#include "store/table_rows.h"
+#include "templates/elements_combo_box.h"
+#include "templates/tool_icons.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace templates {
+
+namespace {
+
+constexpr int kHelpTopic = 15;
+const QString kTemplate = QStringLiteral("template");
+const QString kTemplateID = QStringLiteral("TemplateID");
+
+using Glyph = ToolIcons::Glyph;
+
+} // namespace
+
+TfrmDesigner::TfrmDesigner(platform::PageHost& host, QWidget* parent) : QWidget(parent), host_(host)
+{
+    setObjectName(QStringLiteral("frmDesigner"));
+    setWindowTitle(QStringLiteral("Quillmere - Edit Check Template"));
+
+    designer_ = new designer::ReportDesigner(this);
+    designer_->setObjectName(QStringLiteral("QRepDesigner1"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildToolbar());
+    layout->addWidget(designer_, 1);
+    layout->addWidget(buildStatusBar());
+
+    connect(designer_, &designer::ReportDesigner::modeChanged, this, [this](designer::Mode mode) {
+        if (QAbstractButton* button = modeButtons_->button(int(mode)))
+            button->setChecked(true);
+    });
+    connect(designer_, &designer::ReportDesigner::selectionChanged, this, [this](const QString& name) {
+        elements_->showSelected(name);
+        updateClipboardButtons();
+    });
+    connect(designer_, &designer::ReportDesigner::infoChanged, info_, &QLabel::setText);
+    connect(designer_, &designer::ReportDesigner::positionChanged, this, [this](double x, double y) {
+        const QString unit = designer_->unitSuffix();
+        const int decimals = unit == QLatin1String("mm") ? 1 : 3;
+        x_->setText(QStringLiteral("X: %1 %2").arg(x, 0, 'f', decimals).arg(unit));
+        y_->setText(QStringLiteral("Y: %1 %2").arg(y, 0, 'f', decimals).arg(unit));
+    });
+    connect(designer_, &designer::ReportDesigner::zoomChanged, this,
+            [this](int percent) { zoom_->setText(QStringLiteral("%1%").arg(percent)); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmDesigner::updateClipboardButtons);
+
+    elements_->setNameSource([this] { return designer_->elementNames(); });
+    connect(elements_, &ElementsComboBox::elementChosen, this, [this](const QString& name) {
+        designer_->selectElement(name);
+        designer_->designArea()->setFocus();
+    });
+
+    loadTemplate();
+}
+
+TfrmDesigner::~TfrmDesigner() = default;
+
+platform::PageFactory TfrmDesigner::factory()
+{
+    return [](platform::PageHost& host, QWidget* parent) -> QWidget* { return new TfrmDesigner(host, parent); };
+}
+
+QWidget* TfrmDesigner::buildToolbar()
+{
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolbarPanel"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(24, 24));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    auto addButton = [this, bar](const char* name, const QString& text, Glyph glyph, const QString& hint) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(text);
+        button->setIcon(ToolIcons::icon(glyph));
+        button->setAutoRaise(true);
+        platform::Hint::set(button, hint);
+        bar->addWidget(button);
+        return button;
+    };
+    auto addCommand = [&](const char* name, const QString& text, Glyph glyph, const QString& hint,
+                          auto slot) {
+        QToolButton* button = addButton(name, text, glyph, hint);
+        connect(button, &QToolButton::clicked, this, slot);
+        return button;
+    };
+
+    addCommand("btnBack", QStringLiteral("Back"), Glyph::Back, QStringLiteral("Previous Step | Previous Step"),
+               &TfrmDesigner::btnBackClick)
+        ->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addCommand("btnNext", QStringLiteral("Next"), Glyph::Next, QStringLiteral("Next Step|Next Step"),
+               &TfrmDesigner::btnNextClick)
+        ->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addSeparator();
+
+    modeButtons_ = new QButtonGroup(this);
+    modeButtons_->setExclusive(true);
+    struct ModeButton {
+        const char* name;
+        const char* text;
+        Glyph glyph;
+        const char* hint;
+        designer::Mode mode;
+    };
+    const ModeButton modes[] = {
+        {"btnNormal", "Select", Glyph::Select, "Select", designer::Mode::Select},
+        {"LabelSpeedButton", "Label", Glyph::Label, "Add New Label", designer::Mode::InsertLabel},
+        {"ExpressionSpeedButton", "Expression", Glyph::Expression, "Add New Expression",
+         designer::Mode::InsertExpression},
+        {"btnShape", "Shape", Glyph::Shape, "Add New Shape", designer::Mode::InsertShape},
+        {"btnImage", "Image", Glyph::Image, "Add New Image", designer::Mode::InsertImage},
+    };
+    for (const ModeButton& m : modes) {
+        QToolButton* button = addButton(m.name, QString::fromLatin1(m.text), m.glyph, QString::fromLatin1(m.hint));
+        button->setCheckable(true);
+        modeButtons_->addButton(button, int(m.mode));
+    }
+    modeButtons_->button(int(designer::Mode::Select))->setChecked(true);
+    connect(modeButtons_, &QButtonGroup::idClicked, this,
+            [this](int id) { designer_->setMode(static_cast<designer::Mode>(id)); });
+    bar->addSeparator();
+
+    addCommand("btnZoomIn", QStringLiteral("Zoom In"), Glyph::ZoomIn, QStringLiteral("Zoom In"),
+               &TfrmDesigner::btnZoomInClick);
+    addCommand("btnZoomOut", QStringLiteral("Zoom Out"), Glyph::ZoomOut, QStringLiteral("Zoom Out"),
+               &TfrmDesigner::btnZoomOutClick);
+    bar->addSeparator();
+    addCommand("OptionsSpeedButton", QStringLiteral("Options"), Glyph::Options,
+               QStringLiteral("Report Layout Options"), &TfrmDesigner::OptionsSpeedButtonClick);
+    addCommand("DatabaseSpeedButton", QStringLiteral("Database"), Glyph::Database,
+               QStringLiteral("Report Database Settings"), &TfrmDesigner::DatabaseSpeedButtonClick);
+    bar->addSeparator();
+    cut_ = addCommand("btnCut", QStringLiteral("Cut"), Glyph::Cut, QStringLiteral("Cut Element to Clipboard"),
+                      [this] { designer_->cut(); });
+    copy_ = addCommand("btnCopy", QStringLiteral("Copy"), Glyph::Copy, QStringLiteral("Copy Element to Clipboard"),
+                       [this] { designer_->copy(); });
+    paste_ = addCommand("btnPaste", QStringLiteral("Paste"), Glyph::Paste,
+                        QStringLiteral("Paste Element from Clipboard"), [this] { designer_->paste(); });
+    bar->addSeparator();
+    addCommand("btnHelp", QStringLiteral("Help"), Glyph::Help, QStringLiteral("Open Help|Open Help"),
+               &TfrmDesigner::btnHelpClick);
+    return bar;
+}
+
+QWidget* TfrmDesigner::buildStatusBar()
+{
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusPanel"));
+    bar->setSizeGripEnabled(false);
+
+    info_ = new QLabel(bar);
+    info_->setObjectName(QStringLiteral("lblInfo"));
+    info_->setMinimumWidth(200);
+    bar->addWidget(info_, 1);
+
+    elements_ = new ElementsComboBox(bar);
+    platform::Hint::set(elements_, QStringLiteral("Elements|Choose an element of the report to select it"));
+    bar->addPermanentWidget(elements_);
+
+    auto addLabel = [bar](const char* name, int width) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setMinimumWidth(width);
+        label->setFrameShape(QFrame::StyledPanel);
+        bar->addPermanentWidget(label);
+        return label;
+    };
+    x_ = addLabel("lblX", 90);
+    y_ = addLabel("lblY", 90);
+    zoom_ = addLabel("lblZoom", 48);
+    zoom_->setAlignment(Qt::AlignCenter);
+    return bar;
+}
+
+void TfrmDesigner::loadTemplate()
+{
+    store::Database& db = host_.database();
+    // A key that names no template opens the first one, and saving goes there.
+    auto row = store::TableRows::find(db, kTemplate, kTemplateID, host_.CurrentTemplateID());
+    if (!row)
+        row = store::TableRows::first(db, kTemplate);
+    designer_->clearSelection();
+    if (row) {
+        templateId_ = row->value(kTemplateID).toString();
+        templateName_ = row->value(QStringLiteral("TemplateName")).toString();
+        // A definition the designer cannot read leaves its empty report.
+        designer_->loadFromBlob(row->value(QStringLiteral("Template")).toByteArray());
+    }
+    if (designer_->definition().page.unit != report::MeasureUnit::Inches) {
+        report::Definition definition = designer_->definition();
+        definition.page.unit = report::MeasureUnit::Inches;
+        designer_->setDefinition(definition);
+    }
+    designer_->SetHasChanged(false);
+    zoom_->setText(QStringLiteral("%1%").arg(designer_->zoom()));
+    elements_->showSelected(designer_->selectedName());
+    updateClipboardButtons();
+}
+
+void TfrmDesigner::updateClipboardButtons()
+{
+    const bool selected = !designer_->selectedElements().isEmpty();
+    cut_->setEnabled(selected);
+    copy_->setEnabled(selected);
+    paste_->setEnabled(designer_->canPaste());
+}
+
+bool TfrmDesigner::saveIfWanted()
+{
+    // With no template there is nowhere to save to.
+    if (!designer_->HasChanged() || templateId_.isEmpty())
+        return true;
+    if (!host_.messageBox().confirm(QStringLiteral("Save changes?")))
+        return true;
+    try {
+        store::TableRows::update(host_.database(), kTemplate, kTemplateID, templateId_,
+                                 {{QStringLiteral("Template"), designer_->saveToBlob()}});
+    } catch (const store::StoreError& e) {
+        host_.messageBox().error(e.message());
+        return false;
+    } catch (const std::exception& e) {
+        host_.messageBox().error(QString::fromUtf8(e.what()));
+        return false;
+    }
+    designer_->SetHasChanged(false);
+    return true;
+}
+
+void TfrmDesigner::closeEvent(QCloseEvent* event)
+{
+    // A design that could not be stored keeps the page open rather than being lost.
+    if (saveIfWanted())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmDesigner::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    designer_->clearSelection();
+}
+
+void TfrmDesigner::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    designer_->designArea()->setFocus();
+}
+
+void TfrmDesigner::btnBackClick()
+{
+    host_.ShowTypeOfCheck();
+}
+
+void TfrmDesigner::btnNextClick()
+{
+    host_.ShowCheckOptions();
+}
+
+void TfrmDesigner::btnZoomInClick()
+{
+    designer_->zoomIn();
+}
+
+void TfrmDesigner::btnZoomOutClick()
+{
+    designer_->zoomOut();
+}
+
+void TfrmDesigner::OptionsSpeedButtonClick()
+{
+    designer_->editReportOptions();
+}
+
+void TfrmDesigner::DatabaseSpeedButtonClick()
+{
+    // The designer refreshes its field list after the dialog.
+    designer_->editDatasets();
+}
+
+void TfrmDesigner::btnHelpClick()
+{
+    host_.showHelp(kHelpTopic);
+}
+
+} // namespace templates

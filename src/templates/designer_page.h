@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/page_host.h"
+
+#include <QWidget>
+
+class QButtonGroup;
+class QLabel;
+class QToolButton;
+
+namespace designer {
+class ReportDesigner;
+}
+
+namespace templates {
+
+class ElementsComboBox;
+
+// The template designer page: the report designer on the current template
+// (CurrentTemplateID, or the first template when that names none), with its
+// toolbar and status bar. Leaving the page after any change asks "Save
+// changes?" and on Yes writes the design back to the template.
+class TfrmDesigner : public QWidget {
+    Q_OBJECT
+public:
+    TfrmDesigner(platform::PageHost& host, QWidget* parent = nullptr);
+    ~TfrmDesigner() override;
+
+    static platform::PageFactory factory();
+
+    designer::ReportDesigner* designer() const { return designer_; }
+    // The key of the template being edited; empty when `template` is empty.
+    QString templateID() const { return templateId_; }
+    QString templateName() const { return templateName_; }
+
+public slots:
+    void btnBackClick();
+    void btnNextClick();
+    void btnZoomInClick();
+    void btnZoomOutClick();
+    void OptionsSpeedButtonClick();
+    void DatabaseSpeedButtonClick();
+    void btnHelpClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildToolbar();
+    QWidget* buildStatusBar();
+    void loadTemplate();
+    void updateClipboardButtons();
+    // The closing steps: false when the design could not be stored.
+    bool saveIfWanted();
+
+    platform::PageHost& host_;
+    designer::ReportDesigner* designer_ = nullptr;
+    QButtonGroup* modeButtons_ = nullptr;
+    ElementsComboBox* elements_ = nullptr;
+    QLabel* info_ = nullptr;
+    QLabel* x_ = nullptr;
+    QLabel* y_ = nullptr;
+    QLabel* zoom_ = nullptr;
+    QToolButton* cut_ = nullptr;
+    QToolButton* copy_ = nullptr;
+    QToolButton* paste_ = nullptr;
+    QString templateId_;
+    QString templateName_;
+};
+
+} // namespace templates

@@ -1,0 +1,210 @@
+#include "templates/template_commands.h"
+
+#include "designer/designer_widget.h"
+#include "platform/settings.h"
+#include "store/common_routines.h"
+#include "store/database.h"
+#include "store/folders.h"
+#include "store/table_rows.h"
+#include "store/transaction.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace templates {
+
+namespace {
+
+const QString kTemplate = QStringLiteral("template");
+const QString kUpdate = QStringLiteral("update");
+const QString kConfig = QStringLiteral("config");
+const QString kTemplateID = QStringLiteral("TemplateID");
+const QString kTemplateName = QStringLiteral("TemplateName");
+const QString kTemplateBlob = QStringLiteral("Template");
+const QString kPaperType = QStringLiteral("TemplatePaperType");
+
+const QString kGeneral = QStringLiteral("General");
+const QString kImportFolder = QStringLiteral("Import Template Folder");
+
+QString tableOf(bool builtIn) { return builtIn ? kUpdate : kTemplate; }
+
+// The built-in templates, every column, in key order.
+QList<QVariantMap> builtInRows(store::Database& db)
+{
+    store::Statement q = db.prepare(QStringLiteral(
+        "SELECT TemplateID, TemplateName, Template, TemplatePaperType FROM \"update\" ORDER BY TemplateID"));
+    QList<QVariantMap> rows;
+    while (q.next()) {
+        QVariantMap row;
+        row.insert(kTemplateID, q.isNull(0) ? QVariant() : QVariant(q.columnText(0)));
+        row.insert(kTemplateName, q.isNull(1) ? QVariant() : QVariant(q.columnText(1)));
+        row.insert(kTemplateBlob, q.isNull(2) ? QVariant() : QVariant(q.columnBlob(2)));
+        row.insert(kPaperType, q.isNull(3) ? QVariant() : QVariant(q.columnText(3)));
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool templateExists(store::Database& db, const QVariant& id)
+{
+    store::Statement q = db.prepare(QStringLiteral("SELECT 1 FROM template WHERE TemplateID = ?"));
+    q.bind(1, id);
+    return q.next();
+}
+
+} // namespace
+
+void TemplateCommands::storeChosenTemplate(store::Database& db, const QString& templateId)
+{
+    const QVariantMap values{{QStringLiteral("ConfigTemplateID"), templateId}};
+    store::Statement q = db.prepare(QStringLiteral("UPDATE config SET ConfigTemplateID = ?"));
+    q.bind(1, templateId);
+    q.exec();
+    if (db.changes() == 0) {
+        // Editing a config table without its row starts the row.
+        QVariantMap row = values;
+        row.insert(QStringLiteral("ConfigID"), store::NewKeyText());
+        store::TableRows::insert(db, kConfig, row);
+    }
+}
+
+bool TemplateCommands::configBlank(store::Database& db)
+{
+    store::Statement q = db.prepare(QStringLiteral("SELECT ConfigBlank FROM config LIMIT 1"));
+    return q.next() && !q.isNull(0) && q.columnBool(0);
+}
+
+QList<TemplateEntry> TemplateCommands::list(store::Database& db, bool builtIn)
+{
+    const QString sql = builtIn
+        ? QStringLiteral("SELECT TemplateID, TemplateName FROM \"update\" "
+                         "ORDER BY TemplateName COLLATE NOCASE, TemplateID COLLATE NOCASE")
+        : QStringLiteral("SELECT TemplateID, TemplateName FROM template "
+                         "ORDER BY TemplateName COLLATE NOCASE, TemplateID COLLATE NOCASE");
+    store::Statement q = db.prepare(sql);
+    QList<TemplateEntry> entries;
+    while (q.next())
+        entries.append({q.columnText(0), q.columnText(1)});
+    return entries;
+}
+
+std::optional<TemplateEntry> TemplateCommands::find(store::Database& db, const QString& templateId, bool builtIn)
+{
+    const auto row = store::TableRows::find(db, tableOf(builtIn), kTemplateID, templateId);
+    if (!row)
+        return std::nullopt;
+    return TemplateEntry{row->value(kTemplateID).toString(), row->value(kTemplateName).toString()};
+}
+
+bool TemplateCommands::rename(store::Database& db, const QString& templateId, const QString& name)
+{
+    return store::TableRows::update(db, kTemplate, kTemplateID, templateId, {{kTemplateName, name}}) > 0;
+}
+
+QString TemplateCommands::newFromBuiltIn(store::Database& db, const QString& builtInId, const QString& name)
+{
+    QVariant blob;
+    if (const auto source = store::TableRows::find(db, kUpdate, kTemplateID, builtInId))
+        blob = source->value(kTemplateBlob);
+    const QString key = store::NewKeyText();
+    store::TableRows::insert(db, kTemplate, {{kTemplateID, key}, {kTemplateName, name}, {kTemplateBlob, blob}});
+    return key;
+}
+
+QString TemplateCommands::newFromExisting(store::Database& db, const QString& sourceId, const QString& name)
+{
+    auto row = store::TableRows::find(db, kTemplate, kTemplateID, sourceId);
+    if (!row)
+        return {};
+    const QString key = store::NewKeyText();
+    row->insert(kTemplateID, key);
+    row->insert(kTemplateName, name);
+    store::TableRows::insert(db, kTemplate, *row);
+    return key;
+}
+
+bool TemplateCommands::remove(store::Database& db, const QString& templateId)
+{
+    return store::TableRows::remove(db, kTemplate, kTemplateID, templateId) > 0;
+}
+
+TransferResult TemplateCommands::importFile(store::Database& db, const QString& fileName, const QString& name)
+{
+    TransferResult result;
+    designer::ReportDesigner converter;
+    result.ok = converter.loadFromFile(fileName, &result.error);
+    result.templateId = store::NewKeyText();
+    store::TableRows::insert(db, kTemplate,
+                             {{kTemplateID, result.templateId},
+                              {kTemplateName, name},
+                              {kTemplateBlob, converter.saveToBlob()}});
+    return result;
+}
+
+bool TemplateCommands::canExport(store::Database& db, const QString& templateId)
+{
+    store::Statement q = db.prepare(QStringLiteral("SELECT length(Template) FROM template WHERE TemplateID = ?"));
+    q.bind(1, templateId);
+    return q.next() && !q.isNull(0) && q.columnInt64(0) > 0;
+}
+
+TransferResult TemplateCommands::exportFile(store::Database& db, const QString& templateId, const QString& fileName)
+{
+    TransferResult result;
+    result.templateId = templateId;
+    const auto row = store::TableRows::find(db, kTemplate, kTemplateID, templateId);
+    if (!row) {
+        result.ok = false;
+        return result;
+    }
+    designer::ReportDesigner converter;
+    // An unreadable blob leaves the designer's empty report, and that is what is written.
+    converter.loadFromBlob(row->value(kTemplateBlob).toByteArray());
+    result.ok = converter.saveToFile(fileName, &result.error);
+    return result;
+}
+
+int TemplateCommands::addMissingDefaults(store::Database& db)
+{
+    int added = 0;
+    store::Transaction transaction(db);
+    for (const QVariantMap& row : builtInRows(db)) {
+        if (templateExists(db, row.value(kTemplateID)))
+            continue;
+        store::TableRows::insert(db, kTemplate, row);
+        ++added;
+    }
+    transaction.commit();
+    return added;
+}
+
+int TemplateCommands::setBackToDefaults(store::Database& db)
+{
+    int written = 0;
+    store::Transaction transaction(db);
+    for (const QVariantMap& row : builtInRows(db)) {
+        const QVariant key = row.value(kTemplateID);
+        if (store::TableRows::update(db, kTemplate, kTemplateID, key, row) == 0)
+            store::TableRows::insert(db, kTemplate, row);
+        ++written;
+    }
+    transaction.commit();
+    return written;
+}
+
+QString TemplateCommands::importTemplateFolder()
+{
+    QString programFolder = store::AppDir();
+    if (programFolder.isEmpty())
+        programFolder = store::withTrailingSeparator(QCoreApplication::applicationDirPath());
+    const QString folder = platform::Settings::value(kGeneral, kImportFolder).toString();
+    return folder.isEmpty() ? programFolder : folder;
+}
+
+void TemplateCommands::setImportTemplateFolder(const QString& fileName)
+{
+    platform::Settings::setValue(kGeneral, kImportFolder,
+                                 store::withTrailingSeparator(QFileInfo(fileName).absolutePath()));
+}
+
+} // namespace templates

@@ -1,0 +1,82 @@
+#pragma once
+// The database work of the template list's commands, without a window. The
+// template list page asks its questions first, then calls these.
+//
+// Template definitions go in and out of ".ctf" files through a designer
+// instance (load, then save), never as copied bytes: a file the designer
+// cannot read becomes the designer's empty report.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace store {
+class Database;
+}
+
+namespace templates {
+
+// One row of a template list (`template` or `update`).
+struct TemplateEntry {
+    QString id;
+    QString name;
+};
+
+// What became of an import or an export.
+struct TransferResult {
+    QString templateId; // import: the new template's key
+    bool ok = true;     // the designer read (import) or wrote (export) the file
+    QString error;      // the designer's reason when it did not
+};
+
+class TemplateCommands {
+public:
+    // Next and Back of the template list: the chosen key (empty with an
+    // empty list) goes to config.ConfigTemplateID.
+    static void storeChosenTemplate(store::Database& db, const QString& templateId);
+    // config.ConfigBlank: where Back leads.
+    static bool configBlank(store::Database& db);
+
+    // Rows of `template` (or `update` when builtIn) by name, letter case
+    // aside, then by key.
+    static QList<TemplateEntry> list(store::Database& db, bool builtIn = false);
+    static std::optional<TemplateEntry> find(store::Database& db, const QString& templateId, bool builtIn = false);
+
+    // Sets the name of the template with that key; false when there is none.
+    static bool rename(store::Database& db, const QString& templateId, const QString& name);
+
+    // A new template with a new key and that name, holding the definition of
+    // the built-in template builtInId; it gets no paper type. Returns the new key.
+    static QString newFromBuiltIn(store::Database& db, const QString& builtInId, const QString& name);
+    // A copy of every field of the template sourceId (paper type included)
+    // under a new key and that name. Returns the new key; empty, and nothing
+    // added, when sourceId names no template.
+    static QString newFromExisting(store::Database& db, const QString& sourceId, const QString& name);
+
+    // Deletes the template; false when there is none. config keeps its key.
+    static bool remove(store::Database& db, const QString& templateId);
+
+    // A new template named `name` from the ".ctf" file, as the designer
+    // rewrites it.
+    static TransferResult importFile(store::Database& db, const QString& fileName, const QString& name);
+    // True when the template exists and holds a definition.
+    static bool canExport(store::Database& db, const QString& templateId);
+    // Writes the template's definition, as the designer rewrites it, to the
+    // file; an existing file is first kept as <base>.BAK.
+    static TransferResult exportFile(store::Database& db, const QString& templateId, const QString& fileName);
+
+    // Adds every built-in template whose key `template` lacks, with its key,
+    // name, definition and paper type. Returns how many were added.
+    static int addMissingDefaults(store::Database& db);
+    // Adds the missing built-in templates and gives every other built-in
+    // template its built-in name, definition and paper type again. The
+    // user's own templates stay as they are. Returns how many rows it wrote.
+    static int setBackToDefaults(store::Database& db);
+
+    // The folder of the last imported or exported ".ctf" file ("General"/
+    // "Import Template Folder"), ending in "/"; the program folder when none.
+    static QString importTemplateFolder();
+    static void setImportTemplateFolder(const QString& fileName);
+};
+
+} // namespace templates

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+
+namespace templates {
+
+// Toolbar pictures drawn by the program, so the pages look the same with
+// or without a desktop icon theme.
+class ToolIcons {
+public:
+    enum class Glyph {
+        Back, Next, Help, Select, Label, Expression, Shape, Image, ZoomIn, ZoomOut, Options, Database, Cut, Copy,
+        Paste
+    };
+    static QIcon icon(Glyph glyph);
+};
+
+} // namespace templates
