@@ -35,6 +35,7 @@ struct ReportDesigner::Private {
     QString selectedOther;       // "Report" or a band's name, when that is what is selected
     Mode mode = Mode::Select;
     bool changed = false;
+    bool zoomOnly = false;  // a zoom change is no edit: it leaves the changed flag alone
     ReportDesigner::DialogRunner runDialog;
     QStringList fields;
     int nextMergeKey = 1;

@@ -215,7 +215,7 @@ void ReportDesigner::Private::insertElement(ElementKind kind, report::BandKind b
         e.text = e.name;
     // Place it above what is already there.
     for (const Element& other : def().elements)
-        e.z = std::max(e.z, other.z);
+        e.z = std::max(e.z, other.z + 1);
     // The element is inserted even when its dialog is cancelled: the user drew it, and it keeps
     // the defaults, as a new element does in any drawing program.
     runPropertyDialog(e);
@@ -286,7 +286,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), d(std::make_u
 
     connect(d->document, &DesignDocument::changed, this, [this](bool reset) {
         d->syncScene(reset);
-        if (!reset)
+        if (!reset && !d->zoomOnly)
             SetHasChanged(true);
         emit definitionChanged();
     });
@@ -425,9 +425,9 @@ bool ReportDesigner::setZoom(int percent)
         return true;
     // The zoom is saved with the definition but is no edit of the layout: no undo step, and the
     // changed flag is the caller's (the zoom buttons set it).
-    const bool wasChanged = d->changed;
+    d->zoomOnly = true;
     d->document->setZoom(percent);
-    SetHasChanged(wasChanged);
+    d->zoomOnly = false;
     d->syncSelectionMarks();
     emit zoomChanged(percent);
     return true;

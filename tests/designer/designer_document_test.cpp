@@ -113,8 +113,11 @@ TEST_F(DesignerTest, ChangedFlagFollowsEditsAndIsClearedOnLoad)
     EXPECT_TRUE(designer->HasChanged());
 
     designer->SetHasChanged(false);
+    int flagSignals = 0;
+    QObject::connect(designer.get(), &ReportDesigner::hasChangedChanged, [&] { ++flagSignals; });
     designer->setZoom(150);  // a zoom set by the host is no edit
     EXPECT_FALSE(designer->HasChanged());
+    EXPECT_EQ(flagSignals, 0);
     designer->zoomOut();  // the zoom buttons are
     EXPECT_TRUE(designer->HasChanged());
     designer->newReport();
