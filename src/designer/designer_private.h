@@ -33,6 +33,7 @@ struct ReportDesigner::Private {
 
     std::vector<int> selection;  // element ids, in the order they were picked
     QString selectedOther;       // "Report" or a band's name, when that is what is selected
+    QString announcedName;       // the name selectionChanged last reported
     Mode mode = Mode::Select;
     bool changed = false;
     bool zoomOnly = false;  // a zoom change is no edit: it leaves the changed flag alone

@@ -126,6 +126,11 @@ void ReportDesigner::Private::syncScene(bool reset)
         setSelection(kept, other);
     syncSelectionMarks();
     updateRuler();
+    // A renamed element is still the selected one, under its new name.
+    if (q->selectedName() != announcedName) {
+        announcedName = q->selectedName();
+        emit q->selectionChanged(announcedName);
+    }
 }
 
 void ReportDesigner::Private::syncSelectionMarks()
@@ -153,7 +158,6 @@ void ReportDesigner::Private::updateRuler()
 
 void ReportDesigner::Private::setSelection(std::vector<int> ids, const QString& other)
 {
-    const QString before = q->selectedName();
     const bool same = ids == selection && other == selectedOther;
     selection = std::move(ids);
     selectedOther = selection.empty() ? other : QString();
@@ -161,7 +165,8 @@ void ReportDesigner::Private::setSelection(std::vector<int> ids, const QString& 
         return;
     syncSelectionMarks();
     emitSelectionInfo();
-    emit q->selectionChanged(q->selectedName());
+    announcedName = q->selectedName();
+    emit q->selectionChanged(announcedName);
 }
 
 std::vector<Element> ReportDesigner::Private::selectedElementValues() const
@@ -318,6 +323,7 @@ void ReportDesigner::setDefinition(const Definition& definition)
     d->document->reset(definition);
     SetHasChanged(false);
     emit zoomChanged(zoom());
+    d->announcedName.clear();
     emit selectionChanged(QString());
     d->emitSelectionInfo();
 }

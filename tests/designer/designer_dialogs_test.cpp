@@ -149,3 +149,18 @@ TEST_F(DesignerTest, DatasetsDialogSetsSortAndFilter)
     EXPECT_FALSE(designer->editDatasets());
     EXPECT_EQ(designer->definition().dataset.filter, "Check.Amount > 0");
 }
+
+TEST_F(DesignerTest, RenamingTheSelectedElementReportsTheNewName)
+{
+    designer->setDefinition(oneLabel());
+    ASSERT_TRUE(designer->selectElement("Payee"));
+    QStringList seen;
+    QObject::connect(designer.get(), &designer::ReportDesigner::selectionChanged,
+                     [&seen](const QString& name) { seen << name; });
+    fill = [](QDialog& d) { d.findChild<QLineEdit*>("edtName")->setText("PayTo"); };
+    ASSERT_TRUE(designer->editProperties("Payee"));
+    EXPECT_EQ(seen, QStringList{"PayTo"});
+    designer->undo();
+    EXPECT_EQ(seen, (QStringList{"PayTo", "Payee"}));
+    EXPECT_EQ(designer->elementNames().last(), "Payee");
+}
