@@ -1,5 +1,7 @@
 #include "report/fonts.h"
 
+#include "report/micr_font.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QTextOption>
@@ -29,7 +31,12 @@ QString resolvedFamily(const QString& family)
         return *it;
 
     QString result;
-    if (!family.isEmpty() && QFontDatabase::hasFamily(family)) {
+    if (family.compare(QLatin1String("GnuMICR"), Qt::CaseInsensitive) == 0
+        || family.compare(micrFontFamily(), Qt::CaseInsensitive) == 0) {
+        // The MICR line must never fall back to a text font: banks could not read it.
+        loadMicrFont();
+        result = micrFontFamily();
+    } else if (!family.isEmpty() && QFontDatabase::hasFamily(family)) {
         result = family;
     } else {
         const QString f = family.toLower();

@@ -13,7 +13,8 @@ namespace report {
 
 // The family to draw `family` with: itself when installed, else a stand-in (Tahoma, Verdana and
 // MS Sans Serif become DejaVu Sans; Arial and Helvetica Liberation Sans; Times New Roman and
-// Courier New the serif and monospaced families), else DejaVu Sans.
+// Courier New the serif and monospaced families), else DejaVu Sans. "GnuMICR" and "Quillmere MICR"
+// always print with the program's own MICR font.
 QString resolvedFamily(const QString& family);
 
 // A QFont for the spec: resolved family, fractional point size, style flags.

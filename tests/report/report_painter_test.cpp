@@ -144,3 +144,12 @@ TEST(ReportFonts, WindowsFamiliesFallBackToInstalledOnes)
     }
     EXPECT_EQ(resolvedFamily(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
 }
+
+TEST(ReportFonts, MicrFamiliesPrintWithTheMicrFontWithoutBeingLoadedFirst)
+{
+    // Templates name "GnuMICR"; the MICR line must never fall back to a text font.
+    for (const char* family : {"GnuMICR", "gnumicr", "Quillmere MICR"}) {
+        SCOPED_TRACE(family);
+        EXPECT_EQ(resolvedFamily(QLatin1String(family)), QStringLiteral("Quillmere MICR"));
+    }
+}
