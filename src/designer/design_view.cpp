@@ -7,7 +7,9 @@
 #include "designer/selection_item.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScrollBar>
@@ -452,6 +454,32 @@ void DesignView::keyPressEvent(QKeyEvent* event)
         break;
     }
     QGraphicsView::keyPressEvent(event);
+}
+
+void DesignView::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* d = designer->d.get();
+    if (d->mode != Mode::Select)
+        return;
+    // A right click on an element that is not selected picks it first, as in any editor.
+    const QPointF sp = mapToScene(event->pos());
+    if (const int id = elementAt(sp); id && std::find(d->selection.begin(), d->selection.end(), id) == d->selection.end())
+        d->setSelection({id});
+    const bool any = !d->selection.empty();
+    QMenu menu(this);
+    menu.addAction(tr("Cu&t"), designer, &ReportDesigner::cut)->setEnabled(any);
+    menu.addAction(tr("&Copy"), designer, &ReportDesigner::copy)->setEnabled(any);
+    menu.addAction(tr("&Paste"), designer, &ReportDesigner::paste)->setEnabled(designer->canPaste());
+    menu.addAction(tr("&Delete"), designer, &ReportDesigner::deleteSelection)->setEnabled(any);
+    menu.addSeparator();
+    const QString name = designer->selectedName();
+    menu.addAction(tr("P&roperties..."), designer, [this, name] {
+        if (name.isEmpty())
+            designer->editReportOptions();
+        else
+            designer->editProperties(name);
+    })->setEnabled(d->selection.size() <= 1);
+    menu.exec(event->globalPos());
 }
 
 void DesignView::wheelEvent(QWheelEvent* event)

@@ -582,8 +582,10 @@ QStringList ReportDesigner::elementNames() const
     const PageGeometry geo = d->geometry();
     for (const auto& band : geo.bands())
         names << bandObjectName(band.kind);
+    // Elements of a band that is switched off are not on the page.
     for (const Element& e : d->def().elements)
-        names << e.name;
+        if (d->def().band(e.band).enabled)
+            names << e.name;
     return names;
 }
 

@@ -224,6 +224,12 @@ TEST_F(DesignerTest, ElementChooserNamesAndSelectsByName)
     EXPECT_TRUE(designer->selectElement("Report"));
     EXPECT_EQ(designer->selectedName(), "Report");
     EXPECT_FALSE(designer->selectElement("TitleBand"));  // switched off
+    report::Definition hidden = oneLabel();
+    hidden.elements.front().band = report::BandKind::Title;
+    designer->setDefinition(hidden);
+    EXPECT_EQ(designer->elementNames(), (QStringList{"Report", "DetailBand"}));
+    EXPECT_FALSE(designer->selectElement("Payee"));  // its band is switched off
+    designer->setDefinition(oneLabel());
     EXPECT_FALSE(designer->selectElement("Nothing"));
     designer->clearSelection();
     EXPECT_EQ(designer->selectedName(), "");
