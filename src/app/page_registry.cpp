@@ -1,5 +1,7 @@
 #include "page_registry.h"
 
+#include "printing/blank_or_data_page.h"
+#include "printing/check_options_page.h"
 #include "templates/designer_page.h"
 #include "templates/type_of_check_page.h"
 
@@ -8,6 +10,8 @@
 PageRegistry PageRegistry::standard()
 {
     PageRegistry registry;
+    registry.add(platform::PageId::BlankorData, &TfrmBlankorData::create);
+    registry.add(platform::PageId::CheckOptions, &TfrmCheckOptions::create);
     registry.add(platform::PageId::TypeOfCheck, templates::TfrmTypeOfCheck::factory());
     registry.add(platform::PageId::Designer, templates::TfrmDesigner::factory());
     return registry;
