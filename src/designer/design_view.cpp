@@ -142,6 +142,7 @@ void DesignView::mousePressEvent(QMouseEvent* event)
     pressViewport = event->position().toPoint();
     pressScene = mapToScene(pressViewport);
     original.clear();
+    moving = false;
     if (d->mode != Mode::Select) {
         drag = Drag::Insert;
         return;
@@ -206,8 +207,10 @@ void DesignView::mouseMoveEvent(QMouseEvent* event)
     const bool snapOn = d->def().page.snapToGrid && !(event->modifiers() & Qt::AltModifier);
     switch (drag) {
     case Drag::Move:
-        if ((vp - pressViewport).manhattanLength() < QApplication::startDragDistance())
+        // A shaky click is no move; once the drag has started it follows the mouse everywhere.
+        if (!moving && (vp - pressViewport).manhattanLength() < QApplication::startDragDistance())
             return;
+        moving = true;
         collapseOnRelease = false;
         moveSelection(sp - pressScene, snapOn);
         break;

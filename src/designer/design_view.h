@@ -64,6 +64,7 @@ private:
     int anchorId = 0;
     int handle = -1;
     report::BandKind band = report::BandKind::Detail;
+    bool moving = false;
     bool collapseOnRelease = false;  // a click on one of several selected elements picks it alone
     int mergeKey = 0;
     std::vector<report::Element> original;

@@ -127,6 +127,18 @@ TEST_F(DesignerTest, MouseDragMovesOnTheGridAsOneUndoStep)
     EXPECT_EQ(designer->definition(), oneLabel());
 }
 
+TEST_F(DesignerTest, DragThatEndsWhereItBeganLeavesNoUndoStep)
+{
+    designer->setDefinition(oneLabel());
+    const QPoint start = at(*designer, 110, 100);
+    mouse(*designer, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    mouse(*designer, QEvent::MouseMove, start + QPoint(40, 30), Qt::LeftButton);
+    mouse(*designer, QEvent::MouseMove, start + QPoint(1, 1), Qt::LeftButton);
+    mouse(*designer, QEvent::MouseButtonRelease, start + QPoint(1, 1), Qt::NoButton);
+    EXPECT_EQ(designer->definition(), oneLabel());
+    EXPECT_FALSE(designer->undoStack()->canUndo());
+}
+
 TEST_F(DesignerTest, DragIntoAnotherBandMovesTheElementThere)
 {
     report::Definition def = oneLabel();
