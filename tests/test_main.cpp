@@ -1,7 +1,9 @@
 // Test entry shared by every test program: one QApplication for the whole run,
 // on the offscreen platform unless the caller chose another one.
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -13,6 +15,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("QuillmereTests");
     QApplication::setApplicationName("Quillmere");
+    // CTest runs test programs side by side: each gets a settings file of its own.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
