@@ -21,8 +21,15 @@
 // with the helpers of store/table_rows.h; whichever way a row is written,
 // text longer than its column is cut to the column's width by the database
 // itself (see DataFolder). Multi-row work goes in a store::Transaction.
+//
+// Tests make a fresh data folder with every table in a QTemporaryDir:
+//   store::DataFolder::create(dir.path(), key);                       // this release
+//   store::DataFolder::create(dir.path(), key, store::SchemaVersion::Release20);
+//                                 // the release before 2.1: without the four upgrade columns
+//
 // A table file missing from the folder is not attached: the first statement
-// that uses the table fails with "no such table".
+// that uses the table fails with "no such table". A wrong table password
+// makes open() fail ("file is encrypted or is not a database").
 // The engine is SQLite 3.15 (SQLCipher 3.4): no UPSERT, no window functions,
 // no table-valued pragma functions.
 
