@@ -179,11 +179,18 @@ TEST_F(DesignerTest, CutInOneDesignerPastesInAnother)
     EXPECT_EQ(designer->definition().elements.size(), 1u);
 }
 
-TEST_F(DesignerTest, PasteIgnoresForeignClipboardText)
+TEST_F(DesignerTest, PasteTakesDefinitionTextAndIgnoresOtherText)
 {
     QApplication::clipboard()->setText("just some text");
     EXPECT_FALSE(designer->canPaste());
     designer->paste();
     EXPECT_TRUE(designer->definition().elements.empty());
     EXPECT_EQ(designer->undoStack()->count(), 0);
+
+    // Elements copied as text (from a text editor, say) paste as well.
+    QApplication::clipboard()->setText(QString::fromUtf8(oneLabel().toJson()));
+    EXPECT_TRUE(designer->canPaste());
+    designer->paste();
+    ASSERT_EQ(designer->definition().elements.size(), 1u);
+    EXPECT_EQ(designer->definition().elements.front().name, "Payee");
 }
