@@ -431,9 +431,12 @@ bool ReportDesigner::setZoom(int percent)
         return true;
     // The zoom is saved with the definition but is no edit of the layout: no undo step, and the
     // changed flag is the caller's (the zoom buttons set it).
+    // What the user looks at stays in the middle of the design area.
+    const QPointF centre = d->view->mapToScene(d->view->viewport()->rect().center());
     d->zoomOnly = true;
     d->document->setZoom(percent);
     d->zoomOnly = false;
+    d->view->centerOn(centre);
     d->syncSelectionMarks();
     emit zoomChanged(percent);
     return true;

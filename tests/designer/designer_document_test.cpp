@@ -142,6 +142,16 @@ TEST_F(DesignerTest, ZoomStaysWithinOneToThreeHundredAndIsSaved)
     EXPECT_FALSE(designer->setZoom(301));
     EXPECT_EQ(designer->zoom(), 10);
 
+    // The middle of the design area stays where it was.
+    ASSERT_TRUE(designer->setZoom(100));
+    QGraphicsView* view = designer->designArea();
+    view->centerOn(400, 500);
+    const QPointF before = view->mapToScene(view->viewport()->rect().center());
+    ASSERT_TRUE(designer->setZoom(200));
+    const QPointF after = view->mapToScene(view->viewport()->rect().center());
+    EXPECT_NEAR(after.x(), before.x(), 2.0);
+    EXPECT_NEAR(after.y(), before.y(), 2.0);
+
     ASSERT_TRUE(designer->setZoom(70));
     auto other = makeDesigner();
     ASSERT_TRUE(other->loadFromBlob(designer->saveToBlob()));
