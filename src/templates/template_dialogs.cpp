@@ -4,6 +4,7 @@
 #include "templates/template_name_dialog.h"
 
 #include <QFileDialog>
+#include <QLayout>
 
 namespace templates {
 
@@ -15,7 +16,8 @@ void centreOn(QDialog& dialog, QWidget* parent)
 {
     if (!parent)
         return;
-    dialog.adjustSize();
+    if (dialog.layout())
+        dialog.layout()->activate();
     const QWidget* window = parent->window();
     dialog.move(window->frameGeometry().center() - dialog.rect().center());
 }
