@@ -3,6 +3,7 @@
 #include "platform/hint.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPushButton>
 #include <QStyle>
 
@@ -20,21 +21,25 @@ PageButtons::PageButtons(QWidget* parent)
 QPushButton* PageButtons::add(Kind kind, const QString& objectName, const QString& hint)
 {
     QString text;
-    QStyle::StandardPixmap icon = QStyle::SP_DialogHelpButton;
+    QString themeIcon;
+    QStyle::StandardPixmap fallback = QStyle::SP_MessageBoxQuestion;
     switch (kind) {
     case Kind::Back:
         text = tr("Back");
-        icon = QStyle::SP_ArrowBack;
+        themeIcon = QStringLiteral("go-previous");
+        fallback = QStyle::SP_ArrowBack;
         break;
     case Kind::Next:
         text = tr("Next");
-        icon = QStyle::SP_ArrowForward;
+        themeIcon = QStringLiteral("go-next");
+        fallback = QStyle::SP_ArrowForward;
         break;
     case Kind::Help:
         text = tr("Help");
+        themeIcon = QStringLiteral("help-contents");
         break;
     }
-    auto* button = new QPushButton(style()->standardIcon(icon), text, this);
+    auto* button = new QPushButton(QIcon::fromTheme(themeIcon, style()->standardIcon(fallback)), text, this);
     button->setObjectName(objectName);
     button->setMinimumWidth(90);
     platform::Hint::set(button, hint);

@@ -1,0 +1,154 @@
+// print: builds the print rows of a data folder the way the wizard's pages do and writes the
+// checks of a template as an export.
+
+#include "command_table.h"
+
+#include "platform/settings.h"
+#include "printing/check_table_rows.h"
+#include "printing/config_row.h"
+#include "printing/print_rows.h"
+#include "printing/print_template.h"
+#include "report/exporters.h"
+#include "report/layout.h"
+#include "report/report_error.h"
+#include "store/database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// A whole number written with digits only, within [minimum, the largest check number].
+int number(const cli::Options& options, const QString& name, int minimum)
+{
+    const QString text = options.value(name).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    bool ok = false;
+    const int value = digits.match(text).hasMatch() ? text.toInt(&ok) : 0;
+    if (!ok || value < minimum)
+        throw UsageError(QStringLiteral("--%1 needs a whole number from %2 to 2147483647, not \"%3\"")
+                             .arg(name)
+                             .arg(minimum)
+                             .arg(options.value(name)));
+    return value;
+}
+
+int print(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    auto fail = [&err](const QString& message) {
+        err << "quillmere-cli print: " << message << "\n";
+        return 1;
+    };
+    try {
+        QStringList rest = args;
+        const bool blank = rest.removeAll(QStringLiteral("--blank")) > 0;
+        const bool data = rest.removeAll(QStringLiteral("--data")) > 0;
+        const cli::Options options(rest, {QStringLiteral("data-folder"), QStringLiteral("start"), QStringLiteral("count"),
+                                          QStringLiteral("template"), QStringLiteral("out"), QStringLiteral("format")});
+        for (const char* required : {"data-folder", "out"})
+            if (!options.has(QLatin1String(required)))
+                return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
+        if (blank == data)
+            return fail(QStringLiteral("choose either --blank or --data"));
+        if (data && (options.has(QStringLiteral("start")) || options.has(QStringLiteral("count"))))
+            return fail(QStringLiteral("--start and --count go with --blank only"));
+
+        std::optional<int> start;
+        int count = 0;
+        if (blank) {
+            if (!options.has(QStringLiteral("count")))
+                return fail(QStringLiteral("missing --count"));
+            count = number(options, QStringLiteral("count"), 0);
+            if (options.has(QStringLiteral("start")))
+                start = number(options, QStringLiteral("start"), 1);
+            if (start && qint64(*start) + count - 1 > std::numeric_limits<int>::max())
+                return fail(QStringLiteral("the check numbers would pass 2147483647"));
+        }
+
+        const QString formatName = options.has(QStringLiteral("format"))
+            ? options.value(QStringLiteral("format")).toLower()
+            : report::exportFormatInfo(report::defaultExportFormat()).cliName;
+        const auto format = report::exportFormatFromCliName(formatName);
+        if (!format) {
+            QStringList names;
+            for (const auto& f : report::exportFormats())
+                names << f.cliName;
+            return fail(QStringLiteral("unknown format \"%1\" (one of: %2)").arg(formatName, names.join(QLatin1String(", "))));
+        }
+
+        const QString folder = options.value(QStringLiteral("data-folder"));
+        if (!QFileInfo(folder).isDir())
+            return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+
+        // The table password is the program's own setting.
+        if (QCoreApplication::organizationName().isEmpty())
+            QCoreApplication::setOrganizationName(QStringLiteral("Quillmere"));
+        store::Database db;
+        db.open(folder, platform::Settings::tablePassword());
+        QStringList missing;
+        for (const QString& table : db.missingTables())
+            if (table != QLatin1String("update"))
+                missing << table;
+        if (!missing.isEmpty())
+            return fail(QStringLiteral("the data folder %1 lacks the table(s) %2")
+                            .arg(QDir::toNativeSeparators(folder), missing.join(QLatin1String(", "))));
+
+        const QVariantMap config = printing::ConfigRow::read(db);
+        QString templateId;
+        if (options.has(QStringLiteral("template"))) {
+            const QString name = options.value(QStringLiteral("template"));
+            const auto id = printing::PrintTemplate::idByName(db, name);
+            if (!id)
+                return fail(QStringLiteral("unknown template \"%1\"").arg(name));
+            templateId = *id;
+        } else {
+            templateId = printing::ConfigRow::text(config, QStringLiteral("ConfigTemplateID"));
+        }
+        const auto definition = printing::PrintTemplate::definition(db, templateId);
+        if (!definition)
+            return fail(QStringLiteral("no check template is chosen in the data folder; name one with --template"));
+
+        if (blank)
+            printing::PrintRows::MakeCompleteBlankRows(db, start, count, config);
+        else
+            printing::PrintRows::MakeDataRows(db, config);
+        const printing::CheckTableRows rows(db);
+        if (rows.rowCount() == 0)
+            return fail(QStringLiteral("No check records to print"));
+
+        const QString target = options.value(QStringLiteral("out"));
+        const auto exporter = report::makeExporter(*format, target);
+        report::LayoutEngine engine(*definition, rows);
+        const int pages = engine.run(*exporter);
+        out << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << ": " << rows.rowCount()
+            << " check(s), " << pages << " page(s)\n";
+        return 0;
+    } catch (const report::ReportError& e) {
+        return fail(e.message());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
+const cli::CommandRegistration registration({
+    QStringLiteral("print"),
+    QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] --out FILE "
+                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx]"),
+    QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
+                   "writes the checks of a template."),
+    print,
+});
+
+} // namespace

@@ -1,0 +1,222 @@
+// quillmere-cli print as a user runs it: a real process over a real data folder.
+
+#include "printing/config_row.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/money.h"
+#include "store/statement.h"
+#include "store/table_password.h"
+#include "store/table_rows.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTemplateId = QStringLiteral("1B0FFBABE2C648DABE88F06B7F8609C7");
+const QString kTemplateName = QStringLiteral("Blank Stock Check on Top (MICR)");
+
+class CliPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        store::DataFolder::create(folder(), store::defaultTablePassword());
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+
+        // A shipped default template, as the template list copies it into `template`.
+        QFile definition(QStringLiteral(QUILLMERE_FIXTURES "/../../data/templates/blank_stock_check_on_top.json"));
+        ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
+        store::TableRows::insert(db, QStringLiteral("template"), {{QStringLiteral("TemplateID"), kTemplateId},
+                                                                  {QStringLiteral("TemplateName"), kTemplateName},
+                                                                  {QStringLiteral("Template"), definition.readAll()}});
+        printing::ConfigRow::write(db, {{QStringLiteral("ConfigTemplateID"), kTemplateId},
+                                        {QStringLiteral("ConfigPersonalInfo1"), QStringLiteral("Holder Name")},
+                                        {QStringLiteral("ConfigRoutingNumber"), QStringLiteral("A021000021A")},
+                                        {QStringLiteral("ConfigAccountNumber"), QStringLiteral("123456C")}});
+        store::TableRows::insert(db, QStringLiteral("data"),
+                                 {{QStringLiteral("DataID"), QStringLiteral("D1")},
+                                  {QStringLiteral("Print"), true},
+                                  {QStringLiteral("CheckNo"), 4711},
+                                  {QStringLiteral("CheckDate"), QDate(2024, 3, 5)},
+                                  {QStringLiteral("PayeeCalc4"), QStringLiteral("Jane Payee")},
+                                  {QStringLiteral("Amount"), QVariant::fromValue(store::Money::fromUnits(12345000))},
+                                  {QStringLiteral("AmountInWords"), QStringLiteral("One thousand two hundred")}});
+        store::TableRows::insert(db, QStringLiteral("data"), {{QStringLiteral("DataID"), QStringLiteral("D2")},
+                                                              {QStringLiteral("Print"), false},
+                                                              {QStringLiteral("CheckNo"), 4712},
+                                                              {QStringLiteral("PayeeCalc4"), QStringLiteral("Not Marked")}});
+    }
+
+    QString folder() const { return dir.filePath(QStringLiteral("data")); }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    struct Result {
+        int status;
+        QString out, err;
+    };
+
+    Result cli(const QStringList& args) const
+    {
+        QProcess p;
+        // The command reads the table password from the program's settings: keep the user's own out.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), QStringList{QStringLiteral("print")} + args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QStringList checkColumn(const char* name) const
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        QStringList values;
+        store::Statement q = db.prepare(QStringLiteral("SELECT %1 FROM \"check\" ORDER BY rowid").arg(QLatin1String(name)));
+        while (q.next())
+            values << (q.isNull(0) ? QStringLiteral("<null>") : q.columnText(0));
+        return values;
+    }
+
+    // Every table file except `check`, the one a print run may rebuild.
+    QMap<QString, QByteArray> tableHashes() const
+    {
+        QMap<QString, QByteArray> hashes;
+        for (const QFileInfo& f : QDir(folder()).entryInfoList(QDir::Files)) {
+            if (f.fileName() == QLatin1String("check.dat"))
+                continue;
+            QFile file(f.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            hashes.insert(f.fileName(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+        }
+        return hashes;
+    }
+
+    static QString fileText(const QString& fileName)
+    {
+        QFile f(fileName);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CliPrint, BlankChecksToPdfAreNumberedAndCarryTheHoldersLines)
+{
+    const QMap<QString, QByteArray> before = tableHashes();
+    const Result r = cli({"--data-folder", folder(), "--blank", "--start", "1001", "--count", "3", "--out", path("blank.pdf")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    // One check on top of each sheet.
+    EXPECT_TRUE(r.out.contains(QLatin1String("3 check(s), 3 page(s)"))) << r.out.toStdString();
+    QFile pdf(path("blank.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+    EXPECT_GT(pdf.size(), 1000);
+
+    EXPECT_EQ(checkColumn("CheckNo"), (QStringList{"1001", "1002", "1003"}));
+    EXPECT_EQ(checkColumn("DataPersonalInfo1"), QStringList(3, QStringLiteral("Holder Name")));
+    EXPECT_EQ(checkColumn("MICR").first(), "A021000021A  123456C  1001");
+    EXPECT_EQ(tableHashes(), before) << "only the print rows change; the stored choices stay";
+
+    // Without a start the blank checks carry no number and no MICR line.
+    const Result unnumbered = cli({"--data-folder", folder(), "--blank", "--count", "2", "--out", path("blank.txt"),
+                                   "--format", "txt", "--template", kTemplateName});
+    ASSERT_EQ(unnumbered.status, 0) << unnumbered.err.toStdString();
+    EXPECT_EQ(checkColumn("CheckNo"), (QStringList{"<null>", "<null>"}));
+    EXPECT_EQ(checkColumn("MICR"), (QStringList{"<null>", "<null>"}));
+    EXPECT_TRUE(fileText(path("blank.txt")).contains(QLatin1String("Holder Name")));
+}
+
+TEST_F(CliPrint, DataChecksPrintTheMarkedRecords)
+{
+    const Result pdf = cli({"--data-folder", folder(), "--data", "--out", path("data.pdf")});
+    ASSERT_EQ(pdf.status, 0) << pdf.err.toStdString();
+    EXPECT_TRUE(pdf.out.contains(QLatin1String("1 check(s)"))) << pdf.out.toStdString();
+    QFile file(path("data.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+
+    const Result txt = cli({"--data-folder", folder(), "--data", "--out", path("data.txt"), "--format", "txt"});
+    ASSERT_EQ(txt.status, 0) << txt.err.toStdString();
+    const QString text = fileText(path("data.txt"));
+    EXPECT_TRUE(text.contains(QLatin1String("Jane Payee"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Holder Name"))) << "the holder's lines come from config";
+    EXPECT_TRUE(text.contains(QLatin1String("A021000021A  123456C  4711")));
+    EXPECT_FALSE(text.contains(QLatin1String("Not Marked")));
+    EXPECT_EQ(checkColumn("DataID"), QStringList{"D1"});
+}
+
+TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
+{
+    const QString out = path("never.pdf");
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* message;
+    };
+    const QString f = folder();
+    const Case cases[] = {
+        {"missing folder", {"--data-folder", dir.filePath("nowhere"), "--data", "--out", out}, "does not exist"},
+        {"folder without tables", {"--data-folder", empty, "--data", "--out", out}, "lacks the table(s)"},
+        {"unknown template", {"--data-folder", f, "--data", "--template", "No Such Template", "--out", out}, "unknown template"},
+        {"bad count", {"--data-folder", f, "--blank", "--count", "many", "--out", out}, "--count needs a whole number"},
+        {"negative count", {"--data-folder", f, "--blank", "--count", "-2", "--out", out}, "--count needs a whole number"},
+        {"zero start", {"--data-folder", f, "--blank", "--start", "0", "--count", "2", "--out", out}, "--start needs a whole number"},
+        {"start too large", {"--data-folder", f, "--blank", "--start", "99999999999", "--count", "2", "--out", out}, "--start needs"},
+        {"numbers run over", {"--data-folder", f, "--blank", "--start", "2147483647", "--count", "2", "--out", out}, "would pass"},
+        {"no count", {"--data-folder", f, "--blank", "--out", out}, "missing --count"},
+        {"both modes", {"--data-folder", f, "--blank", "--data", "--count", "1", "--out", out}, "either --blank or --data"},
+        {"no mode", {"--data-folder", f, "--out", out}, "either --blank or --data"},
+        {"numbers with data", {"--data-folder", f, "--data", "--count", "1", "--out", out}, "with --blank only"},
+        {"unknown format", {"--data-folder", f, "--data", "--out", out, "--format", "doc"}, "unknown format"},
+        {"no output", {"--data-folder", f, "--data"}, "missing --out"},
+        {"zero blank checks", {"--data-folder", f, "--blank", "--count", "0", "--out", out}, "No check records to print"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> before = tableHashes();
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_EQ(tableHashes(), before);
+        EXPECT_TRUE(QDir(empty).isEmpty()) << "nothing is created in a folder without tables";
+    }
+
+    // Nothing marked for printing.
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        db.exec(QStringLiteral("UPDATE data SET Print = 0"));
+    }
+    const Result none = cli({"--data-folder", folder(), "--data", "--out", out});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.err.contains(QLatin1String("No check records to print"))) << none.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+
+    // No current template.
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        printing::ConfigRow::write(db, {{QStringLiteral("ConfigTemplateID"), QVariant()}});
+    }
+    const Result noTemplate = cli({"--data-folder", folder(), "--blank", "--count", "1", "--out", out});
+    EXPECT_EQ(noTemplate.status, 1);
+    EXPECT_TRUE(noTemplate.err.contains(QLatin1String("name one with --template"))) << noTemplate.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
