@@ -3,6 +3,7 @@
 #include "designer_fixture.h"
 
 #include "designer/image_dialog.h"
+#include "designer/ruler.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -269,4 +270,24 @@ TEST_F(DesignerTest, DraggingABandEdgeChangesItsHeightAsOneStep)
     EXPECT_EQ(designer->undoStack()->count(), 1);
     designer->undo();
     EXPECT_EQ(designer->definition(), oneLabel());
+}
+
+TEST_F(DesignerTest, RulerFollowsHorizontalScrollAndZoom)
+{
+    auto* ruler = qobject_cast<designer::Ruler*>(designer->ruler());
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_EQ(ruler->height(), 15);
+    QGraphicsView* view = designer->designArea();
+    // The ruler's zero is the paper's left edge as the design area shows it.
+    auto paperLeft = [&] { return view->viewport()->mapTo(designer.get(), view->mapFromScene(QPointF(0, 0))).x() - ruler->x(); };
+    EXPECT_DOUBLE_EQ(ruler->origin(), paperLeft());
+
+    designer->setZoom(300);
+    QScrollBar* bar = view->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(0);
+    const double before = ruler->origin();
+    bar->setValue(150);
+    EXPECT_DOUBLE_EQ(ruler->origin(), before - 150);
+    EXPECT_DOUBLE_EQ(ruler->origin(), paperLeft());
 }
