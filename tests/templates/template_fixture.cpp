@@ -7,6 +7,7 @@
 #include "store/table_rows.h"
 
 #include <QFile>
+#include <QSettings>
 
 namespace templates::test {
 
@@ -53,7 +54,8 @@ void TemplateDbTest::SetUp()
                               {QStringLiteral("ConfigBlank"), false}});
     addBuiltIn(kBuiltInA, QStringLiteral("Check on Top"), QStringLiteral("built-in A"), QStringLiteral("Letter, top"));
     addBuiltIn(kBuiltInB, QStringLiteral("blank Stock"), QStringLiteral("built-in B"), QStringLiteral("Letter, MICR"));
-    // Every test starts without a remembered folder.
+    // Settings of this test alone (tests run side by side), starting without a remembered folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
     platform::Settings::setValue(QStringLiteral("General"), QStringLiteral("Import Template Folder"), QVariant());
 }
 
