@@ -127,15 +127,24 @@ void TfrmTypeOfCheck::buildMenu()
 {
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PopupMenu1"));
-    auto add = [this](const char* name, const QString& text, void (TfrmTypeOfCheck::*slot)()) {
+    auto add = [this](const char* name, const QString& text, void (TfrmTypeOfCheck::*slot)(),
+                      const QKeySequence& shortcut = {}) {
         QAction* action = menu_->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, slot);
+        if (!shortcut.isEmpty()) {
+            // The keys work on the list itself, not only while the menu is open.
+            action->setShortcut(shortcut);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            gridSelectCheckTemplate_->addAction(action);
+        }
     };
     add("miNewTemplate", QStringLiteral("New Template"), &TfrmTypeOfCheck::miNewTemplateClick);
-    add("miDeleteTemplate", QStringLiteral("Delete Template"), &TfrmTypeOfCheck::miDeleteTemplateClick);
+    add("miDeleteTemplate", QStringLiteral("Delete Template"), &TfrmTypeOfCheck::miDeleteTemplateClick,
+        QKeySequence(Qt::Key_Delete));
     menu_->addSeparator();
-    add("miEditTemplateName", QStringLiteral("Edit Template Name"), &TfrmTypeOfCheck::gridSelectCheckTemplateDblClick);
+    add("miEditTemplateName", QStringLiteral("Edit Template Name"), &TfrmTypeOfCheck::gridSelectCheckTemplateDblClick,
+        QKeySequence(Qt::Key_F2));
     menu_->addSeparator();
     add("miImportFromFile", QStringLiteral("Import from File"), &TfrmTypeOfCheck::miImportFromFileClick);
     add("miExportToFile", QStringLiteral("Export to File"), &TfrmTypeOfCheck::miExportToFileClick);
