@@ -2,6 +2,7 @@
 
 #include "printing/blank_or_data_page.h"
 #include "printing/check_options_page.h"
+#include "printing/preview_page.h"
 #include "templates/designer_page.h"
 #include "templates/type_of_check_page.h"
 
@@ -12,6 +13,7 @@ PageRegistry PageRegistry::standard()
     PageRegistry registry;
     registry.add(platform::PageId::BlankorData, &TfrmBlankorData::create);
     registry.add(platform::PageId::CheckOptions, &TfrmCheckOptions::create);
+    registry.add(platform::PageId::Preview, &TfrmPreview::create);
     registry.add(platform::PageId::TypeOfCheck, templates::TfrmTypeOfCheck::factory());
     registry.add(platform::PageId::Designer, templates::TfrmDesigner::factory());
     return registry;

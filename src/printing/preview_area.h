@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QScrollArea>
+
+namespace report {
+struct Page;
+}
+
+namespace printing {
+
+// Shows one laid-out page, paper white on grey, at a zoom where 100 % is 96 pixels per inch
+// whatever the screen. The wheel moves the view one scroll step per event.
+class PreviewArea : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int MinZoom = 2;
+    static constexpr int MaxZoom = 2000;
+
+    explicit PreviewArea(QWidget* parent = nullptr);
+
+    // The page to show, or none; the area keeps the pointer, so it must outlive its use here.
+    void setPage(const report::Page* page);
+    const report::Page* page() const { return page_; }
+
+    int zoom() const { return zoom_; }
+    // Takes zoom when it lies in MinZoom..MaxZoom and keeps the current one otherwise.
+    // Returns the resulting zoom.
+    int setZoom(int zoom);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    class Sheet;
+    Sheet* sheet_ = nullptr;
+    const report::Page* page_ = nullptr;
+    int zoom_ = 100;
+};
+
+} // namespace printing

@@ -1,0 +1,397 @@
+#include "printing/preview_page.h"
+
+#include "printing/check_table_rows.h"
+#include "printing/preview_area.h"
+#include "printing/print_template.h"
+
+#include "platform/hint.h"
+#include "platform/message_box.h"
+#include "platform/page_host.h"
+#include "platform/settings.h"
+#include "report/exporters.h"
+#include "report/printer_output.h"
+#include "report/report_error.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+namespace {
+
+const QString SettingsGroup = QStringLiteral("Preview");
+const QString ZoomKey = QStringLiteral("Zoom");
+
+// Hands every finished page to the collector and tells the page about it.
+class NotifyingSink : public report::PageSink {
+public:
+    NotifyingSink(report::PageCollector& target, std::function<void()> pageDone)
+        : target_(target)
+        , pageDone_(std::move(pageDone))
+    {
+    }
+    void begin(const report::DocumentInfo& info) override { target_.begin(info); }
+    void addPage(const report::Page& page) override
+    {
+        target_.addPage(page);
+        pageDone_();
+    }
+    void end() override { target_.end(); }
+
+private:
+    report::PageCollector& target_;
+    std::function<void()> pageDone_;
+};
+
+// A progress dialog that shows itself only when the work takes a while and is not redrawn more
+// often than the eye can follow.
+class Progress {
+public:
+    Progress(const QString& label, int maximum, QWidget* parent)
+        : dialog_(label, QStringLiteral("Cancel"), 0, maximum, parent)
+    {
+        dialog_.setWindowTitle(QStringLiteral("Quillmere"));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(500);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+        clock_.start();
+    }
+
+    // False once the user has cancelled.
+    bool step(int done)
+    {
+        if (clock_.elapsed() >= 50 || done >= dialog_.maximum()) {
+            dialog_.setValue(done);
+            clock_.restart();
+        }
+        return !dialog_.wasCanceled();
+    }
+    bool cancelled() const { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+    QElapsedTimer clock_;
+};
+
+QString errorText(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& definition, QWidget* parent)
+    : QWidget(parent)
+    , host_(host)
+    , definition_(definition)
+{
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("Quillmere - Print Preview"));
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto* bar = new QHBoxLayout(panel);
+    bar->setContentsMargins(6, 6, 6, 6);
+    bar->setSpacing(4);
+
+    auto addButton = [&](const char* name, const QString& text, const QIcon& icon, const QString& hint,
+                         void (TfrmPreview::*handler)()) {
+        auto* button = new QToolButton(panel);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setIcon(icon);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(false);
+        platform::Hint::set(button, hint);
+        connect(button, &QToolButton::clicked, this, handler);
+        bar->addWidget(button);
+        return button;
+    };
+    auto themed = [this](const char* name, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QLatin1String(name), style()->standardIcon(fallback));
+    };
+    auto addLabel = [&](const char* name, const QString& text) {
+        auto* label = new QLabel(text, panel);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00000 of 00000")) / 2 + 24);
+        bar->addWidget(label);
+        return label;
+    };
+    auto separator = [&] { bar->addSpacing(12); };
+
+    addButton("btnBack", QStringLiteral("Back"), style()->standardIcon(QStyle::SP_ArrowBack),
+              QStringLiteral("Previous Step|Previous Step"), &TfrmPreview::btnBackClick);
+    separator();
+    addButton("btnPrint", QStringLiteral("Print"), themed("document-print", QStyle::SP_DialogOkButton),
+              QStringLiteral("Print|Print Report"), &TfrmPreview::btnPrintClick);
+    addButton("btnExport", QStringLiteral("Export"), themed("document-save-as", QStyle::SP_DialogSaveButton),
+              QStringLiteral("Export|Export Report"), &TfrmPreview::btnExportClick);
+    separator();
+    addButton("btnFirst", QString(), themed("go-first", QStyle::SP_MediaSkipBackward),
+              QStringLiteral("First|First Page"), &TfrmPreview::btnFirstClick);
+    btnPrevious_ = addButton("btnPrevious", QString(), themed("go-previous", QStyle::SP_MediaSeekBackward),
+                             QStringLiteral("Previous|Previous Page"), &TfrmPreview::btnPreviousClick);
+    lblPage_ = addLabel("lblPage", QStringLiteral("0 of 0"));
+    btnNextPage_ = addButton("btnNextPage", QString(), themed("go-next", QStyle::SP_MediaSeekForward),
+                             QStringLiteral("Next|Next Page"), &TfrmPreview::btnNextPageClick);
+    addButton("btnLast", QString(), themed("go-last", QStyle::SP_MediaSkipForward), QStringLiteral("Last|Last Page"),
+              &TfrmPreview::btnLastClick);
+    separator();
+    QToolButton* zoomIn = addButton("btnZoomIn", QStringLiteral("+"), QIcon::fromTheme(QStringLiteral("zoom-in")),
+                                    QStringLiteral("Zoom In|Zoom In"), &TfrmPreview::btnZoomInClick);
+    lblZoom_ = addLabel("lblZoom", QStringLiteral("100%"));
+    QToolButton* zoomOut = addButton("btnZoomOut", QStringLiteral("\u2212"), QIcon::fromTheme(QStringLiteral("zoom-out")),
+                                     QStringLiteral("Zoom Out|Zoom Out"), &TfrmPreview::btnZoomOutClick);
+    // With icons from the desktop's theme the signs are not needed.
+    for (QToolButton* b : {zoomIn, zoomOut})
+        if (!b->icon().isNull())
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The page has help, but the bar has no room to offer it.
+    QToolButton* help = addButton("btnHelp", QStringLiteral("Help"), style()->standardIcon(QStyle::SP_DialogHelpButton),
+                                  QStringLiteral("Open Help|Open Help"), &TfrmPreview::btnHelpClick);
+    help->setVisible(false);
+    bar->addStretch(1);
+
+    preview_ = new printing::PreviewArea(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addWidget(preview_, 1);
+
+    applyZoom(storedZoom());
+    layOut();
+}
+
+TfrmPreview::~TfrmPreview()
+{
+    // The area points into the pages, which go first.
+    preview_->setPage(nullptr);
+}
+
+QWidget* TfrmPreview::create(platform::PageHost& host, QWidget* parent)
+{
+    const std::optional<report::Definition> definition =
+        printing::PrintTemplate::definition(host.database(), host.CurrentTemplateID());
+    if (!definition)
+        return nullptr;
+    return new TfrmPreview(host, *definition, parent);
+}
+
+int TfrmPreview::storedZoom()
+{
+    const int zoom = platform::Settings::intValue(SettingsGroup, ZoomKey, 100);
+    return zoom < printing::PreviewArea::MinZoom || zoom > printing::PreviewArea::MaxZoom ? 100 : zoom;
+}
+
+int TfrmPreview::zoom() const
+{
+    return preview_->zoom();
+}
+
+void TfrmPreview::layOut()
+{
+    // The checks print even when there are no rows to fill them.
+    report::Definition definition = definition_;
+    definition.page.printIfEmpty = true;
+
+    const printing::CheckTableRows rows(host_.database());
+    report::LayoutEngine engine(definition, rows);
+    std::unique_ptr<Progress> progress;
+    if (rows.rowCount() > 0) {
+        progress = std::make_unique<Progress>(QStringLiteral("Preparing the checks..."), rows.rowCount(),
+                                              host_.hostWidget());
+        engine.setProgress([&progress](int done, int) { return progress->step(done); });
+    }
+    NotifyingSink sink(pages_, [this] { pageAvailable(); });
+    try {
+        engine.run(sink);
+    } catch (const report::ReportError&) {
+        // A cancelled run keeps the pages made so far.
+        if (!progress || !progress->cancelled())
+            throw;
+    }
+    pageAvailable();
+}
+
+void TfrmPreview::pageAvailable()
+{
+    goToPage(1);
+}
+
+void TfrmPreview::goToPage(int page)
+{
+    const int count = pageCount();
+    currentPage_ = count == 0 ? 0 : std::clamp(page, 1, count);
+    preview_->setPage(currentPage_ == 0 ? nullptr : &pages_.pages[size_t(currentPage_ - 1)]);
+    updateControls();
+}
+
+void TfrmPreview::updateControls()
+{
+    btnPrevious_->setEnabled(currentPage_ > 1);
+    btnNextPage_->setEnabled(currentPage_ < pageCount());
+    lblPage_->setText(QStringLiteral("%1 of %2").arg(currentPage_).arg(pageCount()));
+}
+
+void TfrmPreview::applyZoom(int zoom)
+{
+    lblZoom_->setText(QStringLiteral("%1%").arg(preview_->setZoom(zoom)));
+}
+
+void TfrmPreview::btnBackClick()
+{
+    host_.ShowCheckOptions();
+}
+
+void TfrmPreview::btnHelpClick()
+{
+    host_.showHelp(HelpTopic);
+}
+
+void TfrmPreview::btnFirstClick()
+{
+    goToPage(1);
+}
+
+void TfrmPreview::btnPreviousClick()
+{
+    if (currentPage_ > 1)
+        goToPage(currentPage_ - 1);
+    updateControls();
+}
+
+void TfrmPreview::btnNextPageClick()
+{
+    if (currentPage_ < pageCount())
+        goToPage(currentPage_ + 1);
+    updateControls();
+}
+
+void TfrmPreview::btnLastClick()
+{
+    if (currentPage_ < pageCount())
+        goToPage(pageCount());
+    updateControls();
+}
+
+void TfrmPreview::btnZoomInClick()
+{
+    applyZoom(zoom() + ZoomStep);
+}
+
+void TfrmPreview::btnZoomOutClick()
+{
+    applyZoom(zoom() - ZoomStep);
+}
+
+void TfrmPreview::btnPrintClick()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter& printer = *printer_;
+    const int last = std::max(1, pageCount());
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(1, last);
+    try {
+        report::applyPrinterSettings(printer, definition_.page);
+        printer.setDocName(definition_.page.title);
+        if (execPrintDialog(printer))
+            report::printPages(printer, pages_.pages);
+    } catch (const std::exception& e) {
+        host_.messageBox().error(errorText(e));
+    }
+    // The next print starts from one copy of every page again.
+    printer.setCopyCount(1);
+    printer.setCollateCopies(false);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(1, 1);
+}
+
+bool TfrmPreview::execPrintDialog(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, host_.hostWidget() ? host_.hostWidget() : this);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+                      | QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setMinMax(1, std::max(1, pageCount()));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmPreview::btnExportClick()
+{
+    const std::optional<ExportChoice> choice = execExportDialog();
+    if (!choice)
+        return;
+    try {
+        exportPages(*choice);
+    } catch (const std::exception& e) {
+        host_.messageBox().error(errorText(e));
+    }
+}
+
+std::optional<TfrmPreview::ExportChoice> TfrmPreview::execExportDialog()
+{
+    const auto& formats = report::exportFormats();
+    QStringList entries;
+    for (const auto& f : formats)
+        entries << f.dialogEntry;
+    const int initial = report::defaultExportIndex();
+
+    QFileDialog dialog(host_.hostWidget() ? host_.hostWidget() : this, QStringLiteral("Save Report"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(entries);
+    dialog.selectNameFilter(entries[initial]);
+    // A typed name without extension gets the one of the chosen format before the dialog checks
+    // for a file to overwrite.
+    dialog.setDefaultSuffix(formats[size_t(initial)].extension);
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &entries, &formats](const QString& entry) {
+        const int index = int(entries.indexOf(entry));
+        if (index >= 0)
+            dialog.setDefaultSuffix(formats[size_t(index)].extension);
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const int index = int(entries.indexOf(dialog.selectedNameFilter()));
+    return ExportChoice{dialog.selectedFiles().constFirst(), index < 0 ? initial : index};
+}
+
+void TfrmPreview::exportPages(const ExportChoice& choice)
+{
+    const auto& formats = report::exportFormats();
+    const report::ExportFormat format =
+        formats[size_t(std::clamp(choice.formatIndex, 0, int(formats.size()) - 1))].format;
+    const QString fileName = report::withExportExtension(choice.fileName, format);
+
+    const std::unique_ptr<report::PageSink> exporter = report::makeExporter(format, fileName);
+    Progress progress(QStringLiteral("Exporting the checks..."), pageCount(), host_.hostWidget());
+    exporter->begin(pages_.info);
+    for (int i = 0; i < pageCount(); ++i) {
+        exporter->addPage(pages_.pages[size_t(i)]);
+        // Dropping an unfinished exporter leaves no file behind.
+        if (!progress.step(i + 1))
+            return;
+    }
+    exporter->end();
+}
+
+void TfrmPreview::closeEvent(QCloseEvent* event)
+{
+    platform::Settings::setValue(SettingsGroup, ZoomKey, zoom());
+    QWidget::closeEvent(event);
+}

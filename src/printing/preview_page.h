@@ -1,0 +1,96 @@
+#pragma once
+
+#include "report/definition.h"
+#include "report/layout.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPrinter;
+class QAbstractButton;
+
+namespace platform {
+class PageHost;
+}
+
+namespace printing {
+class PreviewArea;
+}
+
+// The print preview page: the pages that the current template's report makes from the print
+// rows, one at a time, with printing and export. The pages are laid out when the page opens.
+class TfrmPreview : public QWidget {
+    Q_OBJECT
+public:
+    // Lays the definition out over the `check` table. Throws the report's or the store's error
+    // when the report cannot be laid out.
+    TfrmPreview(platform::PageHost& host, const report::Definition& definition, QWidget* parent = nullptr);
+    ~TfrmPreview() override;
+
+    // The page for the host's current template; none when no template has that key.
+    static QWidget* create(platform::PageHost& host, QWidget* parent);
+
+    static constexpr int HelpTopic = 18;
+
+    // What the export's save dialog answered.
+    struct ExportChoice {
+        QString fileName;
+        int formatIndex = 0;  // position in report::exportFormats()
+    };
+
+    static constexpr int ZoomStep = 20;
+
+    // The stored preview zoom, "Preview"/"Zoom": 100 when missing or outside what the preview
+    // area takes.
+    static int storedZoom();
+
+    int currentPage() const { return currentPage_; }
+    int pageCount() const { return int(pages_.pages.size()); }
+    int zoom() const;
+    const report::PageCollector& pages() const { return pages_; }
+
+    void btnBackClick();
+    void btnPrintClick();
+    void btnExportClick();
+    void btnFirstClick();
+    void btnPreviousClick();
+    void btnNextPageClick();
+    void btnLastClick();
+    void btnZoomInClick();
+    void btnZoomOutClick();
+    void btnHelpClick();
+
+protected:
+    // The print dialog, with the range and the report's settings already on the printer. Returns
+    // true on OK; the printer then holds the user's choices.
+    virtual bool execPrintDialog(QPrinter& printer);
+
+    // The save dialog of the export; none when it is cancelled.
+    virtual std::optional<ExportChoice> execExportDialog();
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layOut();
+    void pageAvailable();
+    void goToPage(int page);
+    void updateControls();
+    void applyZoom(int zoom);
+    void exportPages(const ExportChoice& choice);
+
+    platform::PageHost& host_;
+    report::Definition definition_;
+    report::PageCollector pages_;
+    int currentPage_ = 0;
+    std::unique_ptr<QPrinter> printer_;
+
+    printing::PreviewArea* preview_ = nullptr;
+    QLabel* lblPage_ = nullptr;
+    QLabel* lblZoom_ = nullptr;
+    QAbstractButton* btnPrevious_ = nullptr;
+    QAbstractButton* btnNextPage_ = nullptr;
+};

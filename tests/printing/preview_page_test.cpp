@@ -1,0 +1,403 @@
+// The print preview page through its widgets: paging, zoom and its memory, printing and export.
+
+#include "printing_fixture.h"
+
+#include "printing/preview_area.h"
+#include "printing/preview_page.h"
+#include "printing/print_rows.h"
+#include "platform/page_host.h"
+#include "platform/scripted_message_box.h"
+#include "platform/settings.h"
+#include "report/definition.h"
+#include "report/exporters.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSettings>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString TemplateId = QStringLiteral("94DE7D7EFBEE49BF88574FA8D07A7C5C");
+
+class PreviewHost : public platform::PageHost {
+public:
+    explicit PreviewHost(store::Database& db) : db_(db) {}
+
+    void ShowBlankorData() override { calls << QStringLiteral("ShowBlankorData"); }
+    void ShowData() override { calls << QStringLiteral("ShowData"); }
+    void ShowTypeOfCheck() override { calls << QStringLiteral("ShowTypeOfCheck"); }
+    void ShowDesigner() override { calls << QStringLiteral("ShowDesigner"); }
+    void ShowCheckOptions() override { calls << QStringLiteral("ShowCheckOptions"); }
+    void ShowPreview() override { calls << QStringLiteral("ShowPreview"); }
+    store::Database& database() override { return db_; }
+    QString CurrentTemplateID() const override { return current; }
+    void setCurrentTemplateID(const QString& id) override { current = id; }
+    platform::MessageBox& messageBox() override { return messages; }
+    void showHelp(int topic) override { calls << QStringLiteral("Help %1").arg(topic); }
+    QWidget* hostWidget() override { return nullptr; }
+
+    QStringList calls;
+    QString current = TemplateId;
+    platform::ScriptedMessageBox messages;
+
+private:
+    store::Database& db_;
+};
+
+// The page with its two dialogs answered from the test.
+class ScriptedPreview : public TfrmPreview {
+public:
+    using TfrmPreview::TfrmPreview;
+
+    // Print dialog: what the printer held when it opened, then the answer.
+    struct PrinterState {
+        int fromPage = 0, toPage = 0, copies = 0;
+        QString docName;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
+        QPageSize pageSize;
+    };
+    std::optional<PrinterState> seen;
+    QString printTo;           // empty: the dialog is cancelled
+    int printFrom = 0, printUntil = 0;  // a page range, or 0 for all
+    int copies = 1;
+    bool collate = false;
+
+    std::optional<ExportChoice> exportChoice;
+
+protected:
+    bool execPrintDialog(QPrinter& printer) override
+    {
+        seen = PrinterState{printer.fromPage(), printer.toPage(), printer.copyCount(), printer.docName(),
+                            printer.pageLayout().orientation(), printer.pageLayout().pageSize()};
+        if (printTo.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo);
+        if (printFrom > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(printFrom, printUntil);
+        }
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        return true;
+    }
+
+    std::optional<ExportChoice> execExportDialog() override { return exportChoice; }
+};
+
+// Pages of a PDF file, counted from its page objects.
+int pdfPageCount(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = file.readAll();
+    int count = 0;
+    for (qsizetype at = data.indexOf("/Type /Page"); at >= 0; at = data.indexOf("/Type /Page", at + 1))
+        if (data.mid(at + 11, 1) != "s")
+            ++count;
+    return count;
+}
+
+class PreviewPageTest : public PrintingFixture {
+protected:
+    void SetUp() override
+    {
+        PrintingFixture::SetUp();
+        QSettings().remove(QStringLiteral("Preview"));
+        // One check a page, from the shipped templates.
+        definition = report::Definition::load(
+            QStringLiteral(QUILLMERE_FIXTURES "/../../data/templates/check_on_top.json"));
+        store::TableRows::insert(db, QStringLiteral("template"),
+                                 {{QStringLiteral("TemplateID"), TemplateId},
+                                  {QStringLiteral("TemplateName"), QStringLiteral("Check on Top")},
+                                  {QStringLiteral("Template"), definition.toJson()}});
+    }
+
+    void TearDown() override { QSettings().remove(QStringLiteral("Preview")); }
+
+    std::unique_ptr<ScriptedPreview> open(int checks)
+    {
+        printing::PrintRows::MakeBlankRows(db, 1001, checks);
+        return openAgain();
+    }
+    std::unique_ptr<ScriptedPreview> openAgain()
+    {
+        auto page = std::make_unique<ScriptedPreview>(host, definition);
+        page->resize(900, 700);
+        return page;
+    }
+
+    template <typename T = QToolButton>
+    static T* child(QWidget* page, const char* name)
+    {
+        T* w = page->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void click(QWidget* page, const char* name) { child(page, name)->click(); }
+    static QString label(QWidget* page, const char* name) { return child<QLabel>(page, name)->text(); }
+    static bool enabled(QWidget* page, const char* name) { return child(page, name)->isEnabled(); }
+
+    report::Definition definition;
+    PreviewHost host{db};
+};
+
+} // namespace
+
+TEST_F(PreviewPageTest, ToolbarInOrderWithItsHints)
+{
+    auto page = open(1);
+    const struct {
+        const char* name;
+        const char* hint;
+    } buttons[] = {
+        {"btnBack", "Previous Step"}, {"btnPrint", "Print"},      {"btnExport", "Export"},
+        {"btnFirst", "First"},        {"btnPrevious", "Previous"}, {"btnNextPage", "Next"},
+        {"btnLast", "Last"},          {"btnZoomIn", "Zoom In"},    {"btnZoomOut", "Zoom Out"},
+    };
+    page->show();
+    int lastX = -1;
+    for (const auto& b : buttons) {
+        QToolButton* button = child(page.get(), b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(b.hint)) << b.name;
+        EXPECT_GT(button->x(), lastX) << b.name << " is out of order";
+        lastX = button->x();
+    }
+    EXPECT_EQ(child(page.get(), "btnPrint")->statusTip(), QStringLiteral("Print Report"));
+    EXPECT_EQ(child(page.get(), "btnNextPage")->statusTip(), QStringLiteral("Next Page"));
+    EXPECT_TRUE(child(page.get(), "btnPrint")->isEnabled());
+    EXPECT_TRUE(child(page.get(), "btnExport")->isEnabled());
+    EXPECT_FALSE(child(page.get(), "btnHelp")->isVisible());
+    EXPECT_EQ(page->windowTitle(), QStringLiteral("Quillmere - Print Preview"));
+
+    click(page.get(), "btnBack");
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("ShowCheckOptions")});
+}
+
+TEST_F(PreviewPageTest, OnePageDisablesPreviousAndNext)
+{
+    auto page = open(1);
+    ASSERT_EQ(page->pageCount(), 1);
+    EXPECT_EQ(label(page.get(), "lblPage"), QStringLiteral("1 of 1"));
+    for (const char* name : {"btnFirst", "btnLast", "btnNextPage", "btnPrevious"}) {
+        click(page.get(), name);
+        EXPECT_EQ(label(page.get(), "lblPage"), QStringLiteral("1 of 1")) << name;
+        EXPECT_FALSE(enabled(page.get(), "btnPrevious"));
+        EXPECT_FALSE(enabled(page.get(), "btnNextPage"));
+        EXPECT_TRUE(enabled(page.get(), "btnFirst"));
+        EXPECT_TRUE(enabled(page.get(), "btnLast"));
+    }
+}
+
+TEST_F(PreviewPageTest, SeveralPagesStepThroughWithTheirLabelAndButtons)
+{
+    auto page = open(3);
+    ASSERT_EQ(page->pageCount(), 3);
+    const auto* area = child<printing::PreviewArea>(page.get(), "QRPreview1");
+    const struct {
+        const char* click;
+        const char* label;
+        bool previous, next;
+    } steps[] = {
+        {nullptr, "1 of 3", false, true},
+        {"btnNextPage", "2 of 3", true, true},
+        {"btnNextPage", "3 of 3", true, false},
+        {"btnNextPage", "3 of 3", true, false},
+        {"btnPrevious", "2 of 3", true, true},
+        {"btnFirst", "1 of 3", false, true},
+        {"btnPrevious", "1 of 3", false, true},
+        {"btnLast", "3 of 3", true, false},
+    };
+    for (const auto& s : steps) {
+        if (s.click)
+            click(page.get(), s.click);
+        const QString what = QString::fromLatin1(s.click ? s.click : "opening");
+        EXPECT_EQ(label(page.get(), "lblPage"), QString::fromLatin1(s.label)) << qPrintable(what);
+        EXPECT_EQ(enabled(page.get(), "btnPrevious"), s.previous) << qPrintable(what);
+        EXPECT_EQ(enabled(page.get(), "btnNextPage"), s.next) << qPrintable(what);
+        // The area shows the page the label names.
+        ASSERT_NE(area->page(), nullptr);
+        EXPECT_EQ(area->page(), &page->pages().pages[size_t(page->currentPage() - 1)]);
+    }
+}
+
+TEST_F(PreviewPageTest, EmptyPrintRowsStillMakeAPage)
+{
+    // The report prints when empty even though the template says otherwise.
+    definition.page.printIfEmpty = false;
+    auto page = openAgain();
+    EXPECT_EQ(page->pageCount(), 1);
+    EXPECT_EQ(label(page.get(), "lblPage"), QStringLiteral("1 of 1"));
+}
+
+TEST_F(PreviewPageTest, ZoomStepsByTwentyWithinTheAreaLimits)
+{
+    auto page = open(1);
+    auto* area = child<printing::PreviewArea>(page.get(), "QRPreview1");
+    EXPECT_EQ(label(page.get(), "lblZoom"), QStringLiteral("100%"));
+    for (const char* expected : {"80%", "60%", "40%", "20%", "20%"}) {
+        click(page.get(), "btnZoomOut");
+        EXPECT_EQ(label(page.get(), "lblZoom"), QString::fromLatin1(expected));
+    }
+    EXPECT_EQ(area->zoom(), 20);
+    // 100 % is 96 pixels per inch whatever the screen: the sheet grows with the zoom.
+    const int widthAt20 = area->widget()->width();
+    click(page.get(), "btnZoomIn");
+    EXPECT_NEAR(area->widget()->width() - widthAt20, 0.2 * 96 * 8.5, 2);
+
+    area->setZoom(1980);
+    click(page.get(), "btnZoomIn");
+    EXPECT_EQ(label(page.get(), "lblZoom"), QStringLiteral("2000%"));
+    click(page.get(), "btnZoomIn");
+    EXPECT_EQ(label(page.get(), "lblZoom"), QStringLiteral("2000%"));
+    EXPECT_EQ(page->zoom(), 2000);
+}
+
+TEST_F(PreviewPageTest, ZoomIsStoredOnCloseAndUsedOnOpen)
+{
+    auto page = open(1);
+    click(page.get(), "btnZoomOut");
+    click(page.get(), "btnZoomOut");
+    page->close();
+    page.reset();
+    EXPECT_EQ(platform::Settings::intValue(QStringLiteral("Preview"), QStringLiteral("Zoom"), 0), 60);
+
+    page = openAgain();
+    EXPECT_EQ(page->zoom(), 60);
+    EXPECT_EQ(label(page.get(), "lblZoom"), QStringLiteral("60%"));
+}
+
+TEST_F(PreviewPageTest, StoredZoomOutsideTheLimitsIsIgnored)
+{
+    const struct {
+        int stored;
+        int opens;
+    } cases[] = {{2, 2}, {2000, 2000}, {1, 100}, {2001, 100}, {-40, 100}, {0, 100}};
+    for (const auto& c : cases) {
+        platform::Settings::setValue(QStringLiteral("Preview"), QStringLiteral("Zoom"), c.stored);
+        auto page = openAgain();
+        EXPECT_EQ(page->zoom(), c.opens) << c.stored;
+        EXPECT_EQ(label(page.get(), "lblZoom"), QStringLiteral("%1%").arg(c.opens)) << c.stored;
+    }
+}
+
+TEST_F(PreviewPageTest, WheelMovesTheViewOneStepPerEvent)
+{
+    auto page = open(1);
+    page->show();
+    auto* area = child<printing::PreviewArea>(page.get(), "QRPreview1");
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3 * bar->singleStep());
+    auto wheel = [&](int delta) {
+        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+        QWheelEvent event(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area->viewport(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel(-360));  // a fast turn is still one step
+    EXPECT_EQ(bar->value(), bar->singleStep());
+    wheel(-120);
+    EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+    wheel(120);
+    EXPECT_EQ(bar->value(), bar->singleStep());
+}
+
+TEST_F(PreviewPageTest, ExportWritesTheChosenFormatAndAddsItsExtension)
+{
+    auto page = open(2);
+    QTemporaryDir out;
+    const struct {
+        const char* name;
+        int format;
+        const char* written;
+        const char* starts;
+    } cases[] = {
+        {"checks", report::defaultExportIndex(), "checks.pdf", "%PDF"},
+        {"checks.pdf", report::defaultExportIndex(), "checks.pdf", "%PDF"},
+        {"rows", 4, "rows.csv", ""},
+    };
+    for (const auto& c : cases) {
+        page->exportChoice = TfrmPreview::ExportChoice{out.filePath(QLatin1String(c.name)), c.format};
+        click(page.get(), "btnExport");
+        QFile written(out.filePath(QLatin1String(c.written)));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.written;
+        EXPECT_TRUE(written.readAll().startsWith(c.starts)) << c.written;
+    }
+    EXPECT_EQ(pdfPageCount(out.filePath(QStringLiteral("checks.pdf"))), 2);
+    EXPECT_TRUE(host.messages.shown().isEmpty());
+}
+
+TEST_F(PreviewPageTest, ExportFailureIsShownAndLeavesNoFile)
+{
+    auto page = open(1);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("missing/folder/checks.pdf"));
+    page->exportChoice = TfrmPreview::ExportChoice{target, report::defaultExportIndex()};
+    click(page.get(), "btnExport");
+    ASSERT_EQ(host.messages.shown().size(), 1);
+    EXPECT_EQ(host.messages.shown().first().kind, platform::MessageBox::Kind::Error);
+    EXPECT_FALSE(QFile::exists(target));
+
+    // A cancelled dialog does nothing at all.
+    page->exportChoice.reset();
+    click(page.get(), "btnExport");
+    EXPECT_EQ(host.messages.shown().size(), 1);
+}
+
+TEST_F(PreviewPageTest, PrintPresetsTheWholeRangeAndTheReportSettings)
+{
+    definition.page.orientation = report::Orientation::Landscape;
+    definition.page.title = QStringLiteral("March checks");
+    auto page = open(3);
+    QTemporaryDir out;
+
+    page->printTo = out.filePath(QStringLiteral("all.pdf"));
+    click(page.get(), "btnPrint");
+    ASSERT_TRUE(page->seen);
+    EXPECT_EQ(page->seen->fromPage, 1);
+    EXPECT_EQ(page->seen->toPage, 3);
+    EXPECT_EQ(page->seen->copies, 1);
+    EXPECT_EQ(page->seen->docName, QStringLiteral("March checks"));
+    EXPECT_EQ(page->seen->orientation, QPageLayout::Landscape);
+    EXPECT_EQ(page->seen->pageSize.id(), QPageSize::Letter);
+    EXPECT_EQ(pdfPageCount(page->printTo), 3);
+
+    // A range with collated copies; the next dialog opens with one copy and the whole range again.
+    page->printTo = out.filePath(QStringLiteral("range.pdf"));
+    page->printFrom = 2;
+    page->printUntil = 3;
+    page->copies = 2;
+    page->collate = true;
+    click(page.get(), "btnPrint");
+    EXPECT_EQ(pdfPageCount(page->printTo), 4);
+
+    page->printTo.clear();
+    click(page.get(), "btnPrint");
+    EXPECT_EQ(page->seen->fromPage, 1);
+    EXPECT_EQ(page->seen->toPage, 3);
+    EXPECT_EQ(page->seen->copies, 1);
+    EXPECT_TRUE(host.messages.shown().isEmpty());
+}
+
+TEST_F(PreviewPageTest, NoPageWithoutItsTemplate)
+{
+    printing::PrintRows::MakeBlankRows(db, 1001, 1);
+    host.current = QStringLiteral("NOSUCHTEMPLATE");
+    EXPECT_EQ(TfrmPreview::create(host, nullptr), nullptr);
+
+    host.current = TemplateId;
+    std::unique_ptr<QWidget> page(TfrmPreview::create(host, nullptr));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(label(page.get(), "lblPage"), QStringLiteral("1 of 1"));
+}
