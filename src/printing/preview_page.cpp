@@ -113,7 +113,7 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
         button->setObjectName(QLatin1String(name));
         button->setText(text);
         button->setIcon(icon);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(false);
         platform::Hint::set(button, hint);
         connect(button, &QToolButton::clicked, this, handler);
