@@ -26,8 +26,9 @@ class PreviewArea;
 class TfrmPreview : public QWidget {
     Q_OBJECT
 public:
-    // Lays the definition out over the `check` table. Throws the report's or the store's error
-    // when the report cannot be laid out.
+    // Lays the definition out over the `check` table, with a progress dialog for long runs; a
+    // cancelled run keeps the pages made so far. Throws the report's or the store's error when
+    // the report cannot be laid out.
     TfrmPreview(platform::PageHost& host, const report::Definition& definition, QWidget* parent = nullptr);
     ~TfrmPreview() override;
 
@@ -35,14 +36,13 @@ public:
     static QWidget* create(platform::PageHost& host, QWidget* parent);
 
     static constexpr int HelpTopic = 18;
+    static constexpr int ZoomStep = 20;
 
     // What the export's save dialog answered.
     struct ExportChoice {
         QString fileName;
         int formatIndex = 0;  // position in report::exportFormats()
     };
-
-    static constexpr int ZoomStep = 20;
 
     // The stored preview zoom, "Preview"/"Zoom": 100 when missing or outside what the preview
     // area takes.
