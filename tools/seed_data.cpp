@@ -1,5 +1,6 @@
 // Writes the seed data folder that ships beside the program: the empty
-// working tables and the `update` table of default templates, read from the
+// working tables and the `update` table of default templates (copied into `template` too, so a
+// new user's template list starts with them), read from the
 // template manifest (a JSON array of {"id", "name", "paperType", "file"}).
 //
 //   quillmere_seed <output folder> [<templates.json>]
@@ -51,11 +52,14 @@ int fillUpdate(store::Database& db, const QString& manifestPath)
             err() << "seed: skipping " << file << ": the file is missing\n";
             continue;
         }
-        store::TableRows::insert(db, QStringLiteral("update"),
-                                 {{QStringLiteral("TemplateID"), id},
-                                  {QStringLiteral("TemplateName"), entry.value(QStringLiteral("name")).toString()},
-                                  {QStringLiteral("Template"), definition.readAll()},
-                                  {QStringLiteral("TemplatePaperType"), entry.value(QStringLiteral("paperType")).toString()}});
+        const QVariantMap row{{QStringLiteral("TemplateID"), id},
+                              {QStringLiteral("TemplateName"), entry.value(QStringLiteral("name")).toString()},
+                              {QStringLiteral("Template"), definition.readAll()},
+                              {QStringLiteral("TemplatePaperType"), entry.value(QStringLiteral("paperType")).toString()}};
+        // A new user starts with the default templates in the list, under the shipped keys, so
+        // the upgrade and the default-template commands recognise them.
+        store::TableRows::insert(db, QStringLiteral("update"), row);
+        store::TableRows::insert(db, QStringLiteral("template"), row);
         ++added;
     }
     transaction.commit();
