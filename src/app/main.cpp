@@ -1,5 +1,6 @@
 #include "application.h"
 #include "main_window.h"
+#include "password_dialog_prompt.h"
 #include "platform/single_instance.h"
 #include "platform/widget_message_box.h"
 #include "store/folders.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     TfrmMain window(&messages);
     messages.setParentWidget(&window);
     window.setPageRegistry(PageRegistry::standard());
+    window.setPasswordPrompt(std::make_shared<PasswordDialogPrompt>(
+        window.database(), [&window](int topic) { window.showHelp(topic); }));
     if (!window.startUp())
         return 0;
     window.show();

@@ -10,6 +10,7 @@
 #include "store/common_routines.h"
 #include "store/data_folder.h"
 #include "store/folders.h"
+#include "store/startup_password.h"
 #include "store/store_error.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
@@ -235,8 +236,7 @@ void TfrmMain::loadConfig()
 
 bool TfrmMain::askStartupPassword()
 {
-    store::Statement q = db_.prepare(QStringLiteral("SELECT SettingPassword FROM setting LIMIT 1"));
-    const QString stored = q.next() ? q.columnText(0) : QString();
+    const QString stored = store::StartupPassword::stored(db_);
     if (stored.isEmpty())
         return true;
     // Without a way to ask, a protected start cannot go on.

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QToolBar;
+class BackupFileDialogs;
 class HelpWindow;
 class PasswordPrompt;
 
@@ -33,6 +34,8 @@ public:
     void setPasswordPrompt(std::shared_ptr<PasswordPrompt> prompt) { passwordPrompt_ = std::move(prompt); }
     // Opens web pages (the update's download page); the system's browser by default.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { openUrl_ = std::move(opener); }
+    // The file dialogs of backup and restore; the standard ones by default.
+    void setBackupFileDialogs(std::shared_ptr<BackupFileDialogs> dialogs) { backupFileDialogs_ = std::move(dialogs); }
 
     // The creation steps after the window is built: window size and place,
     // the database, the upgrade, the `setting` and `config` rows, the current
@@ -91,6 +94,7 @@ private:
     platform::MessageBox* messageBox_ = nullptr;
     std::shared_ptr<PasswordPrompt> passwordPrompt_;
     std::function<bool(const QUrl&)> openUrl_;
+    std::shared_ptr<BackupFileDialogs> backupFileDialogs_;
     PageRegistry pages_;
     store::Database db_;
     QString currentTemplateId_;

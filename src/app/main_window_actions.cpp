@@ -1,12 +1,140 @@
 #include "main_window.h"
 
-// The File and Help commands that open dialogs of their own. Each stays
-// silent until its dialog exists.
+#include "about_dialog.h"
+#include "backup_restore.h"
+#include "platform/message_box.h"
+#include "platform/settings.h"
+#include "settings_dialog.h"
+#include "store/folders.h"
+#include "store/store_error.h"
 
-void TfrmMain::miBackupExecute() {}
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
-void TfrmMain::miRestoreExecute() {}
+// The File and Help commands that open dialogs of their own.
 
-void TfrmMain::actSettingsExecute() {}
+namespace {
 
-void TfrmMain::miAboutExecute() {}
+QString messageOf(const std::exception& e)
+{
+    if (const auto* storeError = dynamic_cast<const store::StoreError*>(&e))
+        return storeError->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The hourglass for the time of one step.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void TfrmMain::miBackupExecute()
+{
+    if (!messageBox_->confirm(QStringLiteral("Proceed with database backup?")))
+        return;
+    if (!closePage())
+        return;
+    closeDatabase();
+    if (!backupFileDialogs_)
+        backupFileDialogs_ = BackupFileDialogs::standard();
+
+    QString failure;
+    try {
+        const QString folder = backupFolder(store::AppDir());
+        const QString proposed = folder + proposedBackupFileName(folder, QDate::currentDate());
+        const QString chosen = backupFileDialogs_->saveFileName(this, folder, proposed);
+        if (!chosen.isEmpty()) {
+            bool written = false;
+            try {
+                WaitCursor wait;
+                backupDataFolder(store::DataDir(), chosen);
+                written = true;
+            } catch (const std::exception& e) {
+                failure = messageOf(e);
+            }
+            rememberBackupFolder(chosen);
+            if (written)
+                messageBox_->information(QStringLiteral("Finished backing up ") + QDir::toNativeSeparators(chosen));
+        }
+    } catch (const std::exception& e) {
+        failure = messageOf(e);
+    }
+
+    try {
+        openDatabase();
+    } catch (const std::exception& e) {
+        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + messageOf(e);
+    }
+    if (!failure.isEmpty())
+        messageBox_->error(failure);
+    ShowBlankorData();
+}
+
+void TfrmMain::miRestoreExecute()
+{
+    if (!messageBox_->confirm(QStringLiteral("Are you sure you want to restore the database from a backup?")))
+        return;
+    if (!closePage())
+        return;
+    if (!backupFileDialogs_)
+        backupFileDialogs_ = BackupFileDialogs::standard();
+
+    const QString chosen = backupFileDialogs_->openFileName(this, backupFolder(store::AppDir()));
+    if (chosen.isEmpty()) {
+        ShowBlankorData();
+        return;
+    }
+
+    QString failure;
+    {
+        WaitCursor wait;
+        closeDatabase();
+        try {
+            if (!QFileInfo(chosen).isFile())
+                throw std::runtime_error(
+                    QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(chosen)).toStdString());
+            restoreDataFolder(chosen, store::DataDir(), platform::Settings::tablePassword());
+            rememberBackupFolder(chosen);
+        } catch (const std::exception& e) {
+            failure = messageOf(e);
+        }
+    }
+    setWindowTitle(QStringLiteral("Quillmere"));
+    // Only a restore that happened is reported as finished.
+    if (failure.isEmpty())
+        messageBox_->information(QStringLiteral("Finished restoring to ") + QDir::toNativeSeparators(store::DataDir()));
+    try {
+        openDatabase();
+    } catch (const std::exception& e) {
+        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + messageOf(e);
+    }
+    if (!failure.isEmpty())
+        messageBox_->error(failure);
+    ShowBlankorData();
+}
+
+void TfrmMain::actSettingsExecute()
+{
+    try {
+        TfrmSettings dialog(db_, *messageBox_, this);
+        connect(&dialog, &TfrmSettings::helpRequested, this, &TfrmMain::showHelp);
+        dialog.exec();
+    } catch (const std::exception& e) {
+        messageBox_->error(messageOf(e));
+    }
+}
+
+void TfrmMain::miAboutExecute()
+{
+    TfrmAbout dialog(store::DataDir(), this);
+    dialog.setUrlOpener(openUrl_);
+    connect(&dialog, &TfrmAbout::helpRequested, this, &TfrmMain::showHelp);
+    dialog.exec();
+}

@@ -64,22 +64,6 @@ bool StartupPassword::matches(const QString& stored, const QString& entered)
     return PasswordHash::equalTexts(stored, entered);
 }
 
-bool StartupPassword::verify(Database& db, const QString& entered)
-{
-    const QString current = stored(db);
-    if (!matches(current, entered))
-        return false;
-    if (!current.isEmpty() && !PasswordHash::isHash(current)) {
-        try {
-            set(db, entered);
-        } catch (const StoreError&) {
-            // The password was right; a table that cannot be written now is
-            // converted at the next start.
-        }
-    }
-    return true;
-}
-
 void StartupPassword::set(Database& db, const QString& password)
 {
     const QString cutPassword = cut(password);

@@ -24,10 +24,6 @@ public:
     // letter case and blanks count).
     static bool matches(const QString& stored, const QString& entered);
 
-    // Checks entered against the folder's password; a matching clear-text
-    // password is stored hashed from then on.
-    static bool verify(Database& db, const QString& entered);
-
     // Stores password (cut to kMaxLength) as a hash and empties the clear
     // text; an empty password turns the start-up question off. A table
     // without a row gets one. Throws StoreError.

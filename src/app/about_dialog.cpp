@@ -1,0 +1,159 @@
+#include "about_dialog.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPictureSize = 64;
+constexpr int kDataWidth = 320;
+
+QLabel* centredLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+QIcon programPicture(const QWidget* w)
+{
+    QIcon icon = QIcon::fromTheme(QStringLiteral("quillmere"));
+    if (icon.isNull())
+        icon = QApplication::windowIcon();
+    if (icon.isNull())
+        icon = w->style()->standardIcon(QStyle::SP_DesktopIcon);
+    return icon;
+}
+
+} // namespace
+
+QString TfrmAbout::webAddress()
+{
+    return QStringLiteral("https://quillmere.example.com/");
+}
+
+QString TfrmAbout::purchaseAddress()
+{
+    return QStringLiteral("https://quillmere.example.com/purchase");
+}
+
+TfrmAbout::TfrmAbout(const QString& dataDir, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About"));
+    setModal(true);
+    openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Bevel1"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+
+    auto* picture = new QLabel(frame);
+    picture->setObjectName(QStringLiteral("imgPicture"));
+    picture->setPixmap(programPicture(this).pixmap(kPictureSize, kPictureSize));
+    picture->setAlignment(Qt::AlignHCenter);
+
+    QLabel* lblTitle = centredLabel(QStringLiteral("lblTitle"), QStringLiteral("Quillmere"), frame);
+    QFont bold = lblTitle->font();
+    bold.setBold(true);
+    lblTitle->setFont(bold);
+    QLabel* lblVersion = centredLabel(QStringLiteral("lblVersion"),
+                                      QStringLiteral("Version " QUILLMERE_VERSION " 64-bit"), frame);
+    QLabel* lblMaker = centredLabel(QStringLiteral("lblMaker"), QStringLiteral("Quillmere check printing"), frame);
+
+    lblURL_ = centredLabel(QStringLiteral("lblURL"), webAddress(), frame);
+    lblURL_->setToolTip(purchaseAddress());
+    lblURL_->setCursor(Qt::PointingHandCursor);
+    QFont underlined = lblURL_->font();
+    underlined.setUnderline(true);
+    lblURL_->setFont(underlined);
+    QPalette blue = lblURL_->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    lblURL_->setPalette(blue);
+    lblURL_->installEventFilter(this);
+
+    dataText_ = QStringLiteral("Data: ") + QDir::toNativeSeparators(dataDir).toLower();
+    lblData_ = centredLabel(QStringLiteral("lblData"), dataText_, frame);
+    lblData_->setToolTip(dataText_);
+    lblData_->setFixedWidth(kDataWidth);
+
+    auto* inner = new QVBoxLayout(frame);
+    for (QWidget* w : {static_cast<QWidget*>(picture), static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(lblVersion),
+                       static_cast<QWidget*>(lblMaker), static_cast<QWidget*>(lblURL_), static_cast<QWidget*>(lblData_)})
+        inner->addWidget(w, 0, Qt::AlignHCenter);
+
+    auto* btnOk = new QPushButton(QStringLiteral("&Close"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    elideData();
+}
+
+void TfrmAbout::elideData()
+{
+    const int room = lblData_->contentsRect().width() > 0 ? lblData_->contentsRect().width() : kDataWidth;
+    lblData_->setText(lblData_->fontMetrics().elidedText(dataText_, Qt::ElideMiddle, room));
+}
+
+void TfrmAbout::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    elideData();
+}
+
+void TfrmAbout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    elideData();
+}
+
+void TfrmAbout::lblURLClick()
+{
+    const QUrl url(lblURL_->toolTip());
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == u"http" || scheme == u"https") && openUrl_)
+        openUrl_(url);
+}
+
+bool TfrmAbout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblURL_ && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        lblURLClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested(kHelpContext);
+        event->accept();
+        return;
+    }
+    // Escape closes the box (QDialog rejects); the key goes no further.
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,68 @@
+#include "password_dialog.h"
+
+#include "platform/message_box.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmPassword::TfrmPassword(std::function<bool(const QString&)> check, platform::MessageBox& messageBox, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      check_(std::move(check)), messageBox_(messageBox)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral("Quillmere Password"));
+    setModal(true);
+
+    lblPassword_ = new QLabel(QStringLiteral("Password:"), this);
+    lblPassword_->setObjectName(QStringLiteral("lblPassword"));
+    edtPassword_ = new QLineEdit(this);
+    edtPassword_->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword_->setEchoMode(QLineEdit::Password);
+    edtPassword_->setMinimumWidth(200);
+    lblPassword_->setBuddy(edtPassword_);
+    btnOk_ = new QPushButton(QStringLiteral("OK"), this);
+    btnOk_->setObjectName(QStringLiteral("btnOk"));
+    btnOk_->setDefault(true);
+    btnOk_->setAutoDefault(true);
+    connect(btnOk_, &QPushButton::clicked, this, &TfrmPassword::btnOkClick);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(lblPassword_);
+    row->addWidget(edtPassword_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    edtPassword_->setFocus();
+}
+
+void TfrmPassword::btnOkClick()
+{
+    if (check_ && check_(edtPassword_->text())) {
+        accept();
+        return;
+    }
+    messageBox_.information(QStringLiteral("Incorrect password."));
+    edtPassword_->selectAll();
+    edtPassword_->setFocus();
+}
+
+void TfrmPassword::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested(kHelpContext);
+        event->accept();
+        return;
+    }
+    // Escape refuses (QDialog rejects); the key goes no further.
+    QDialog::keyPressEvent(event);
+}

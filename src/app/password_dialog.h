@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class MessageBox;
+}
+
+// The start-up password dialog. OK goes on only with the right password;
+// a wrong one is reported and may be tried again as often as the user
+// likes. Escape or the close box refuse, and the program then ends.
+class TfrmPassword : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 17;
+
+    // check: true when the entered text is the password.
+    TfrmPassword(std::function<bool(const QString&)> check, platform::MessageBox& messageBox, QWidget* parent = nullptr);
+
+signals:
+    void helpRequested(int topic);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void btnOkClick();
+
+    std::function<bool(const QString&)> check_;
+    platform::MessageBox& messageBox_;
+    QLabel* lblPassword_ = nullptr;
+    QLineEdit* edtPassword_ = nullptr;
+    QPushButton* btnOk_ = nullptr;
+};

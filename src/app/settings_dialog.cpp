@@ -1,0 +1,109 @@
+#include "settings_dialog.h"
+
+#include "platform/message_box.h"
+#include "store/startup_password.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+// A text the user cannot know, shown masked in place of the stored password.
+QString makeStandIn()
+{
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += QChar(u'!' + QRandomGenerator::global()->bounded(94));
+    return text;
+}
+
+} // namespace
+
+TfrmSettings::TfrmSettings(store::Database& db, platform::MessageBox& messageBox, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      db_(db), messageBox_(messageBox)
+{
+    setObjectName(QStringLiteral("frmSettings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setModal(true);
+
+    edtPassword_ = new QLineEdit(this);
+    edtPassword_->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword2_ = new QLineEdit(this);
+    edtPassword2_->setObjectName(QStringLiteral("edtPassword2"));
+    for (QLineEdit* edit : {edtPassword_, edtPassword2_}) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setMinimumWidth(200);
+    }
+    auto* lblPassword = new QLabel(QStringLiteral("Password:"), this);
+    lblPassword->setObjectName(QStringLiteral("lblPassword"));
+    lblPassword->setBuddy(edtPassword_);
+    auto* lblPassword2 = new QLabel(QStringLiteral("Reenter Password:"), this);
+    lblPassword2->setObjectName(QStringLiteral("lblPassword2"));
+    lblPassword2->setBuddy(edtPassword2_);
+
+    btnOk_ = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk_->setObjectName(QStringLiteral("btnOk"));
+    btnOk_->setDefault(true);
+    btnCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnOk_, &QPushButton::clicked, this, &TfrmSettings::btnOkClick);
+    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* form = new QFormLayout;
+    form->addRow(lblPassword, edtPassword_);
+    form->addRow(lblPassword2, edtPassword2_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk_);
+    buttons->addWidget(btnCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    if (store::StartupPassword::isSet(db_)) {
+        standIn_ = makeStandIn();
+        edtPassword_->setText(standIn_);
+        edtPassword2_->setText(standIn_);
+    }
+    edtPassword_->setFocus();
+    edtPassword_->selectAll();
+}
+
+void TfrmSettings::btnOkClick()
+{
+    const QString first = edtPassword_->text();
+    if (first != edtPassword2_->text()) {
+        messageBox_.error(QStringLiteral("Passwords do not match"));
+        return;
+    }
+    if (!standIn_.isEmpty() && first == standIn_) {
+        accept(); // the stored password stays
+        return;
+    }
+    try {
+        store::StartupPassword::set(db_, first);
+    } catch (const std::exception& e) {
+        messageBox_.error(QString::fromUtf8(e.what()));
+        return;
+    }
+    accept();
+}
+
+void TfrmSettings::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested(kHelpContext);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

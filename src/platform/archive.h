@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <stdexcept>
+#include <vector>
+
+struct zip;
+
+namespace platform {
+
+// A zip archive (libzip): written with its entries added from files and
+// committed in one go, or read entry by entry with every byte checked
+// against the entry's checksum. Failures throw Archive::Error with a
+// message for the user.
+class Archive {
+public:
+    class Error : public std::runtime_error {
+    public:
+        explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+        const QString& message() const { return message_; }
+
+    private:
+        QString message_;
+    };
+
+    struct Entry {
+        QString name;          // as stored, with any folder part
+        qint64 size = 0;       // uncompressed
+        bool isDirectory = false;
+        bool isSymlink = false;
+    };
+
+    Archive() = default;
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    // A new archive at path; an existing file is replaced when commit() runs.
+    static Archive create(const QString& path);
+    // An existing archive, read only; its central directory is checked.
+    static Archive openForReading(const QString& path);
+
+    Archive(Archive&& other) noexcept;
+    Archive& operator=(Archive&& other) noexcept;
+
+    // Adds the file sourcePath under entryName, deflated at the fastest level.
+    // The file is read when commit() runs.
+    void addFile(const QString& entryName, const QString& sourcePath);
+    // Writes the archive to its path and closes it.
+    void commit();
+    // Closes without writing anything.
+    void discard();
+
+    std::vector<Entry> entries() const;
+    // Writes entry index to targetPath (replacing it), verifying its checksum.
+    void extract(int index, const QString& targetPath) const;
+
+private:
+    explicit Archive(zip* handle, const QString& path) : zip_(handle), path_(path) {}
+    [[noreturn]] void fail(const QString& what) const;
+
+    zip* zip_ = nullptr;
+    QString path_;
+};
+
+} // namespace platform

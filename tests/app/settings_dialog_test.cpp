@@ -1,0 +1,188 @@
+#include "app_fixture.h"
+#include "platform/settings.h"
+#include "settings_dialog.h"
+#include "store/startup_password.h"
+#include "store/table_rows.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using store::StartupPassword;
+
+namespace {
+
+const QString kKey = QStringLiteral("k");
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store::DataFolder::create(dir.path(), kKey);
+        db.open(dir.path(), kKey);
+        store::TableRows::insert(db, QStringLiteral("setting"), {{QStringLiteral("SettingID"), QStringLiteral("S1")}});
+    }
+
+    struct Form {
+        std::unique_ptr<TfrmSettings> dialog;
+        QLineEdit* first = nullptr;
+        QLineEdit* second = nullptr;
+        QPushButton* ok = nullptr;
+        QPushButton* cancel = nullptr;
+    };
+
+    Form open()
+    {
+        Form f;
+        f.dialog = std::make_unique<TfrmSettings>(db, box);
+        f.dialog->show();
+        f.first = f.dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword"));
+        f.second = f.dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword2"));
+        f.ok = f.dialog->findChild<QPushButton*>(QStringLiteral("btnOk"));
+        f.cancel = f.dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        EXPECT_TRUE(f.first && f.second && f.ok && f.cancel);
+        return f;
+    }
+
+    static void retype(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    QTemporaryDir dir;
+    store::Database db;
+    platform::ScriptedMessageBox box;
+};
+
+} // namespace
+
+TEST_F(SettingsDialogTest, LayoutAndNewPassword)
+{
+    Form f = open();
+    EXPECT_EQ(f.dialog->windowTitle(), QStringLiteral("Settings"));
+    EXPECT_EQ(f.first->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.second->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.first->text(), QString());
+    EXPECT_EQ(f.ok->text(), QStringLiteral("&Ok"));
+    EXPECT_TRUE(f.ok->isDefault());
+    EXPECT_EQ(f.cancel->text(), QStringLiteral("&Cancel"));
+    QStringList labels;
+    for (QLabel* l : f.dialog->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Password:")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Reenter Password:")));
+
+    retype(f.first, QStringLiteral("Secret"));
+    retype(f.second, QStringLiteral("Secret"));
+    QTest::keyClick(f.second, Qt::Key_Return);
+    EXPECT_EQ(f.dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(StartupPassword::matches(StartupPassword::stored(db), QStringLiteral("Secret")));
+    EXPECT_TRUE(box.texts().isEmpty());
+}
+
+TEST_F(SettingsDialogTest, BoxesThatDifferAreRefused)
+{
+    StartupPassword::set(db, QStringLiteral("Old"));
+    const QString stored = StartupPassword::stored(db);
+    const struct {
+        const char* first;
+        const char* second; // nullptr: left as opened
+    } cases[] = {{"New", nullptr}, {"abc", "abd"}, {"Abc", "abc"}, {"abc", "abc "}};
+    for (const auto& c : cases) {
+        box.clear();
+        Form f = open();
+        retype(f.first, QString::fromLatin1(c.first));
+        if (c.second)
+            retype(f.second, QString::fromLatin1(c.second));
+        f.ok->click();
+        EXPECT_EQ(box.texts(), QStringList{QStringLiteral("Passwords do not match")}) << c.first;
+        EXPECT_EQ(box.shown().value(0).kind, platform::MessageBox::Kind::Error);
+        EXPECT_TRUE(f.dialog->isVisible()) << c.first;
+        EXPECT_EQ(StartupPassword::stored(db), stored) << c.first;
+    }
+}
+
+TEST_F(SettingsDialogTest, StoredPasswordIsKeptChangedOrCleared)
+{
+    StartupPassword::set(db, QStringLiteral("Old"));
+    const QString stored = StartupPassword::stored(db);
+
+    // Shown masked in both boxes, but not the password itself; OK keeps it.
+    Form kept = open();
+    EXPECT_FALSE(kept.first->text().isEmpty());
+    EXPECT_EQ(kept.first->text(), kept.second->text());
+    EXPECT_NE(kept.first->text(), QStringLiteral("Old"));
+    kept.ok->click();
+    EXPECT_EQ(kept.dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(StartupPassword::stored(db), stored);
+
+    Form cancelled = open();
+    retype(cancelled.first, QStringLiteral("Other"));
+    retype(cancelled.second, QStringLiteral("Other"));
+    cancelled.cancel->click();
+    EXPECT_EQ(cancelled.dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(StartupPassword::stored(db), stored);
+
+    Form changed = open();
+    retype(changed.first, QStringLiteral("New"));
+    retype(changed.second, QStringLiteral("New"));
+    changed.ok->click();
+    EXPECT_TRUE(StartupPassword::matches(StartupPassword::stored(db), QStringLiteral("New")));
+
+    Form cleared = open();
+    cleared.first->clear();
+    cleared.second->clear();
+    cleared.ok->click();
+    EXPECT_EQ(cleared.dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(StartupPassword::isSet(db));
+    EXPECT_TRUE(box.texts().isEmpty());
+}
+
+TEST_F(SettingsDialogTest, AFailedWriteIsShownAndTheDialogStays)
+{
+    Form f = open();
+    db.exec(QStringLiteral("PRAGMA query_only = ON"));
+    retype(f.first, QStringLiteral("pw"));
+    retype(f.second, QStringLiteral("pw"));
+    f.ok->click();
+    ASSERT_EQ(box.shown().size(), 1);
+    EXPECT_EQ(box.shown()[0].kind, platform::MessageBox::Kind::Error);
+    EXPECT_TRUE(f.dialog->isVisible());
+    db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+    EXPECT_FALSE(StartupPassword::isSet(db));
+}
+
+TEST_F(AppFixture, SettingsMenuStoresThePasswordForTheNextStart)
+{
+    const QString key = platform::Settings::tablePassword();
+    store::DataFolder::create(dataPath(), key);
+    useFolder(dataPath());
+    auto w = makeWindow();
+    ASSERT_TRUE(w->startUp());
+
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<TfrmSettings*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(QStringLiteral("pw"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword2"))->setText(QStringLiteral("pw"));
+        dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    });
+    w->actSettingsExecute();
+    EXPECT_TRUE(seen);
+    w.reset();
+
+    auto again = makeWindow();
+    auto prompt = std::make_shared<FixedPrompt>(true);
+    again->setPasswordPrompt(prompt);
+    EXPECT_TRUE(again->startUp());
+    ASSERT_EQ(prompt->asked.size(), 1);
+    EXPECT_TRUE(StartupPassword::matches(prompt->asked[0], QStringLiteral("pw")));
+}
