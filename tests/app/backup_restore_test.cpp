@@ -330,11 +330,20 @@ protected:
         useFolder(dataPath());
         window = makeWindow();
         window->setBackupFileDialogs(dialogs);
+        PageRegistry pages;
+        pages.add(platform::PageId::BlankorData, [this](platform::PageHost&, QWidget* parent) {
+            ++blankOrDataShown;
+            auto* page = new QWidget(parent);
+            page->setObjectName(QStringLiteral("frmBlankorData"));
+            return page;
+        });
+        window->setPageRegistry(pages);
         ASSERT_TRUE(window->startUp());
         box.clear();
     }
 
     std::unique_ptr<TfrmMain> window;
+    int blankOrDataShown = 0;
     std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
 };
 
@@ -379,6 +388,7 @@ TEST_F(BackupCommandTest, CancelledOrRefusedCommandsChangeNothing)
     box.answerNo();
     window->miBackupExecute(); // "No": not even the dialog
     EXPECT_TRUE(dialogs->folders.isEmpty());
+    EXPECT_EQ(blankOrDataShown, 0);
 
     box.answerYes();
     dialogs->answer.clear();
@@ -391,6 +401,10 @@ TEST_F(BackupCommandTest, CancelledOrRefusedCommandsChangeNothing)
 
     EXPECT_FALSE(QSettings().contains(QStringLiteral("Settings/Backup")));
     EXPECT_TRUE(window->database().isOpen());
+    // Both cancelled commands start the wizard over.
+    EXPECT_EQ(blankOrDataShown, 2);
+    ASSERT_NE(window->currentPage(), nullptr);
+    EXPECT_EQ(window->currentPage()->objectName(), QStringLiteral("frmBlankorData"));
     window->database().close();
     EXPECT_EQ(folderContents(dataPath()), before);
     EXPECT_EQ(box.texts(), QStringList({QStringLiteral("Proceed with database backup?"),
