@@ -73,7 +73,18 @@ TEST(AboutDialog, AddressClickOpensThePurchasePageAndEscapeCloses)
     EXPECT_FALSE(about.isVisible());
 }
 
-TEST_F(AppFixture, AboutMenuShowsTheDataFolder)
+// The application fixture with settings of this test alone: test programs
+// run side by side.
+class AboutMenuTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
+        AppFixture::SetUp();
+    }
+};
+
+TEST_F(AboutMenuTest, AboutMenuShowsTheDataFolder)
 {
     store::DataFolder::create(dataPath(), platform::Settings::tablePassword());
     useFolder(dataPath());

@@ -284,8 +284,8 @@ TEST(BackupFileName, FirstFreeNumberOfTheDay)
 
 TEST(BackupFolder, RememberedFolderOrProgramFolder)
 {
-    QSettings().clear();
     QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
     const QString appDir = dir.filePath(QStringLiteral("app"));
     EXPECT_EQ(backupFolder(appDir), appDir + u'/');
 
@@ -324,6 +324,8 @@ class BackupCommandTest : public AppFixture {
 protected:
     void SetUp() override
     {
+        // Settings of this test alone: test programs run side by side.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
         AppFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         store::DataFolder::create(dataPath(), platform::Settings::tablePassword());

@@ -227,7 +227,18 @@ TEST(PasswordDialog, WidgetsAndResults)
     EXPECT_EQ(closed.result(), QDialog::Rejected);
 }
 
-TEST_F(AppFixture, StartUpAsksForAHashedPasswordThroughThePrompt)
+// The application fixture with settings of this test alone: test programs
+// run side by side.
+class StartupPasswordTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
+        AppFixture::SetUp();
+    }
+};
+
+TEST_F(StartupPasswordTest, StartUpAsksForAHashedPasswordThroughThePrompt)
 {
     const QString key = platform::Settings::tablePassword();
     store::DataFolder::create(dataPath(), key);

@@ -158,7 +158,18 @@ TEST_F(SettingsDialogTest, AFailedWriteIsShownAndTheDialogStays)
     EXPECT_FALSE(StartupPassword::isSet(db));
 }
 
-TEST_F(AppFixture, SettingsMenuStoresThePasswordForTheNextStart)
+// The application fixture with settings of this test alone: test programs
+// run side by side.
+class SettingsMenuTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
+        AppFixture::SetUp();
+    }
+};
+
+TEST_F(SettingsMenuTest, SettingsMenuStoresThePasswordForTheNextStart)
 {
     const QString key = platform::Settings::tablePassword();
     store::DataFolder::create(dataPath(), key);
