@@ -63,8 +63,10 @@ TfrmAbout::TfrmAbout(const QString& dataDir, QWidget* parent)
 
     auto* picture = new QLabel(frame);
     picture->setObjectName(QStringLiteral("imgPicture"));
+    // A theme may only have smaller sizes; the picture is shown 64 pixels square all the same.
     picture->setPixmap(programPicture(this).pixmap(kPictureSize, kPictureSize));
-    picture->setAlignment(Qt::AlignHCenter);
+    picture->setFixedSize(kPictureSize, kPictureSize);
+    picture->setScaledContents(true);
 
     QLabel* lblTitle = centredLabel(QStringLiteral("lblTitle"), QStringLiteral("Quillmere"), frame);
     QFont bold = lblTitle->font();
