@@ -81,6 +81,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Opens the database again after a backup or restore, shows `failure` (and any error of the
+    // reopening) and goes back to the first page.
+    void reopenAfterArchiveWork(QString failure);
     void buildMenu();
     void restoreGeometryFromSettings();
     void saveGeometryToSettings();

@@ -35,6 +35,19 @@ public:
 
 } // namespace
 
+void TfrmMain::reopenAfterArchiveWork(QString failure)
+{
+    // Whatever happened to the archive, the database is opened again and the wizard starts over.
+    try {
+        openDatabase();
+    } catch (const std::exception& e) {
+        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + messageOf(e);
+    }
+    if (!failure.isEmpty())
+        messageBox_->error(failure);
+    ShowBlankorData();
+}
+
 void TfrmMain::miBackupExecute()
 {
     if (!messageBox_->confirm(QStringLiteral("Proceed with database backup?")))
@@ -67,14 +80,7 @@ void TfrmMain::miBackupExecute()
         failure = messageOf(e);
     }
 
-    try {
-        openDatabase();
-    } catch (const std::exception& e) {
-        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + messageOf(e);
-    }
-    if (!failure.isEmpty())
-        messageBox_->error(failure);
-    ShowBlankorData();
+    reopenAfterArchiveWork(failure);
 }
 
 void TfrmMain::miRestoreExecute()
@@ -110,14 +116,7 @@ void TfrmMain::miRestoreExecute()
     // Only a restore that happened is reported as finished.
     if (failure.isEmpty())
         messageBox_->information(QStringLiteral("Finished restoring to ") + QDir::toNativeSeparators(store::DataDir()));
-    try {
-        openDatabase();
-    } catch (const std::exception& e) {
-        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + messageOf(e);
-    }
-    if (!failure.isEmpty())
-        messageBox_->error(failure);
-    ShowBlankorData();
+    reopenAfterArchiveWork(failure);
 }
 
 void TfrmMain::actSettingsExecute()

@@ -25,6 +25,8 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The same settings as the program, where the table password is kept.
+    QGuiApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
 

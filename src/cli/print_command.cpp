@@ -1,6 +1,7 @@
 // print: builds the print rows of a data folder the way the wizard's pages do and writes the
 // checks of a template as an export.
 
+#include "check_export.h"
 #include "command_table.h"
 
 #include "platform/settings.h"
@@ -77,24 +78,13 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
                 return fail(QStringLiteral("the check numbers would pass 2147483647"));
         }
 
-        const QString formatName = options.has(QStringLiteral("format"))
-            ? options.value(QStringLiteral("format")).toLower()
-            : report::exportFormatInfo(report::defaultExportFormat()).cliName;
-        const auto format = report::exportFormatFromCliName(formatName);
-        if (!format) {
-            QStringList names;
-            for (const auto& f : report::exportFormats())
-                names << f.cliName;
-            return fail(QStringLiteral("unknown format \"%1\" (one of: %2)").arg(formatName, names.join(QLatin1String(", "))));
-        }
+        const report::ExportFormat format = cli::exportFormatOption(options);
 
         const QString folder = options.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
             return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
 
-        // The table password is the program's own setting.
-        if (QCoreApplication::organizationName().isEmpty())
-            QCoreApplication::setOrganizationName(QStringLiteral("Quillmere"));
+        // The table password is the program's own setting (main names the program as the GUI does).
         store::Database db;
         db.open(folder, platform::Settings::tablePassword());
         QStringList missing;
@@ -128,12 +118,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         if (rows.rowCount() == 0)
             return fail(QStringLiteral("No check records to print"));
 
-        const QString target = options.value(QStringLiteral("out"));
-        const auto exporter = report::makeExporter(*format, target);
-        report::LayoutEngine engine(*definition, rows);
-        const int pages = engine.run(*exporter);
-        out << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << ": " << rows.rowCount()
-            << " check(s), " << pages << " page(s)\n";
+        cli::writeChecks(*definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out);
         return 0;
     } catch (const report::ReportError& e) {
         return fail(e.message());

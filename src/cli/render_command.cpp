@@ -1,5 +1,6 @@
 // render: lays a check template out over print rows from a CSV file and writes an export.
 
+#include "check_export.h"
 #include "command_table.h"
 
 #include "report/csv_rows.h"
@@ -27,26 +28,12 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
             if (!options.has(QLatin1String(required)))
                 return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
 
-        const QString formatName = options.has(QStringLiteral("format"))
-            ? options.value(QStringLiteral("format")).toLower()
-            : report::exportFormatInfo(report::defaultExportFormat()).cliName;
-        const auto format = report::exportFormatFromCliName(formatName);
-        if (!format) {
-            QStringList names;
-            for (const auto& f : report::exportFormats())
-                names << f.cliName;
-            return fail(QStringLiteral("unknown format \"%1\" (one of: %2)").arg(formatName, names.join(QLatin1String(", "))));
-        }
+        const report::ExportFormat format = cli::exportFormatOption(options);
 
         const report::Definition definition = report::Definition::load(options.value(QStringLiteral("template")));
         const report::TableRowSource rows = report::loadCsvRows(options.value(QStringLiteral("rows")));
 
-        const QString target = options.value(QStringLiteral("out"));
-        const auto exporter = report::makeExporter(*format, target);
-        report::LayoutEngine engine(definition, rows);
-        const int pages = engine.run(*exporter);
-        out << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << ": " << rows.rowCount()
-            << " row(s), " << pages << " page(s)\n";
+        cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("row(s)"), out);
         return 0;
     } catch (const report::ReportError& e) {
         return fail(e.message());

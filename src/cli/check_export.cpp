@@ -1,0 +1,42 @@
+#include "check_export.h"
+
+#include "command_table.h"
+
+#include "report/definition.h"
+#include "report/layout.h"
+#include "report/rows.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <stdexcept>
+
+namespace cli {
+
+report::ExportFormat exportFormatOption(const Options& options)
+{
+    const QString name = options.has(QStringLiteral("format"))
+        ? options.value(QStringLiteral("format")).toLower()
+        : report::exportFormatInfo(report::defaultExportFormat()).cliName;
+    if (const auto format = report::exportFormatFromCliName(name))
+        return *format;
+    QStringList names;
+    for (const auto& f : report::exportFormats())
+        names << f.cliName;
+    throw std::runtime_error(QStringLiteral("unknown format \"%1\" (one of: %2)")
+                                 .arg(name, names.join(QLatin1String(", ")))
+                                 .toStdString());
+}
+
+void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
+                 const QString& target, const QString& rowNoun, QTextStream& out)
+{
+    const auto exporter = report::makeExporter(format, target);
+    report::LayoutEngine engine(definition, rows);
+    const int pages = engine.run(*exporter);
+    out << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << ": " << rows.rowCount() << " "
+        << rowNoun << ", " << pages << " page(s)\n";
+}
+
+} // namespace cli

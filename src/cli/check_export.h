@@ -1,0 +1,29 @@
+#pragma once
+// What the commands that write checks share: the --format option and the export itself.
+
+#include "report/exporters.h"
+
+#include <QString>
+
+class QTextStream;
+
+namespace report {
+struct Definition;
+class RowSource;
+}
+
+namespace cli {
+
+class Options;
+
+// The format named by --format (any letter case), or the default export format when the option is
+// absent. Throws std::runtime_error listing the known names for an unknown one.
+report::ExportFormat exportFormatOption(const Options& options);
+
+// Lays `definition` out over `rows`, writes the pages to `target` in `format` (nothing is left
+// behind on failure) and tells `out` what was written, counting rows as `rowNoun` ("check(s)").
+// Throws report::ReportError.
+void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
+                 const QString& target, const QString& rowNoun, QTextStream& out);
+
+} // namespace cli
