@@ -34,7 +34,7 @@ protected:
         db.open(folder(), store::defaultTablePassword());
 
         // A shipped default template, as the template list copies it into `template`.
-        QFile definition(QStringLiteral(QUILLMERE_FIXTURES "/../../data/templates/blank_stock_check_on_top.json"));
+        QFile definition(QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/blank_stock_check_on_top.json"));
         ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
         store::TableRows::insert(db, QStringLiteral("template"), {{QStringLiteral("TemplateID"), kTemplateId},
                                                                   {QStringLiteral("TemplateName"), kTemplateName},

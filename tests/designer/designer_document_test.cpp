@@ -29,7 +29,7 @@ void writeAll(const QString& path, const QByteArray& data)
 
 QString templatesFolder()
 {
-    return QStringLiteral(QUILLMERE_FIXTURES) + QStringLiteral("/../../data/templates");
+    return QStringLiteral(QUILLMERE_TEMPLATE_SOURCES);
 }
 
 } // namespace

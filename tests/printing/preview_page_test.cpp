@@ -115,7 +115,7 @@ protected:
         QSettings().remove(QStringLiteral("Preview"));
         // One check a page, from the shipped templates.
         definition = report::Definition::load(
-            QStringLiteral(QUILLMERE_FIXTURES "/../../data/templates/check_on_top.json"));
+            QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/check_on_top.json"));
         store::TableRows::insert(db, QStringLiteral("template"),
                                  {{QStringLiteral("TemplateID"), TemplateId},
                                   {QStringLiteral("TemplateName"), QStringLiteral("Check on Top")},

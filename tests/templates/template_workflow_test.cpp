@@ -44,7 +44,7 @@ class TemplateWorkflowTest : public TemplateDbTest {};
 
 TEST_F(TemplateWorkflowTest, NewTemplateLaidOutSavedExportedAndImported)
 {
-    QFile source(QStringLiteral(QUILLMERE_FIXTURES "/../../data/templates/blank_stock_check_on_top.json"));
+    QFile source(QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/blank_stock_check_on_top.json"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     store::TableRows::insert(db, QStringLiteral("update"),
                              {{QStringLiteral("TemplateID"), kMicrTemplate},
