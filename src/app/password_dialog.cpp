@@ -1,6 +1,7 @@
 #include "password_dialog.h"
 
 #include "platform/message_box.h"
+#include "store/startup_password.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -23,6 +24,8 @@ TfrmPassword::TfrmPassword(std::function<bool(const QString&)> check, platform::
     edtPassword_ = new QLineEdit(this);
     edtPassword_->setObjectName(QStringLiteral("edtPassword"));
     edtPassword_->setEchoMode(QLineEdit::Password);
+    // The stored password is cut to this length: a longer entry of it is typed as far as it goes.
+    edtPassword_->setMaxLength(store::StartupPassword::kMaxLength);
     edtPassword_->setMinimumWidth(200);
     lblPassword_->setBuddy(edtPassword_);
     btnOk_ = new QPushButton(QStringLiteral("OK"), this);

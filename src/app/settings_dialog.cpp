@@ -40,6 +40,8 @@ TfrmSettings::TfrmSettings(store::Database& db, platform::MessageBox& messageBox
     edtPassword2_->setObjectName(QStringLiteral("edtPassword2"));
     for (QLineEdit* edit : {edtPassword_, edtPassword2_}) {
         edit->setEchoMode(QLineEdit::Password);
+        // Only what is stored can be typed, so the start-up question accepts what was typed here.
+        edit->setMaxLength(store::StartupPassword::kMaxLength);
         edit->setMinimumWidth(200);
     }
     auto* lblPassword = new QLabel(QStringLiteral("Password:"), this);

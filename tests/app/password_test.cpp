@@ -2,6 +2,7 @@
 #include "password_dialog.h"
 #include "password_dialog_prompt.h"
 #include "platform/settings.h"
+#include "settings_dialog.h"
 #include "store/password_hash.h"
 #include "store/startup_password.h"
 #include "store/table_rows.h"
@@ -134,6 +135,34 @@ TEST_F(PasswordTest, LongerEntriesAreCutToTwentyFiveCharacters)
     // Characters, not UTF-16 units: a character outside the BMP is one.
     const QString wide = QString(24, u'x') + QString::fromUcs4(U"\U0001F600") + QStringLiteral("y");
     EXPECT_EQ(StartupPassword::cut(wide), wide.left(26));
+}
+
+TEST_F(PasswordTest, APasswordTypedLongerThanItsColumnStillOpensTheProgram)
+{
+    // Typed in full in both dialogs, as the user remembers it.
+    const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
+    platform::ScriptedMessageBox box;
+    {
+        TfrmSettings settings(db, box);
+        settings.show();
+        for (const char* name : {"edtPassword", "edtPassword2"})
+            QTest::keyClicks(settings.findChild<QLineEdit*>(QLatin1String(name)), typed);
+        settings.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        EXPECT_EQ(settings.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(StartupPassword::matches(StartupPassword::stored(db), typed.left(25)));
+
+    PasswordDialogPrompt prompt(db);
+    QTimer::singleShot(0, [typed] {
+        auto* dialog = qobject_cast<TfrmPassword*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword")), typed);
+        dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        if (dialog->isVisible()) // refused: give up rather than wait
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(prompt.ask(StartupPassword::stored(db), box, nullptr));
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join(u'|').toStdString();
 }
 
 TEST_F(PasswordTest, MalformedHashesMatchNothing)
