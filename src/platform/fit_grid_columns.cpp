@@ -12,14 +12,16 @@ namespace {
 
 const char* const kPercents = "quillmereFitPercents";
 
-void fit(QTableView* grid)
+// onlyWiden: a column keeps a width above its share (when the shares are first given); once
+// the list is resized, every column with a share follows the list's width both ways.
+void fit(QTableView* grid, bool onlyWiden)
 {
     const QList<int> percents = grid->property(kPercents).value<QList<int>>();
     QHeaderView* header = grid->horizontalHeader();
     const int total = grid->viewport()->width();
     for (int column = 0; column < percents.size() && column < header->count(); ++column) {
         const int share = int(qint64(total) * percents[column] / 100);
-        if (percents[column] > 0 && share > header->sectionSize(column))
+        if (percents[column] > 0 && (share > header->sectionSize(column) || !onlyWiden))
             header->resizeSection(column, share);
     }
 }
@@ -31,7 +33,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize && grid_ && watched == grid_->viewport())
-            fit(grid_);
+            fit(grid_, false);
         return false;
     }
 
@@ -51,7 +53,7 @@ void FitGridColumns(QTableView* grid, const QList<int>& percents)
     QFont headerFont = grid->horizontalHeader()->font();
     headerFont.setPointSizeF(grid->font().pointSizeF());
     grid->horizontalHeader()->setFont(headerFont);
-    fit(grid);
+    fit(grid, true);
     grid->viewport()->update();
 }
 

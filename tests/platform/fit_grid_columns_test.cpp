@@ -42,10 +42,14 @@ TEST(FitGridColumns, ColumnsTakeTheirShareOfTheWidth)
     EXPECT_EQ(g.width(2), before);
     EXPECT_EQ(g.view.horizontalHeader()->font().pointSize(), 9);
 
-    // Wider list, wider columns.
-    g.view.resize(800, 200);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(g.width(0), g.view.viewport()->width() * 50 / 100);
+    // Wider list, wider columns; narrower again, narrower columns: no sideways scrolling.
+    for (const int width : {800, 300}) {
+        g.view.resize(width, 200);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(g.width(0), g.view.viewport()->width() * 50 / 100) << width;
+        EXPECT_EQ(g.width(1), g.view.viewport()->width() * 25 / 100) << width;
+        EXPECT_EQ(g.width(2), before) << width;
+    }
 }
 
 TEST(FitGridColumns, ZeroSharesChangeNoWidthButStillSetTheHeaderFont)
