@@ -1,6 +1,8 @@
 #include "designer/element_item.h"
 
 #include "designer/page_geometry.h"
+#include "report/fonts.h"
+#include "report/micr_font.h"
 #include "report/painter.h"
 
 #include <QPainter>
@@ -44,6 +46,11 @@ report::Item ElementItem::primitive(const report::Element& e)
         t.box = box;
         t.text = e.text;
         t.font = e.style.font;
+        // In the MICR font the letters of a source such as "Check.MICR" turn into bank symbols;
+        // the source is shown in a text font of the same size so that it can be read. Labels
+        // print as they stand and keep their font.
+        if (e.kind == ElementKind::Expression && report::resolvedFamily(t.font.family) == report::micrFontFamily())
+            t.font.family = QStringLiteral("DejaVu Sans");
         t.color = e.style.color;
         t.background = e.style.background;
         t.hAlign = e.style.hAlign;
