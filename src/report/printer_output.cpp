@@ -45,7 +45,8 @@ QPageSize paperSize(const PageSetup& setup)
     case PaperKind::Letter: return QPageSize(QPageSize::Letter);
     case PaperKind::Legal: return QPageSize(QPageSize::Legal);
     case PaperKind::A4: return QPageSize(QPageSize::A4);
-    case PaperKind::Executive: return QPageSize(QPageSize::Executive);
+    // Qt's "Executive" is 7.5 x 10 in; the paper the layout fills is 7.25 x 10.5 in.
+    case PaperKind::Executive: return QPageSize(QPageSize::ExecutiveStandard);
     case PaperKind::Custom: break;
     }
     return QPageSize(setup.customSize, QPageSize::Inch, QString(), QPageSize::ExactMatch);

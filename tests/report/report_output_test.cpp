@@ -118,6 +118,33 @@ TEST(ReportPrinting, AppliesTheReportsPrinterSettings)
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
 }
 
+// The printer's paper must be the page the layout filled, or the print lands off its stock.
+TEST(ReportPrinting, PrinterPaperIsTheLaidOutPage)
+{
+    const struct {
+        PaperKind paper;
+        Orientation orientation;
+    } cases[] = {
+        {PaperKind::Letter, Orientation::Portrait},  {PaperKind::Legal, Orientation::Portrait},
+        {PaperKind::A4, Orientation::Portrait},      {PaperKind::Executive, Orientation::Portrait},
+        {PaperKind::Executive, Orientation::Landscape}, {PaperKind::Custom, Orientation::Portrait},
+        {PaperKind::Custom, Orientation::Landscape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.paper) * 10 + int(c.orientation));
+        PageSetup setup;
+        setup.paper = c.paper;
+        setup.orientation = c.orientation;
+        setup.customSize = QSizeF(6.0, 8.75);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        applyPrinterSettings(printer, setup);
+        const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Inch);
+        EXPECT_NEAR(paper.width(), setup.pageSize().width(), 0.01);
+        EXPECT_NEAR(paper.height(), setup.pageSize().height(), 0.01);
+    }
+}
+
 TEST(ReportPrinting, PrintsRangesCopiesAndCollation)
 {
     QTemporaryDir dir;
