@@ -258,6 +258,13 @@ bool TfrmMain::closePage()
     return true;
 }
 
+bool TfrmMain::leavePageFor(PageId id)
+{
+    // A page the program does not have keeps the user where they are, with the page's work and
+    // its buttons, instead of leaving an empty window.
+    return pages_.has(id) && closePage();
+}
+
 void TfrmMain::showPage(PageId id, const QString& caption)
 {
     const platform::PageFactory factory = pages_.factory(id);
@@ -280,25 +287,25 @@ void TfrmMain::showPage(PageId id, const QString& caption)
 
 void TfrmMain::ShowBlankorData()
 {
-    if (closePage())
+    if (leavePageFor(PageId::BlankorData))
         showPage(PageId::BlankorData, QStringLiteral("Quillmere - Data or Blank"));
 }
 
 void TfrmMain::ShowData()
 {
-    if (closePage())
+    if (leavePageFor(PageId::Data))
         showPage(PageId::Data, QStringLiteral("Quillmere - Check Data"));
 }
 
 void TfrmMain::ShowTypeOfCheck()
 {
-    if (closePage())
+    if (leavePageFor(PageId::TypeOfCheck))
         showPage(PageId::TypeOfCheck, QStringLiteral("Quillmere - Select Check Template"));
 }
 
 void TfrmMain::ShowDesigner()
 {
-    if (!closePage())
+    if (!leavePageFor(PageId::Designer))
         return;
     QString name;
     try {
@@ -317,13 +324,13 @@ void TfrmMain::ShowDesigner()
 
 void TfrmMain::ShowCheckOptions()
 {
-    if (closePage())
+    if (leavePageFor(PageId::CheckOptions))
         showPage(PageId::CheckOptions, QStringLiteral("Quillmere - Additional Check Information"));
 }
 
 void TfrmMain::ShowPreview()
 {
-    if (!closePage())
+    if (!leavePageFor(PageId::Preview))
         return;
     const QString caption = QStringLiteral("Quillmere - Print Preview");
     setWindowTitle(caption);

@@ -60,6 +60,9 @@ public:
 
     // Closes the open page; false when the page refuses to close.
     bool closePage();
+    // Closes the open page before showing page `id`; false (and nothing closed) when the program
+    // has no such page or the open page refuses to close.
+    bool leavePageFor(platform::PageId id);
     QWidget* currentPage() const { return page_; }
     // Opens the tables of the data folder again (after a backup or a restore).
     void openDatabase();

@@ -232,6 +232,23 @@ TEST_F(MainWindowTest, MissingOrFailingPagesLeaveTheWindowUsable)
     EXPECT_EQ(box.texts(), QStringList{QStringLiteral("no such table: data")});
 }
 
+TEST_F(MainWindowTest, AnOperationWhosePageDoesNotExistKeepsTheOpenPage)
+{
+    PageRegistry pages;
+    pages.add(PageId::BlankorData, [](platform::PageHost&, QWidget* parent) {
+        return new TestPage(PageId::BlankorData, parent);
+    });
+    window->setPageRegistry(pages);
+    window->show();
+    TestPage* first = page();
+    ASSERT_NE(first, nullptr);
+    window->ShowData();
+    EXPECT_EQ(page(), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmere - Data or Blank"));
+    EXPECT_TRUE(box.texts().isEmpty());
+}
+
 TEST_F(MainWindowTest, HelpOpensAtItsTopic)
 {
     for (int topic : {10, 12, 13, 14, 15, 17, 18, 19, 31, 34})
