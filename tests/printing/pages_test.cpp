@@ -5,8 +5,7 @@
 #include "printing/blank_or_data_page.h"
 #include "printing/check_options_page.h"
 #include "printing/print_rows.h"
-#include "platform/page_host.h"
-#include "platform/scripted_message_box.h"
+#include "support/recording_page_host.h"
 #include "report/micr_font.h"
 
 #include <QFontInfo>
@@ -21,29 +20,6 @@
 
 namespace {
 
-class RecordingHost : public platform::PageHost {
-public:
-    explicit RecordingHost(store::Database& db) : db_(db) {}
-
-    void ShowBlankorData() override { calls << QStringLiteral("ShowBlankorData"); }
-    void ShowData() override { calls << QStringLiteral("ShowData"); }
-    void ShowTypeOfCheck() override { calls << QStringLiteral("ShowTypeOfCheck"); }
-    void ShowDesigner() override { calls << QStringLiteral("ShowDesigner"); }
-    void ShowCheckOptions() override { calls << QStringLiteral("ShowCheckOptions"); }
-    void ShowPreview() override { calls << QStringLiteral("ShowPreview"); }
-    store::Database& database() override { return db_; }
-    QString CurrentTemplateID() const override { return {}; }
-    void setCurrentTemplateID(const QString&) override {}
-    platform::MessageBox& messageBox() override { return messages; }
-    void showHelp(int topic) override { calls << QStringLiteral("Help %1").arg(topic); }
-    QWidget* hostWidget() override { return nullptr; }
-
-    QStringList calls;
-    platform::ScriptedMessageBox messages;
-
-private:
-    store::Database& db_;
-};
 
 class PagesTest : public PrintingFixture {
 protected:
@@ -64,7 +40,7 @@ protected:
     void click(QWidget* page, const char* name) { child<QPushButton>(page, name)->click(); }
     QVariant configValue(const char* column) { return printing::ConfigRow::read(db).value(QLatin1String(column)); }
 
-    RecordingHost host{db};
+    testsupport::RecordingPageHost host{db};
 };
 
 QRadioButton* radioItem(QGroupBox* group, int index)
@@ -110,7 +86,7 @@ TEST_F(PagesTest, BlankOrDataOpensWithStoredChoicesAndShowsNumbersOnlyForBlankCh
     EXPECT_EQ(child<QLineEdit>(again.get(), "edtNumberofChecks")->text(), "25");
 
     click(again.get(), "btnHelp");
-    EXPECT_EQ(host.calls, QStringList{"Help 12"});
+    EXPECT_EQ(host.helpTopics, QList<int>{12});
 }
 
 TEST_F(PagesTest, BlankOrDataNextStoresNumbersAndMakesBlankRows)
@@ -231,7 +207,7 @@ TEST_F(PagesTest, CheckOptionsShowsEveryFieldInOrderWithItsLengthAndFont)
     }
     EXPECT_EQ(child<QPushButton>(page.get(), "btnBack")->toolTip(), "Previous Step ");
     click(page.get(), "btnHelp");
-    EXPECT_EQ(host.calls, QStringList{"Help 34"});
+    EXPECT_EQ(host.helpTopics, QList<int>{34});
 }
 
 TEST_F(PagesTest, CheckOptionsNextPostsEditsAndOpensThePreviewOnlyWithRows)

@@ -5,11 +5,10 @@
 #include "printing/preview_area.h"
 #include "printing/preview_page.h"
 #include "printing/print_rows.h"
-#include "platform/page_host.h"
-#include "platform/scripted_message_box.h"
 #include "platform/settings.h"
 #include "report/definition.h"
 #include "report/exporters.h"
+#include "support/recording_page_host.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,30 +26,6 @@ namespace {
 
 const QString TemplateId = QStringLiteral("94DE7D7EFBEE49BF88574FA8D07A7C5C");
 
-class PreviewHost : public platform::PageHost {
-public:
-    explicit PreviewHost(store::Database& db) : db_(db) {}
-
-    void ShowBlankorData() override { calls << QStringLiteral("ShowBlankorData"); }
-    void ShowData() override { calls << QStringLiteral("ShowData"); }
-    void ShowTypeOfCheck() override { calls << QStringLiteral("ShowTypeOfCheck"); }
-    void ShowDesigner() override { calls << QStringLiteral("ShowDesigner"); }
-    void ShowCheckOptions() override { calls << QStringLiteral("ShowCheckOptions"); }
-    void ShowPreview() override { calls << QStringLiteral("ShowPreview"); }
-    store::Database& database() override { return db_; }
-    QString CurrentTemplateID() const override { return current; }
-    void setCurrentTemplateID(const QString& id) override { current = id; }
-    platform::MessageBox& messageBox() override { return messages; }
-    void showHelp(int topic) override { calls << QStringLiteral("Help %1").arg(topic); }
-    QWidget* hostWidget() override { return nullptr; }
-
-    QStringList calls;
-    QString current = TemplateId;
-    platform::ScriptedMessageBox messages;
-
-private:
-    store::Database& db_;
-};
 
 // The page with its two dialogs answered from the test.
 class ScriptedPreview : public TfrmPreview {
@@ -148,7 +123,7 @@ protected:
     static bool enabled(QWidget* page, const char* name) { return child(page, name)->isEnabled(); }
 
     report::Definition definition;
-    PreviewHost host{db};
+    testsupport::RecordingPageHost host{db, TemplateId};
 };
 
 } // namespace

@@ -2,8 +2,7 @@
 // A fresh data folder with a config row, a few built-in templates in
 // `update`, and a host that records which page it was asked to show.
 
-#include "platform/page_host.h"
-#include "platform/scripted_message_box.h"
+#include "support/recording_page_host.h"
 #include "report/definition.h"
 #include "store/database.h"
 #include "templates/template_dialogs.h"
@@ -18,38 +17,13 @@
 
 namespace templates::test {
 
+using FakeHost = testsupport::RecordingPageHost;
+
 // A definition that is easy to recognise by its title and one label.
 report::Definition sampleDefinition(const QString& title, int zoom = 100);
 // The title of the definition stored in a blob or a file; empty when unreadable.
 QString titleOfBlob(const QByteArray& blob);
 QString titleOfFile(const QString& fileName);
-
-class FakeHost : public platform::PageHost {
-public:
-    explicit FakeHost(store::Database& db) : db_(db) {}
-
-    void ShowBlankorData() override { calls << QStringLiteral("ShowBlankorData"); }
-    void ShowData() override { calls << QStringLiteral("ShowData"); }
-    void ShowTypeOfCheck() override { calls << QStringLiteral("ShowTypeOfCheck"); }
-    void ShowDesigner() override { calls << QStringLiteral("ShowDesigner"); }
-    void ShowCheckOptions() override { calls << QStringLiteral("ShowCheckOptions"); }
-    void ShowPreview() override { calls << QStringLiteral("ShowPreview"); }
-    store::Database& database() override { return db_; }
-    QString CurrentTemplateID() const override { return current; }
-    void setCurrentTemplateID(const QString& templateId) override { current = templateId; }
-    platform::MessageBox& messageBox() override { return messages; }
-    void showHelp(int topic) override { helpTopics << topic; }
-    QWidget* hostWidget() override { return &window; }
-
-    QStringList calls;
-    QList<int> helpTopics;
-    QString current;
-    platform::ScriptedMessageBox messages;
-    QWidget window;
-
-private:
-    store::Database& db_;
-};
 
 // Answers the template list's questions from queues; an empty queue means
 // the dialog was closed without OK.
