@@ -7,6 +7,8 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 # What make install and make package need, without the tests and benchmarks.
 INSTALLED = quillmere quillmere-cli quillmere_seed_data quillmere_desktop_files
+# Extra CMake options for the first configure, e.g. CMAKE_ARGS=-DQUILLMERE_WERROR=ON
+CMAKE_ARGS ?=
 
 .PHONY: run test build deps clean install package
 
@@ -14,7 +16,7 @@ deps:
 	@bash scripts/install-deps
 
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
