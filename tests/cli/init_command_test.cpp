@@ -66,11 +66,13 @@ TEST_F(CliInit, FillsNewEmptyAndHalfFilledFoldersAndKeepsTheTablesThere)
         QString folder;
         bool makeFolder;
         QStringList tablesBefore;
+        bool staleStaging = false;  // what a run killed while copying leaves behind
     };
     const Case cases[] = {
         {"new folder", path("new/") + QString(60, QChar(0x0428)) + QStringLiteral(" 日本 checks"), false, {}},
         {"empty folder", path("empty"), true, {}},
         {"half filled", path("half"), true, {QStringLiteral("data.dat"), QStringLiteral("template.dat")}},
+        {"interrupted while copying", path("stale"), true, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +86,12 @@ TEST_F(CliInit, FillsNewEmptyAndHalfFilledFoldersAndKeepsTheTablesThere)
             store::DataFolder::create(other.path(), store::defaultTablePassword());
             for (const QString& table : c.tablesBefore)
                 ASSERT_TRUE(QFile::copy(QDir(other.path()).filePath(table), QDir(folder).filePath(table)));
+        }
+        if (c.staleStaging) {
+            ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("temp/seed"))));
+            QFile half(QDir(folder).filePath(QStringLiteral("temp/seed/data.dat")));
+            ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+            half.write("half a table");
         }
         const auto before = snapshot(folder);
 

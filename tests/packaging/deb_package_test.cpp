@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,19 @@ std::string show(const Outcome& r)
 QString tool(const char* name)
 {
     return QStandardPaths::findExecutable(QLatin1String(name));
+}
+
+// dpkg refuses to start while apt or another dpkg holds its lock: wait for it a while.
+Outcome dpkg(const QStringList& args)
+{
+    Outcome r;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        r = run(tool("dpkg"), args);
+        if (r.status == 0 || !r.err.contains(QLatin1String("lock")))
+            break;
+        QThread::sleep(10);
+    }
+    return r;
 }
 
 bool packageInstalled()
@@ -147,12 +161,12 @@ TEST(DebianPackage, DependsOnTheLinkedLibrariesAndInstallsAndRemovesCleanly)
         ~Purge()
         {
             if (armed)
-                run(tool("dpkg"), {QStringLiteral("--purge"), kPackage});
+                dpkg({QStringLiteral("--purge"), kPackage});
         }
         bool armed = true;
     } purge;
 
-    const Outcome install = run(tool("dpkg"), {QStringLiteral("-i"), deb});
+    const Outcome install = dpkg({QStringLiteral("-i"), deb});
     ASSERT_EQ(install.status, 0) << show(install);
     ASSERT_TRUE(packageInstalled());
     const Outcome listed = run(tool("dpkg-query"), {QStringLiteral("-L"), kPackage});
@@ -175,7 +189,7 @@ TEST(DebianPackage, DependsOnTheLinkedLibrariesAndInstallsAndRemovesCleanly)
     EXPECT_EQ(init.status, 0) << show(init);
     const QStringList userTables = QDir(data).entryList(QDir::Files);
 
-    const Outcome remove = run(tool("dpkg"), {QStringLiteral("--purge"), kPackage});
+    const Outcome remove = dpkg({QStringLiteral("--purge"), kPackage});
     ASSERT_EQ(remove.status, 0) << show(remove);
     purge.armed = false;
     EXPECT_FALSE(packageInstalled());
