@@ -159,7 +159,10 @@ TEST_F(InstalledTree, ProgramsLoadNoLibraryFromTheBuildTree)
     for (const char* program : {"bin/quillmere", "bin/quillmere-cli"}) {
         const Outcome r = run(readelf, {QStringLiteral("-d"), installed(QLatin1String(program))});
         ASSERT_EQ(r.status, 0) << show(r);
-        EXPECT_FALSE(r.out.contains(QLatin1String("RPATH")) || r.out.contains(QLatin1String("RUNPATH"))) << r.out.toStdString();
+        static const QRegularExpression searchPath(QStringLiteral("\\((?:RPATH|RUNPATH)\\).*\\[(.*)\\]"));
+        for (auto m = searchPath.globalMatch(r.out); m.hasNext();)
+            for (const QString& folder : m.next().captured(1).split(u':'))
+                EXPECT_FALSE(insideTree(folder)) << program << " searches " << folder.toStdString();
     }
 }
 
