@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,11 @@ bool insideTree(const QString& path)
 {
     const QString p = QDir::cleanPath(path) + u'/';
     return p.startsWith(kSourceDir + u'/') || p.startsWith(kBinaryDir + u'/');
+}
+
+int DataFolderTables(const QString& folder)
+{
+    return int(QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files).size());
 }
 
 QString tool(const char* name)
@@ -219,6 +225,39 @@ TEST_F(InstalledTree, CliPrintsOnANewDataFolderReadingNothingFromTheSourceOrBuil
     const QString all = opened.join(u'\n');
     EXPECT_TRUE(all.contains(installed(QStringLiteral("share/quillmere/seed/"))));
     EXPECT_TRUE(all.contains(installed(QStringLiteral("share/quillmere/fonts/quillmere-micr.ttf"))));
+}
+
+// The installed program, started from the menu with no argument, fills the user's own data folder
+// from the installed seed and writes nothing into its prefix, though the prefix here is writable.
+TEST_F(InstalledTree, ProgramKeepsTheUsersDataInTheUsersFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString userData = home.filePath(QStringLiteral(".local/share/Quillmere/Quillmere/data"));
+    QStringList before;
+    for (QDirIterator it(prefix(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        before << it.next();
+
+    QProcess program;
+    program.setProcessEnvironment(userEnvironment(home.path()));
+    program.start(installed(QStringLiteral("bin/quillmere")), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The window opens after the folder is filled: wait for the last table, then close the program.
+    for (int i = 0; i < 300 && DataFolderTables(userData) < 8 && program.state() == QProcess::Running; ++i)
+        QThread::msleep(100);
+    program.kill();
+    program.waitForFinished(10000);
+
+    EXPECT_EQ(DataFolderTables(userData), 8) << QString::fromUtf8(program.readAllStandardError()).toStdString();
+    QStringList after;
+    for (QDirIterator it(prefix(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        after << it.next();
+    before.sort();
+    after.sort();
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
