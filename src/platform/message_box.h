@@ -9,13 +9,13 @@ namespace platform {
 class MessageBox {
 public:
     enum class Kind { Warning, Error, Information, Confirmation };
-    enum class Buttons { Ok, YesNo };
-    enum class Button { Ok, Yes, No };
+    enum class Buttons { Ok, YesNo, YesNoCancel };
+    enum class Button { Ok, Yes, No, Cancel };
 
     virtual ~MessageBox() = default;
 
-    // Shows text and returns the button pressed (No when a Yes/No box is
-    // closed without an answer).
+    // Shows text and returns the button pressed: No when a Yes/No box is
+    // closed without an answer, Cancel when a Yes/No/Cancel box is.
     virtual Button show(const QString& text, Kind kind, Buttons buttons) = 0;
 
     void warning(const QString& text) { show(text, Kind::Warning, Buttons::Ok); }
@@ -23,6 +23,9 @@ public:
     void information(const QString& text) { show(text, Kind::Information, Buttons::Ok); }
     // A confirmation goes on only on Yes.
     bool confirm(const QString& text) { return show(text, Kind::Confirmation, Buttons::YesNo) == Button::Yes; }
+    // A question whose Cancel (and Esc) means "stay where I am", such as
+    // "Save changes?": Yes, No or Cancel.
+    Button ask(const QString& text) { return show(text, Kind::Confirmation, Buttons::YesNoCancel); }
 
     // "Warning", "Error", "Information", "Confirm".
     static QString title(Kind kind);

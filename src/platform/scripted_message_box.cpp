@@ -7,7 +7,9 @@ MessageBox::Button ScriptedMessageBox::show(const QString& text, Kind kind, Butt
     shown_.append({text, kind, buttons});
     if (buttons == Buttons::Ok)
         return Button::Ok;
-    return answers_.isEmpty() ? Button::No : answers_.dequeue();
+    if (!answers_.isEmpty())
+        return answers_.dequeue();
+    return buttons == Buttons::YesNoCancel ? Button::Cancel : Button::No;
 }
 
 QStringList ScriptedMessageBox::texts() const

@@ -8,9 +8,9 @@
 
 namespace platform {
 
-// A message box for tests: records every message and answers Yes/No
-// questions from a queue (No when the queue is empty). OK boxes take no
-// answer from the queue.
+// A message box for tests: records every message and answers questions
+// from a queue. An empty queue answers as Esc would: No to a Yes/No box,
+// Cancel to a Yes/No/Cancel box. OK boxes take no answer from the queue.
 class ScriptedMessageBox : public MessageBox {
 public:
     struct Shown {
@@ -24,6 +24,7 @@ public:
     void answer(Button button) { answers_.enqueue(button); }
     void answerYes() { answer(Button::Yes); }
     void answerNo() { answer(Button::No); }
+    void answerCancel() { answer(Button::Cancel); }
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts() const;

@@ -13,17 +13,30 @@ MessageBox::Button WidgetMessageBox::show(const QString& text, Kind kind, Button
     case Kind::Information: icon = QMessageBox::Information; break;
     case Kind::Confirmation: icon = QMessageBox::Question; break;
     }
-    const QMessageBox::StandardButtons set =
-        buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::StandardButtons(QMessageBox::Ok);
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    if (buttons == Buttons::YesNo)
+        set = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == Buttons::YesNoCancel)
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(icon, title(kind), text, set, parent_);
     if (buttons == Buttons::YesNo) {
-        box.setDefaultButton(QMessageBox::Yes);
+        // Enter on a question that may destroy something must not do it.
+        box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
+    } else if (buttons == Buttons::YesNoCancel) {
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
     }
     const int pressed = box.exec();
-    if (buttons == Buttons::Ok)
-        return Button::Ok;
-    return pressed == QMessageBox::Yes ? Button::Yes : Button::No;
+    switch (buttons) {
+    case Buttons::Ok: return Button::Ok;
+    case Buttons::YesNo: return pressed == QMessageBox::Yes ? Button::Yes : Button::No;
+    case Buttons::YesNoCancel:
+        if (pressed == QMessageBox::Yes)
+            return Button::Yes;
+        return pressed == QMessageBox::No ? Button::No : Button::Cancel;
+    }
+    return Button::Cancel;
 }
 
 } // namespace platform

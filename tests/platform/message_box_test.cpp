@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -44,6 +45,42 @@ TEST(MessageBox, WidgetBoxShowsTitleAndReturnsThePressedButton)
     });
     EXPECT_TRUE(box.confirm(QStringLiteral("Proceed?")));
     EXPECT_EQ(seenTitle, QStringLiteral("Confirm"));
+}
+
+// Esc never goes on, and Enter on a Yes/No question does not do what it
+// asks; Esc on "Save changes?" means stay.
+TEST(MessageBox, WidgetBoxKeysAnswerSafely)
+{
+    const struct {
+        MessageBox::Buttons buttons;
+        Qt::Key key;
+        MessageBox::Button expected;
+    } cases[] = {
+        {MessageBox::Buttons::YesNo, Qt::Key_Escape, MessageBox::Button::No},
+        {MessageBox::Buttons::YesNo, Qt::Key_Return, MessageBox::Button::No},
+        {MessageBox::Buttons::YesNoCancel, Qt::Key_Escape, MessageBox::Button::Cancel},
+        {MessageBox::Buttons::YesNoCancel, Qt::Key_Return, MessageBox::Button::Yes},
+    };
+    for (const auto& c : cases) {
+        platform::WidgetMessageBox box;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(shown, &press);
+        });
+        EXPECT_EQ(box.show(QStringLiteral("Question?"), MessageBox::Kind::Confirmation, c.buttons), c.expected)
+            << int(c.buttons) << " key " << c.key;
+    }
+}
+
+TEST(MessageBox, ScriptedBoxAnswersAnUnscriptedSaveQuestionWithCancel)
+{
+    ScriptedMessageBox box;
+    EXPECT_EQ(box.ask(QStringLiteral("Save changes?")), MessageBox::Button::Cancel);
+    box.answerNo();
+    EXPECT_EQ(box.ask(QStringLiteral("Save changes?")), MessageBox::Button::No);
+    EXPECT_EQ(box.shown()[0].buttons, MessageBox::Buttons::YesNoCancel);
 }
 
 TEST(Hint, ShortAndLongParts)
