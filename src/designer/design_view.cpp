@@ -489,7 +489,12 @@ void DesignView::wheelEvent(QWheelEvent* event)
 {
     // One wheel event, one step, whatever the wheel's resolution.
     const int delta = event->angleDelta().y();
-    if (delta != 0) {
+    if (delta != 0 && (event->modifiers() & Qt::ControlModifier)) {
+        if (delta > 0)
+            designer->zoomIn();
+        else
+            designer->zoomOut();
+    } else if (delta != 0) {
         QScrollBar* bar = verticalScrollBar();
         bar->setValue(bar->value() + (delta < 0 ? WheelStep : -WheelStep));
     }

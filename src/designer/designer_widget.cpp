@@ -430,7 +430,7 @@ bool ReportDesigner::setZoom(int percent)
     if (percent == zoom())
         return true;
     // The zoom is saved with the definition but is no edit of the layout: no undo step, and the
-    // changed flag is the caller's (the zoom buttons set it).
+    // changed flag stays: looking closer is no reason to ask "Save changes?".
     // What the user looks at stays in the middle of the design area.
     const QPointF centre = d->view->mapToScene(d->view->viewport()->rect().center());
     d->zoomOnly = true;
@@ -444,13 +444,11 @@ bool ReportDesigner::setZoom(int percent)
 
 void ReportDesigner::zoomIn()
 {
-    SetHasChanged(true);
     setZoom(zoom() + 10);
 }
 
 void ReportDesigner::zoomOut()
 {
-    SetHasChanged(true);
     setZoom(zoom() - 10);
 }
 

@@ -55,7 +55,7 @@ public:
     bool saveToFile(const QString& fileName, QString* error = nullptr);
 
     // ---- Changed flag ----------------------------------------------------------------------
-    // Set by every edit, undo and redo included, and by zoomIn()/zoomOut().
+    // Set by every edit, undo and redo included; zooming is no edit.
     bool HasChanged() const;
     void SetHasChanged(bool changed);
 
@@ -70,7 +70,8 @@ public:
     // Accepts 1 to 300; other values are refused (returns false) and the zoom stays. Does not set
     // the changed flag.
     bool setZoom(int percent);
-    // The zoom buttons: set the changed flag, then the zoom plus or minus 10 (refused beyond 1..300).
+    // The zoom buttons and Ctrl+wheel: the zoom plus or minus 10 (refused beyond 1..300). The zoom
+    // is saved with the next save but does not set the changed flag.
     void zoomIn();
     void zoomOut();
 

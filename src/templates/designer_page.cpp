@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace templates {
@@ -65,6 +66,8 @@ TfrmDesigner::TfrmDesigner(platform::PageHost& host, QWidget* parent) : QWidget(
     connect(designer_, &designer::ReportDesigner::zoomChanged, this,
             [this](int percent) { zoom_->setText(QStringLiteral("%1%").arg(percent)); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmDesigner::updateClipboardButtons);
+    connect(designer_, &designer::ReportDesigner::hasChangedChanged, this, &TfrmDesigner::updateSaveButtons);
+    connect(designer_->undoStack(), &QUndoStack::indexChanged, this, &TfrmDesigner::updateSaveButtons);
 
     elements_->setNameSource([this] { return designer_->elementNames(); });
     connect(elements_, &ElementsComboBox::elementChosen, this, [this](const QString& name) {
@@ -115,6 +118,10 @@ QWidget* TfrmDesigner::buildToolbar()
                &TfrmDesigner::btnNextClick)
         ->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addSeparator();
+    save_ = addCommand("btnSave", QStringLiteral("Save"), Glyph::Save,
+                       QStringLiteral("Save|Save the design to the template (Ctrl+S)"), &TfrmDesigner::btnSaveClick);
+    save_->setShortcut(QKeySequence::Save);
+    bar->addSeparator();
 
     modeButtons_ = new QButtonGroup(this);
     modeButtons_->setExclusive(true);
@@ -159,6 +166,12 @@ QWidget* TfrmDesigner::buildToolbar()
                        [this] { designer_->copy(); });
     paste_ = addCommand("btnPaste", QStringLiteral("Paste"), Glyph::Paste,
                         QStringLiteral("Paste Element from Clipboard"), [this] { designer_->paste(); });
+    undo_ = addCommand("btnUndo", QStringLiteral("Undo"), Glyph::Undo, QStringLiteral("Undo|Undo the last edit (Ctrl+Z)"),
+                       [this] { designer_->undo(); });
+    undo_->setShortcut(QKeySequence::Undo);
+    redo_ = addCommand("btnRedo", QStringLiteral("Redo"), Glyph::Redo,
+                       QStringLiteral("Redo|Redo the edit just undone (Ctrl+Shift+Z)"), [this] { designer_->redo(); });
+    redo_->setShortcut(QKeySequence::Redo);
     bar->addSeparator();
     addCommand("btnHelp", QStringLiteral("Help"), Glyph::Help, QStringLiteral("Open Help|Open Help"),
                &TfrmDesigner::btnHelpClick);
@@ -217,11 +230,37 @@ void TfrmDesigner::loadTemplate()
     designer_->SetHasChanged(false);
     zoom_->setText(QStringLiteral("%1%").arg(designer_->zoom()));
     elements_->showSelected(designer_->selectedName());
+    if (templateId_.isEmpty()) {
+        // Edits here could be stored nowhere; rather than take them and drop them, the page
+        // offers none and says where to go.
+        designer_->setEnabled(false);
+        for (QToolButton* b : findChildren<QToolButton*>()) {
+            const QString name = b->objectName();
+            if (name != QLatin1String("btnBack") && name != QLatin1String("btnNext")
+                && name != QLatin1String("btnHelp"))
+                b->setEnabled(false);
+        }
+        elements_->setEnabled(false);
+        info_->setText(QStringLiteral("There is no check template to edit. Go Back and add one."));
+        return;
+    }
     updateClipboardButtons();
+    updateSaveButtons();
+}
+
+void TfrmDesigner::updateSaveButtons()
+{
+    if (templateId_.isEmpty())
+        return;
+    save_->setEnabled(designer_->HasChanged());
+    undo_->setEnabled(designer_->undoStack()->canUndo());
+    redo_->setEnabled(designer_->undoStack()->canRedo());
 }
 
 void TfrmDesigner::updateClipboardButtons()
 {
+    if (templateId_.isEmpty())
+        return;
     const bool selected = !designer_->selectedElements().isEmpty();
     cut_->setEnabled(selected);
     copy_->setEnabled(selected);
@@ -230,11 +269,19 @@ void TfrmDesigner::updateClipboardButtons()
 
 bool TfrmDesigner::saveIfWanted()
 {
-    // With no template there is nowhere to save to.
     if (!designer_->HasChanged() || templateId_.isEmpty())
         return true;
-    if (!host_.messageBox().confirm(QStringLiteral("Save changes?")))
-        return true;
+    switch (host_.messageBox().ask(QStringLiteral("Save changes?"))) {
+    case platform::MessageBox::Button::Yes: return btnSaveClick();
+    case platform::MessageBox::Button::No: return true;
+    default: return false;  // Cancel: stay with the edits
+    }
+}
+
+bool TfrmDesigner::btnSaveClick()
+{
+    if (templateId_.isEmpty())
+        return false;
     try {
         store::TableRows::update(host_.database(), kTemplate, kTemplateID, templateId_,
                                  {{QStringLiteral("Template"), designer_->saveToBlob()}});
@@ -246,6 +293,7 @@ bool TfrmDesigner::saveIfWanted()
         return false;
     }
     designer_->SetHasChanged(false);
+    info_->setText(QStringLiteral("Saved."));
     return true;
 }
 

@@ -18,8 +18,9 @@ class ElementsComboBox;
 
 // The template designer page: the report designer on the current template
 // (CurrentTemplateID, or the first template when that names none), with its
-// toolbar and status bar. Leaving the page after any change asks "Save
-// changes?" and on Yes writes the design back to the template.
+// toolbar and status bar. Save (Ctrl+S) writes the design back to the
+// template; leaving the page after any unsaved edit asks "Save changes?",
+// where Cancel (and Esc) keeps the page open.
 class TfrmDesigner : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +37,9 @@ public:
 public slots:
     void btnBackClick();
     void btnNextClick();
+    // Writes the design to the template; false (after saying why) when it
+    // could not be stored.
+    bool btnSaveClick();
     void btnZoomInClick();
     void btnZoomOutClick();
     void OptionsSpeedButtonClick();
@@ -52,6 +56,7 @@ private:
     QWidget* buildStatusBar();
     void loadTemplate();
     void updateClipboardButtons();
+    void updateSaveButtons();
     // The closing steps: false when the design could not be stored.
     bool saveIfWanted();
 
@@ -66,6 +71,9 @@ private:
     QToolButton* cut_ = nullptr;
     QToolButton* copy_ = nullptr;
     QToolButton* paste_ = nullptr;
+    QToolButton* save_ = nullptr;
+    QToolButton* undo_ = nullptr;
+    QToolButton* redo_ = nullptr;
     QString templateId_;
     QString templateName_;
 };

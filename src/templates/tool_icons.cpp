@@ -165,6 +165,41 @@ void draw(QPainter& p, ToolIcons::Glyph glyph)
         p.drawRect(QRectF(7.5, 2.5, 6, 4));
         sheet(p, QRectF(11.5, 9.5, 9, 12));
         break;
+    case G::Save:
+        p.setPen(QPen(kInk, 1.2));
+        p.setBrush(kAccent);
+        p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 1.5, 1.5);
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(7.5, 3.5, 9, 6));
+        p.drawRect(QRectF(6.5, 13.5, 11, 7));
+        break;
+    case G::Undo:
+    case G::Redo: {
+        const bool redo = glyph == G::Redo;
+        p.save();
+        if (redo) {
+            p.translate(24, 0);
+            p.scale(-1, 1);
+        }
+        p.setPen(QPen(kAccent, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath bend;
+        bend.moveTo(7, 9);
+        bend.lineTo(14, 9);
+        bend.cubicTo(22, 9, 22, 20, 14, 20);
+        bend.lineTo(9, 20);
+        p.drawPath(bend);
+        p.setPen(QPen(kAccent.darker(130), 1));
+        p.setBrush(kAccent);
+        QPainterPath head;
+        head.moveTo(2, 9);
+        head.lineTo(9, 3.5);
+        head.lineTo(9, 14.5);
+        head.closeSubpath();
+        p.drawPath(head);
+        p.restore();
+        break;
+    }
     }
 }
 

@@ -10,7 +10,7 @@ class ToolIcons {
 public:
     enum class Glyph {
         Back, Next, Help, Select, Label, Expression, Shape, Image, ZoomIn, ZoomOut, Options, Database, Cut, Copy,
-        Paste
+        Paste, Save, Undo, Redo
     };
     static QIcon icon(Glyph glyph);
 };

@@ -118,8 +118,9 @@ TEST_F(DesignerTest, ChangedFlagFollowsEditsAndIsClearedOnLoad)
     designer->setZoom(150);  // a zoom set by the host is no edit
     EXPECT_FALSE(designer->HasChanged());
     EXPECT_EQ(flagSignals, 0);
-    designer->zoomOut();  // the zoom buttons are
-    EXPECT_TRUE(designer->HasChanged());
+    designer->zoomOut();  // nor are the zoom buttons
+    EXPECT_FALSE(designer->HasChanged());
+    EXPECT_EQ(flagSignals, 0);
     designer->newReport();
     EXPECT_FALSE(designer->HasChanged());
 }

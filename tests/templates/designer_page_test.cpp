@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <optional>
+
 namespace templates::test {
 namespace {
 
@@ -59,6 +61,8 @@ TEST_F(DesignerPageTest, OpensTheCurrentTemplateOrElseTheFirst)
 
     // Saving then goes to that first template.
     fallback->designer()->zoomIn();
+    ASSERT_TRUE(fallback->designer()->selectElement(QStringLiteral("Label1")));
+    fallback->designer()->deleteSelection();
     host->messages.answerYes();
     EXPECT_TRUE(fallback->close());
     EXPECT_EQ(report::Definition::fromJson(blobOf(first)).page.zoom, 110);
@@ -75,39 +79,107 @@ TEST_F(DesignerPageTest, ATemplateInMillimetresOpensInInches)
     EXPECT_FALSE(page->designer()->HasChanged());
 }
 
-TEST_F(DesignerPageTest, LeavingAfterAZoomClickAsksToSave)
+// Zooming is looking, not editing: it asks nothing on leaving.
+TEST_F(DesignerPageTest, LeavingAfterOnlyZoomingAsksNothing)
 {
     const QString id = addTemplate(QStringLiteral("Check"), sampleDefinition("check").toJson());
     const QByteArray stored = blobOf(id);
     host->current = id;
+    auto page = open();
+    button(*page, "btnZoomIn")->click();
+    EXPECT_FALSE(page->designer()->HasChanged());
+    EXPECT_TRUE(page->close());
+    EXPECT_TRUE(host->messages.shown().isEmpty());
+    EXPECT_EQ(blobOf(id), stored);
+}
 
-    {
-        auto page = open();
-        EXPECT_TRUE(page->close());
-        EXPECT_TRUE(host->messages.shown().isEmpty()) << "nothing changed, nothing asked";
-    }
-    {
+// "Save changes?" after an edit: Yes stores the design with its zoom, No
+// leaves the template as it was, and Cancel (or Esc, the unscripted answer)
+// keeps the page open with the edit.
+TEST_F(DesignerPageTest, SaveChangesOffersCancelAndCancelStays)
+{
+    const struct {
+        const char* name;
+        std::optional<platform::MessageBox::Button> answer;
+        bool leaves;
+        bool stored;
+    } cases[] = {
+        {"yes", platform::MessageBox::Button::Yes, true, true},
+        {"no", platform::MessageBox::Button::No, true, false},
+        {"cancel", platform::MessageBox::Button::Cancel, false, false},
+        {"esc", std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        const QString id = addTemplate(QString::fromLatin1(c.name), sampleDefinition("check").toJson());
+        const QByteArray stored = blobOf(id);
+        host->current = id;
+        host->messages.clear();
         auto page = open();
         button(*page, "btnZoomIn")->click();
-        host->messages.answerNo();
-        EXPECT_TRUE(page->close());
-        EXPECT_EQ(host->messages.texts(), QStringList{"Save changes?"});
-        EXPECT_EQ(host->messages.shown()[0].kind, platform::MessageBox::Kind::Confirmation);
-        EXPECT_EQ(blobOf(id), stored);
+        ASSERT_TRUE(page->designer()->selectElement(QStringLiteral("Label1"))) << c.name;
+        page->designer()->deleteSelection();
+        if (c.answer)
+            host->messages.answer(*c.answer);
+        EXPECT_EQ(page->close(), c.leaves) << c.name;
+        ASSERT_EQ(host->messages.shown().size(), 1) << c.name;
+        EXPECT_EQ(host->messages.shown()[0].text, "Save changes?");
+        EXPECT_EQ(host->messages.shown()[0].buttons, platform::MessageBox::Buttons::YesNoCancel) << c.name;
+        const report::Definition after = report::Definition::fromJson(blobOf(id));
+        if (c.stored) {
+            EXPECT_EQ(after.findElement(QStringLiteral("Label1")), nullptr) << c.name;
+            EXPECT_EQ(after.page.zoom, 110) << c.name;
+        } else {
+            EXPECT_EQ(blobOf(id), stored) << c.name;
+        }
+        EXPECT_EQ(page->designer()->HasChanged(), !c.leaves || !c.stored) << c.name;
     }
-    host->messages.clear();
-    {
-        auto page = open();
-        button(*page, "btnZoomIn")->click();
-        button(*page, "btnZoomIn")->click();
-        host->messages.answerYes();
-        EXPECT_TRUE(page->close());
-        EXPECT_EQ(host->messages.texts(), QStringList{"Save changes?"});
-        EXPECT_FALSE(page->designer()->HasChanged());
-    }
-    auto reopened = open();
-    EXPECT_EQ(reopened->designer()->zoom(), 120);
-    EXPECT_EQ(reopened->designer()->definition().page.title, "check");
+}
+
+// Save, Undo and Redo are on the toolbar with their usual shortcuts.
+TEST_F(DesignerPageTest, SaveUndoAndRedoCommands)
+{
+    const QString id = addTemplate(QStringLiteral("Check"), sampleDefinition("check").toJson());
+    host->current = id;
+    auto page = open();
+    QToolButton* save = button(*page, "btnSave");
+    QToolButton* undo = button(*page, "btnUndo");
+    QToolButton* redo = button(*page, "btnRedo");
+    ASSERT_TRUE(save && undo && redo);
+    EXPECT_EQ(save->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(QKeySequence::Redo));
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+
+    ASSERT_TRUE(page->designer()->selectElement(QStringLiteral("Label1")));
+    page->designer()->deleteSelection();
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(undo->isEnabled());
+    undo->click();
+    EXPECT_TRUE(page->designer()->elementNames().contains("Label1"));
+    EXPECT_TRUE(redo->isEnabled());
+    redo->click();
+    EXPECT_FALSE(page->designer()->elementNames().contains("Label1"));
+
+    save->click();
+    EXPECT_EQ(report::Definition::fromJson(blobOf(id)).findElement(QStringLiteral("Label1")), nullptr);
+    EXPECT_FALSE(page->designer()->HasChanged());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(page->close());
+    EXPECT_TRUE(host->messages.shown().isEmpty()) << "saved work asks nothing";
+}
+
+// With no template there is nowhere to keep an edit, so the page takes none.
+TEST_F(DesignerPageTest, WithoutATemplateThePageTakesNoEdits)
+{
+    auto page = open();
+    EXPECT_TRUE(page->templateID().isEmpty());
+    EXPECT_FALSE(page->designer()->isEnabled());
+    for (const char* name : {"LabelSpeedButton", "btnPaste", "btnSave", "btnZoomIn", "OptionsSpeedButton"})
+        EXPECT_FALSE(button(*page, name)->isEnabled()) << name;
+    for (const char* name : {"btnBack", "btnHelp"})
+        EXPECT_TRUE(button(*page, name)->isEnabled()) << name;
+    EXPECT_FALSE(page->findChild<QLabel*>("lblInfo")->text().isEmpty());
 }
 
 TEST_F(DesignerPageTest, AFailedSaveKeepsThePageOpen)
@@ -115,7 +187,8 @@ TEST_F(DesignerPageTest, AFailedSaveKeepsThePageOpen)
     const QString id = addTemplate(QStringLiteral("Check"), sampleDefinition("check").toJson());
     host->current = id;
     auto page = open();
-    button(*page, "btnZoomOut")->click();
+    ASSERT_TRUE(page->designer()->selectElement(QStringLiteral("Label1")));
+    page->designer()->deleteSelection();
     db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON template.template "
                            "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
     host->messages.answerYes();
