@@ -167,7 +167,8 @@ bool TfrmMain::startUp()
 {
     restoreGeometryFromSettings();
     try {
-        fillFromSeedWhenEmpty();
+        if (!fillFromSeedWhenEmpty())
+            return false;
         openDatabase();
         store::Upgrade::AlterTables(db_);
         store::Upgrade::UpdateTemplatePaperType(db_);
@@ -198,17 +199,24 @@ void TfrmMain::saveGeometryToSettings()
     Settings::setValue(kGeneral, QStringLiteral("Data"), store::DataDir());
 }
 
-void TfrmMain::fillFromSeedWhenEmpty()
+bool TfrmMain::fillFromSeedWhenEmpty()
 {
     const QString dataDir = store::DataDir();
     if (store::DataFolder::hasAnyTable(dataDir) || !store::DataFolder::hasAnyTable(store::SeedDir()))
-        return;
+        return true;
     // A folder the user named may be the wrong one: ask before filling it.
     if (store::Folders::dataDirFromCommandLine()
         && !messageBox_->confirm(QStringLiteral("The data folder %1 holds no tables.\nCreate new, empty tables there?")
-                                     .arg(QDir::toNativeSeparators(dataDir))))
-        return;
+                                     .arg(QDir::toNativeSeparators(dataDir)))) {
+        // Without tables no page can work: say so and close rather than leave an empty window.
+        messageBox_->information(QStringLiteral("Quillmere needs its tables to run, so it will close now. "
+                                                "No tables were created in %1.\nStart Quillmere again and "
+                                                "answer Yes, or name the data folder that holds your tables.")
+                                     .arg(QDir::toNativeSeparators(dataDir)));
+        return false;
+    }
     store::DataFolder::copySeed(store::SeedDir(), store::defaultTablePassword(), dataDir, Settings::tablePassword());
+    return true;
 }
 
 void TfrmMain::openDatabase()

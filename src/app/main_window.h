@@ -90,7 +90,8 @@ private:
     void buildMenu();
     void restoreGeometryFromSettings();
     void saveGeometryToSettings();
-    void fillFromSeedWhenEmpty();
+    // False when the user declined to create the tables.
+    bool fillFromSeedWhenEmpty();
     void ensureSettingRow();
     void loadConfig();
     bool askStartupPassword();

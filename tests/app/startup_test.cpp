@@ -4,6 +4,7 @@
 #include "store/schema.h"
 #include "store/table_rows.h"
 
+#include <QDir>
 #include <QFile>
 
 using store::TableRows;
@@ -42,10 +43,12 @@ TEST_F(AppFixture, NewFolderOnTheCommandLineIsFilledOnlyAfterYes)
     box.clear();
     useFolder(dataPath("no"));
     auto refused = makeWindow();
-    EXPECT_TRUE(refused->startUp()); // the window opens all the same
+    // No (or Esc) closes the program with the reason instead of opening an empty window.
+    EXPECT_FALSE(refused->startUp());
     ASSERT_EQ(box.shown().size(), 2);
-    EXPECT_EQ(box.shown()[1].kind, platform::MessageBox::Kind::Error);
-    EXPECT_TRUE(box.shown()[1].text.contains(QStringLiteral("no such table"))) << box.shown()[1].text.toStdString();
+    EXPECT_EQ(box.shown()[1].kind, platform::MessageBox::Kind::Information);
+    EXPECT_TRUE(box.shown()[1].text.contains(QStringLiteral("will close"))) << box.shown()[1].text.toStdString();
+    EXPECT_TRUE(box.shown()[1].text.contains(QDir::toNativeSeparators(dataPath("no"))));
     EXPECT_FALSE(store::DataFolder::hasAnyTable(dataPath("no")));
 }
 
