@@ -265,11 +265,11 @@ TEST_F(PagesTest, CheckOptionsBackRewritesEveryRecordsMicrAndOpensTheDesigner)
     EXPECT_EQ(host.calls, QStringList{"ShowDesigner"});
 
     host.calls.clear();
-    child<QLineEdit>(page.get(), "edtRoutingNumber")->setText(QStringLiteral("R1"));
+    child<QLineEdit>(page.get(), "edtRoutingNumber")->setText(QStringLiteral("D1"));
     child<QLineEdit>(page.get(), "edtAccountNumber")->setText(QStringLiteral("A2"));
     click(page.get(), "btnBack");
-    EXPECT_EQ(configValue("ConfigRoutingNumber").toString(), "R1");
-    EXPECT_EQ(column(QStringLiteral("MICR"), QStringLiteral("data")), (QStringList{"R1  A2  5", "R1  A2  6"}));
+    EXPECT_EQ(configValue("ConfigRoutingNumber").toString(), "D1");
+    EXPECT_EQ(column(QStringLiteral("MICR"), QStringLiteral("data")), (QStringList{"D1  A2  5", "D1  A2  6"}));
     EXPECT_EQ(host.calls, QStringList{"ShowDesigner"});
 }
 
