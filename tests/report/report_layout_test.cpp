@@ -162,7 +162,9 @@ TEST(ReportLayout, BrokenExpressionsPrintAnErrorMark)
         SCOPED_TRACE(name);
         EXPECT_TRUE(text(band, QLatin1String(name))->error);
         EXPECT_EQ(text(band, QLatin1String(name))->text, ErrorMark);
+        EXPECT_FALSE(text(band, QLatin1String(name))->problem.isEmpty()) << "the reason travels with the mark";
     }
+    EXPECT_TRUE(text(band, QStringLiteral("Unknown"))->problem.contains(QLatin1String("Payee9")));
     EXPECT_FALSE(text(band, QStringLiteral("Good"))->error);
     EXPECT_EQ(text(band, QStringLiteral("Good"))->text, QStringLiteral("10.25"));
 }
