@@ -351,7 +351,8 @@ TEST_F(DesignerPageTest, LoadingAndSavingListExpressionsThatCannotPrint)
     EXPECT_TRUE(loaded.contains(QLatin1String("element \"AmountBroken\": "))) << loaded.toStdString();
 
     host->messages.clear();
-    button(*page, "btnZoomIn")->click();
+    ASSERT_TRUE(page->designer()->selectElement(QStringLiteral("Label1")));
+    page->designer()->deleteSelection();
     host->messages.answerYes();
     EXPECT_TRUE(page->close());
     ASSERT_EQ(host->messages.shown().size(), 2);
