@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -198,8 +199,40 @@ QWidget* TfrmPreview::create(platform::PageHost& host, QWidget* parent)
     const std::optional<report::Definition> definition =
         printing::PrintTemplate::definition(host.database(), host.CurrentTemplateID());
     if (!definition)
-        return nullptr;
+        return nothingToPreview(host, parent);
     return new TfrmPreview(host, *definition, parent);
+}
+
+QWidget* TfrmPreview::nothingToPreview(platform::PageHost& host, QWidget* parent)
+{
+    // Rather than an empty window: what is missing, and the way back to where it can be mended.
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("frmPreviewNothing"));
+    auto* layout = new QVBoxLayout(page);
+    auto* text = new QLabel(QStringLiteral("There is nothing to preview: no check template is chosen.\n"
+                                           "Go Back, then choose or add a check template."),
+                            page);
+    text->setObjectName(QStringLiteral("lblNothing"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    auto* buttons = new QHBoxLayout;
+    auto* back = new QPushButton(QStringLiteral("< &Back"), page);
+    back->setObjectName(QStringLiteral("btnBack"));
+    back->setDefault(true);
+    auto* help = new QPushButton(QStringLiteral("&Help"), page);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    QObject::connect(back, &QPushButton::clicked, page, [&host] { host.ShowCheckOptions(); });
+    QObject::connect(help, &QPushButton::clicked, page, [&host] { host.showHelp(HelpTopic); });
+    buttons->addStretch(1);
+    buttons->addWidget(back);
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+    layout->addStretch(1);
+    layout->addWidget(text);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    back->setFocus();
+    return page;
 }
 
 int TfrmPreview::storedZoom()

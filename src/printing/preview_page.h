@@ -34,8 +34,10 @@ public:
     TfrmPreview(platform::PageHost& host, const report::Definition& definition, QWidget* parent = nullptr);
     ~TfrmPreview() override;
 
-    // The page for the host's current template; none when no template has that key.
+    // The page for the host's current template; when no template has that key, a page that says
+    // there is nothing to preview, with Back and Help.
     static QWidget* create(platform::PageHost& host, QWidget* parent);
+    static QWidget* nothingToPreview(platform::PageHost& host, QWidget* parent);
 
     static constexpr int HelpTopic = 18;
     static constexpr int ZoomStep = 20;

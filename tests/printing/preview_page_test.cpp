@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSettings>
@@ -369,7 +370,22 @@ TEST_F(PreviewPageTest, NoPageWithoutItsTemplate)
 {
     printing::PrintRows::MakeBlankRows(db, 1001, 1);
     host.current = QStringLiteral("NOSUCHTEMPLATE");
-    EXPECT_EQ(TfrmPreview::create(host, nullptr), nullptr);
+    {
+        // Not an empty window: it says why and leads back.
+        std::unique_ptr<QWidget> nothing(TfrmPreview::create(host, nullptr));
+        ASSERT_NE(nothing, nullptr);
+        EXPECT_EQ(dynamic_cast<TfrmPreview*>(nothing.get()), nullptr);
+        auto* text = nothing->findChild<QLabel*>(QStringLiteral("lblNothing"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->text().contains(QStringLiteral("nothing to preview")));
+        auto* back = nothing->findChild<QPushButton*>(QStringLiteral("btnBack"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->isDefault());
+        back->click();
+        nothing->findChild<QPushButton*>(QStringLiteral("btnHelp"))->click();
+        EXPECT_EQ(host.calls, QStringList{QStringLiteral("ShowCheckOptions")});
+        EXPECT_EQ(host.helpTopics, QList<int>{TfrmPreview::HelpTopic});
+    }
 
     host.current = TemplateId;
     std::unique_ptr<QWidget> page(TfrmPreview::create(host, nullptr));
