@@ -128,11 +128,21 @@ bool TemplateCommands::remove(store::Database& db, const QString& templateId)
     return store::TableRows::remove(db, kTemplate, kTemplateID, templateId) > 0;
 }
 
+bool TemplateCommands::isTemplateFile(const QString& fileName, QString* error)
+{
+    designer::ReportDesigner converter;
+    return converter.loadFromFile(fileName, error);
+}
+
 TransferResult TemplateCommands::importFile(store::Database& db, const QString& fileName, const QString& name)
 {
     TransferResult result;
     designer::ReportDesigner converter;
     result.ok = converter.loadFromFile(fileName, &result.error);
+    // A file that is no template adds nothing: an empty design under the file's name is only
+    // something to delete again.
+    if (!result.ok)
+        return result;
     result.templateId = store::NewKeyText();
     store::TableRows::insert(db, kTemplate,
                              {{kTemplateID, result.templateId},

@@ -56,8 +56,12 @@ public:
     // Deletes the template; false when there is none. config keeps its key.
     static bool remove(store::Database& db, const QString& templateId);
 
+    // Whether the designer can read the ".ctf" file; the reason in `error`
+    // when it cannot.
+    static bool isTemplateFile(const QString& fileName, QString* error = nullptr);
     // A new template named `name` from the ".ctf" file, as the designer
-    // rewrites it.
+    // rewrites it. A file the designer cannot read adds nothing (ok false,
+    // no key).
     static TransferResult importFile(store::Database& db, const QString& fileName, const QString& name);
     // True when the template exists and holds a definition.
     static bool canExport(store::Database& db, const QString& templateId);

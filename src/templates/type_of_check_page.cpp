@@ -279,12 +279,22 @@ void TfrmTypeOfCheck::miImportFromFileClick()
         if (file.isEmpty())
             return;
         TemplateCommands::setImportTemplateFolder(file);
-        // Closing the name dialog without OK still imports, under an empty name.
-        const QString name = dialogs_->templateName(host_.hostWidget(), QFileInfo(file).fileName()).value_or(QString());
-        const TransferResult result = TemplateCommands::importFile(host_.database(), file, name);
-        reopen(result.templateId);
-        if (!result.ok)
+        // Read the file before asking for a name: a file that is no template adds nothing.
+        QString error;
+        if (!TemplateCommands::isTemplateFile(file, &error)) {
+            host_.messageBox().warning(error);
+            return;
+        }
+        // Cancel or Esc in the name dialog imports nothing.
+        const std::optional<QString> name = dialogs_->templateName(host_.hostWidget(), QFileInfo(file).fileName());
+        if (!name)
+            return;
+        const TransferResult result = TemplateCommands::importFile(host_.database(), file, *name);
+        if (!result.ok) {
             host_.messageBox().warning(result.error);
+            return;
+        }
+        reopen(result.templateId);
     });
 }
 

@@ -152,7 +152,7 @@ TEST_F(TemplateCommandsTest, ExportNeedsAStoredDesignAndReportsAWriteFailure)
     EXPECT_FALSE(failed.error.isEmpty());
 }
 
-TEST_F(TemplateCommandsTest, ImportOfAnUnreadableFileStoresTheEmptyReport)
+TEST_F(TemplateCommandsTest, ImportOfAnUnreadableFileAddsNothing)
 {
     const QString file = dir.filePath(QStringLiteral("junk.ctf"));
     QFile junk(file);
@@ -160,15 +160,13 @@ TEST_F(TemplateCommandsTest, ImportOfAnUnreadableFileStoresTheEmptyReport)
     junk.write("this is no check template");
     junk.close();
 
-    const TransferResult imported = Commands::importFile(db, file, QString());
+    const int before = int(store::TableRows::count(db, QStringLiteral("template")));
+    EXPECT_FALSE(Commands::isTemplateFile(file));
+    const TransferResult imported = Commands::importFile(db, file, QStringLiteral("junk.ctf"));
     EXPECT_FALSE(imported.ok);
     EXPECT_FALSE(imported.error.isEmpty());
-    ASSERT_TRUE(Commands::find(db, imported.templateId));
-    EXPECT_EQ(nameOf(imported.templateId), "");
-    const report::Definition stored = report::Definition::fromJson(blobOf(imported.templateId));
-    EXPECT_TRUE(stored.elements.empty());
-    EXPECT_EQ(stored.page.paper, report::PaperKind::Letter);
-    EXPECT_EQ(stored.page.zoom, 100);
+    EXPECT_TRUE(imported.templateId.isEmpty());
+    EXPECT_EQ(store::TableRows::count(db, QStringLiteral("template")), before);
 }
 
 TEST_F(TemplateCommandsTest, AddMissingDefaultsAddsOnlyWhatIsMissing)

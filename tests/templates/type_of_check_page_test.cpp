@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
@@ -244,20 +245,35 @@ TEST_F(TypeOfCheckPageTest, ExportAndImportThroughFiles)
     EXPECT_EQ(host->current, id);
     EXPECT_EQ(TemplateCommands::importTemplateFolder(), QFileInfo(file).absolutePath() + u'/');
 
-    // The import starts in the folder of the export; closing the name dialog still imports.
+    // The import starts in the folder of the export; closing the name dialog imports nothing.
     dialogs->files.enqueue(file);
     trigger(*page, "miImportFromFile");
     EXPECT_EQ(dialogs->folders.last(), QFileInfo(file).absolutePath() + u'/');
     EXPECT_EQ(dialogs->namesOffered.last(), "payroll.ctf");
-    ASSERT_EQ(templateCount(), 3);
-    EXPECT_EQ(selectedName(*page), "");
-    EXPECT_EQ(report::Definition::fromJson(blobOf(page->selectedTemplateID())), sampleDefinition("payroll", 120));
+    EXPECT_EQ(templateCount(), 2);
 
     dialogs->files.enqueue(file);
     dialogs->names.enqueue(QStringLiteral("Payroll again"));
     trigger(*page, "miImportFromFile");
+    ASSERT_EQ(templateCount(), 3);
     EXPECT_EQ(selectedName(*page), "Payroll again");
+    EXPECT_EQ(report::Definition::fromJson(blobOf(page->selectedTemplateID())), sampleDefinition("payroll", 120));
     EXPECT_TRUE(host->messages.shown().isEmpty());
+
+    // A file that is no template: a warning, no name asked, nothing added.
+    const QString junk = dir.filePath(QStringLiteral("junk.ctf"));
+    {
+        QFile out(junk);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("this is no check template");
+    }
+    const int offered = int(dialogs->namesOffered.size());
+    dialogs->files.enqueue(junk);
+    trigger(*page, "miImportFromFile");
+    EXPECT_EQ(templateCount(), 3);
+    EXPECT_EQ(dialogs->namesOffered.size(), offered);
+    ASSERT_EQ(host->messages.shown().size(), 1);
+    EXPECT_EQ(host->messages.shown()[0].kind, platform::MessageBox::Kind::Warning);
 }
 
 TEST_F(TypeOfCheckPageTest, DefaultTemplateCommands)
