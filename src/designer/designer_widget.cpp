@@ -221,9 +221,12 @@ void ReportDesigner::Private::insertElement(ElementKind kind, report::BandKind b
     // Place it above what is already there.
     for (const Element& other : def().elements)
         e.z = std::max(e.z, other.z + 1);
-    // The element is inserted even when its dialog is cancelled: the user drew it, and it keeps
-    // the defaults, as a new element does in any drawing program.
-    runPropertyDialog(e);
+    // Cancel in the new element's dialog takes the insertion back: nothing is added, and the
+    // mode returns to Select as after an insertion.
+    if (!runPropertyDialog(e)) {
+        q->setMode(Mode::Select);
+        return;
+    }
     e.id = document->takeElementId();
     undoStack->push(new AddElementsCommand(document, {e}, ReportDesigner::tr("Insert %1").arg(e.name)));
     q->setMode(Mode::Select);

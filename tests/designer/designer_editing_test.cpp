@@ -105,13 +105,18 @@ TEST_F(DesignerTest, InsertOutsideEveryBandAddsNothing)
     EXPECT_EQ(designer->mode(), Mode::InsertLabel);
 }
 
-TEST_F(DesignerTest, CancelledDialogStillInsertsTheDrawnElement)
+// Cancel in a new element's dialog takes the insertion back, for every kind of element.
+TEST_F(DesignerTest, CancelledDialogOfANewElementInsertsNothing)
 {
     cancelDialogs = true;
-    designer->setMode(Mode::InsertLabel);
-    click(*designer, at(*designer, 60, 60));
-    ASSERT_EQ(designer->definition().elements.size(), 1u);
-    EXPECT_EQ(designer->definition().elements.front().text, "Label1");
+    for (Mode mode : {Mode::InsertLabel, Mode::InsertExpression, Mode::InsertShape, Mode::InsertImage}) {
+        designer->setMode(mode);
+        click(*designer, at(*designer, 60, 60));
+        EXPECT_TRUE(designer->definition().elements.empty()) << int(mode);
+        EXPECT_FALSE(designer->HasChanged()) << int(mode);
+        EXPECT_EQ(designer->undoStack()->count(), 0) << int(mode);
+        EXPECT_EQ(designer->mode(), Mode::Select) << int(mode);
+    }
 }
 
 TEST_F(DesignerTest, MouseDragMovesOnTheGridAsOneUndoStep)
