@@ -4,6 +4,8 @@
 #include "store/table_rows.h"
 #include "text/money.h"
 
+#include <algorithm>
+
 namespace checkdata {
 
 CheckDataModel::CheckDataModel(store::Database& db, const QLocale& locale, QObject* parent)
@@ -15,31 +17,57 @@ CheckDataModel::CheckDataModel(store::Database& db, const QLocale& locale, QObje
 void CheckDataModel::reload()
 {
     beginResetModel();
-    rows_.clear();
-    store::Statement q = db_.prepare(QStringLiteral(
-        "SELECT DataID, Print, CheckNo, CheckDate, Payee1, Memo1, Amount, AmountInWords FROM data "
-        "ORDER BY CheckNo, rowid"));
-    while (q.next()) {
-        Row r;
-        r.id = q.columnText(0);
-        r.print = q.columnBool(1);
-        r.hasCheckNo = !q.isNull(2);
-        r.checkNo = q.columnInt(2);
-        if (!q.isNull(3))
-            r.date = q.columnDate(3);
-        r.payee = q.columnText(4);
-        r.memo = q.columnText(5);
-        r.hasAmount = !q.isNull(6);
-        r.amount = q.columnInt64(6);
-        r.words = q.columnText(7);
-        rows_.push_back(std::move(r));
-    }
+    rowIds_.clear();
+    blocks_.clear();
+    store::Statement q = db_.prepare(QStringLiteral("SELECT rowid FROM data ORDER BY CheckNo, rowid"));
+    while (q.next())
+        rowIds_.push_back(q.columnInt64(0));
     endResetModel();
+}
+
+const CheckDataModel::Row& CheckDataModel::row(int index) const
+{
+    const int block = index / kBlock;
+    auto it = blocks_.find(block);
+    if (it == blocks_.end()) {
+        const int first = block * kBlock;
+        const int count = std::min<int>(kBlock, int(rowIds_.size()) - first);
+        QString sql = QStringLiteral(
+            "SELECT rowid, DataID, Print, CheckNo, CheckDate, Payee1, Memo1, Amount, AmountInWords FROM data "
+            "WHERE rowid IN (");
+        for (int i = 0; i < count; ++i)
+            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        sql += u')';
+        store::Statement q = db_.prepare(sql);
+        for (int i = 0; i < count; ++i)
+            q.bind(i + 1, rowIds_[size_t(first + i)]);
+        QHash<qint64, Row> byId;
+        while (q.next()) {
+            Row r;
+            r.id = q.columnText(1);
+            r.print = q.columnBool(2);
+            r.hasCheckNo = !q.isNull(3);
+            r.checkNo = q.columnInt(3);
+            if (!q.isNull(4))
+                r.date = q.columnDate(4);
+            r.payee = q.columnText(5);
+            r.memo = q.columnText(6);
+            r.hasAmount = !q.isNull(7);
+            r.amount = q.columnInt64(7);
+            r.words = q.columnText(8);
+            byId.insert(q.columnInt64(0), std::move(r));
+        }
+        std::vector<Row> rows(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            rows[size_t(i)] = byId.value(rowIds_[size_t(first + i)]);
+        it = blocks_.insert(block, std::move(rows));
+    }
+    return (*it)[size_t(index % kBlock)];
 }
 
 int CheckDataModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(rowIds_.size());
 }
 
 int CheckDataModel::columnCount(const QModelIndex& parent) const
@@ -49,9 +77,9 @@ int CheckDataModel::columnCount(const QModelIndex& parent) const
 
 QVariant CheckDataModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(rows_.size()))
+    if (!index.isValid() || index.row() >= int(rowIds_.size()))
         return {};
-    const Row& r = rows_[size_t(index.row())];
+    const Row& r = row(index.row());
     if (index.column() == Print) {
         if (role == Qt::CheckStateRole)
             return r.print ? Qt::Checked : Qt::Unchecked;
@@ -98,7 +126,7 @@ bool CheckDataModel::setData(const QModelIndex& index, const QVariant& value, in
 {
     if (!index.isValid() || index.column() != Print || role != Qt::CheckStateRole)
         return false;
-    Row& r = rows_[size_t(index.row())];
+    Row& r = const_cast<Row&>(row(index.row()));
     const bool print = value.toInt() == Qt::Checked;
     // Saved at once: a tick the user sees is a tick the next page prints.
     store::TableRows::update(db_, QStringLiteral("data"), QStringLiteral("DataID"), r.id,
@@ -108,17 +136,19 @@ bool CheckDataModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
-QString CheckDataModel::dataId(int row) const
+QString CheckDataModel::dataId(int index) const
 {
-    return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].id : QString();
+    return index >= 0 && index < int(rowIds_.size()) ? row(index).id : QString();
 }
 
 int CheckDataModel::rowOf(const QString& dataId) const
 {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].id == dataId)
-            return int(i);
-    return -1;
+    store::Statement q = db_.prepare(QStringLiteral("SELECT rowid FROM data WHERE DataID = ?"));
+    q.bind(1, dataId);
+    if (!q.next())
+        return -1;
+    const auto it = std::find(rowIds_.begin(), rowIds_.end(), q.columnInt64(0));
+    return it == rowIds_.end() ? -1 : int(it - rowIds_.begin());
 }
 
 QList<int> CheckDataModel::columnShares()

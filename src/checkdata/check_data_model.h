@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -14,9 +15,10 @@ class Database;
 namespace checkdata {
 
 // The list of the check data page: every `data` record in check-number order, seven columns
-// (Print, Check No, Date, Payee, Memo, Amount, Amount In Words). Only the shown columns and the
-// key are read, in one statement, so that a table of a hundred thousand records opens at about
-// the speed of the bare SELECT. The Print column is a check box whose change is saved at once.
+// (Print, Check No, Date, Payee, Memo, Amount, Amount In Words). Opening reads only the order of
+// the rows (their row ids, from the check number index); the shown values are read a block of
+// rows at a time when the view first asks for them, so a table of a hundred thousand records
+// opens and scrolls without a pause. The Print column is a check box whose change is saved at once.
 class CheckDataModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -55,9 +57,13 @@ private:
         QString words;
     };
 
+    static constexpr int kBlock = 256;
+    const Row& row(int index) const;
+
     store::Database& db_;
     QLocale locale_;
-    std::vector<Row> rows_;
+    std::vector<qint64> rowIds_;
+    mutable QHash<int, std::vector<Row>> blocks_;
 };
 
 } // namespace checkdata
