@@ -2,6 +2,7 @@
 
 #include "checkdata/check_records.h"
 #include "platform/message_box.h"
+#include "report/micr_font.h"
 #include "store/folders.h"
 #include "text/money.h"
 #include "text/numwords.h"
@@ -36,7 +37,8 @@ QLineEdit* edit(const QString& name, int maxLength, QWidget* parent)
 
 QFont micrFont(const QFont& base)
 {
-    QFont f(QStringLiteral("GnuMICR"));
+    report::loadMicrFont();
+    QFont f(report::micrFontFamily());
     f.setPointSizeF(base.pointSizeF() * 1.5);
     return f;
 }
