@@ -113,6 +113,11 @@ TfrmData::TfrmData(platform::PageHost& host, QWidget* parent)
     gridData->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     gridData->setContextMenuPolicy(Qt::CustomContextMenu);
     gridData->installEventFilter(new EnterFilter(this));
+    // The list's cells and titles at 9 points; Qt scales points to the monitor's resolution.
+    QFont listFont = gridData->font();
+    listFont.setPointSize(9);
+    gridData->setFont(listFont);
+    gridData->horizontalHeader()->setFont(listFont);
     platform::FitGridColumns(gridData, checkdata::CheckDataModel::columnShares());
 
     PopupMenu1 = new QMenu(this);
