@@ -54,8 +54,12 @@ public:
 
 private:
     std::vector<SearchRecord> records_;
-    std::vector<QString> texts_;  // the folded texts of every record, one after the other
-    std::vector<int> firstText_;  // where each record's texts start in texts_, and one past the last
+    // The folded texts of every record, one after the other, each followed by
+    // a NUL; recordStart_[r] is where record r's texts begin (one more entry
+    // closes the last record). One buffer keeps a keystroke free of
+    // allocations and lets a plain piece of text be found with one scan.
+    QString texts_;
+    std::vector<qsizetype> recordStart_;
 };
 
 // The DataID of every record of `data` that the search dialog lists when its box holds `typed`,

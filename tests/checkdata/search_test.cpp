@@ -78,8 +78,16 @@ TEST_F(MatchingRecordsTest, ListsTheRecordsWhoseTextsMatchInCheckNumberOrder)
         {"x__y", {}},
         {"nothing like it", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(matchingRecords(db, QString::fromUtf8(c.typed)), c.expected) << c.typed;
+    // The open dialog narrows a snapshot read once; it must list the same records.
+    const CheckDataSearch snapshot(db);
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(matchingRecords(db, typed), c.expected) << c.typed;
+        QStringList listed;
+        for (int r : snapshot.matching(typed))
+            listed << snapshot.records()[r].dataId;
+        EXPECT_EQ(listed, c.expected) << "snapshot: " << c.typed;
+    }
 }
 
 TEST_F(CheckDataFixture, RecordsWithoutAnyTextAreNeverListed)
