@@ -1,7 +1,7 @@
 #include "checkdata/search.h"
 #include "store/data_folder.h"
 #include "store/database.h"
-#include "store/money.h"
+#include "text/money.h"
 #include "store/statement.h"
 #include "store/transaction.h"
 
@@ -40,7 +40,7 @@ struct Folder {
             q.bind(3, QDate(2020, 1, 1).addDays(i % 1500));
             q.bind(4, QString::fromLatin1(names[i % 6]) + u' ' + QString::number(i % 97));
             q.bind(5, QString::fromLatin1(memos[i % 6]));
-            q.bind(6, store::Money::fromUnits(qint64(i % 50000) * 125));
+            q.bind(6, text::Money::fromUnits(qint64(i % 50000) * 125));
             q.bind(7, QStringLiteral("One hundred and twenty-five dollars and 00/100"));
             q.exec();
         }

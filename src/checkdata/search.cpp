@@ -151,7 +151,7 @@ void appendTexts(QString& out, const SearchRecord& r, bool fold)
         out += QChar(0);
     }
     if (r.amount) {
-        out += r.amount->toString(0);
+        out += r.amount->toShortString();
         out += QChar(0);
     }
     if (r.checkDate.isValid()) {
@@ -201,7 +201,7 @@ void readSearchFields(const store::Statement& q, SearchRecord& r)
     r.checkDate = q.isNull(2) ? QDate() : isoDate(q.columnText(2));
     r.payee1 = q.columnText(3);
     r.memo1 = q.columnText(4);
-    r.amount = q.isNull(5) ? std::nullopt : std::optional<store::Money>(q.columnMoney(5));
+    r.amount = q.isNull(5) ? std::nullopt : std::optional<text::Money>(q.columnMoney(5));
 }
 
 } // namespace

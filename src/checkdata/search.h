@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/money.h"
+#include "text/money.h"
 
 #include <QDate>
 #include <QString>
@@ -22,7 +22,7 @@ struct SearchRecord {
     QDate checkDate; // invalid when the record has no date
     QString payee1;
     QString memo1;
-    std::optional<store::Money> amount;
+    std::optional<text::Money> amount;
     QString amountInWords;
 };
 

@@ -64,7 +64,7 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     case Payee1: return r.payee1;
     case Memo1: return r.memo1;
     case Amount:
-        return r.amount ? locale.toCurrencyString(double(r.amount->units()) / store::Money::kScale) : QString();
+        return r.amount ? r.amount->toCurrencyString(locale) : QString();
     case AmountInWords: return r.amountInWords;
     default: return {};
     }

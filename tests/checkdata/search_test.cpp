@@ -8,7 +8,7 @@ namespace {
 
 QVariant money(const char* text)
 {
-    return QVariant::fromValue(*store::Money::parse(QString::fromLatin1(text)));
+    return QVariant::fromValue(*text::Money::parse(QString::fromLatin1(text)));
 }
 
 class MatchingRecordsTest : public CheckDataFixture {
@@ -104,7 +104,7 @@ TEST(SearchTexts, GivesEveryFieldItsSearchedForm)
     SearchRecord r;
     EXPECT_TRUE(searchTexts(r).isEmpty());
     r.checkNo = -7;
-    r.amount = store::Money::parse(u"-0.5");
+    r.amount = text::Money::parse(u"-0.5");
     r.checkDate = QDate(987, 11, 2);
     r.payee1 = QStringLiteral("  ");
     EXPECT_EQ(searchTexts(r), (QStringList{"  ", "-7", "-0.5", "11/2/987", "2/11/987", "987/11/2", "987-11-2"}));
