@@ -8,3 +8,8 @@ quillmere_add_test(checkdata_search_tests
 quillmere_add_test(checkdata_search_dialog_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/search_dialog_test.cpp ${CMAKE_CURRENT_LIST_DIR}/checkdata_fixture.h
   LIBS quillmere_checkdata_ui Qt6::Test)
+
+# The search and the pick lists reached from the check data page and its record dialog.
+quillmere_add_test(checkdata_page_search_pick_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/page_search_pick_test.cpp ${CMAKE_CURRENT_LIST_DIR}/checkdata_fixture.h
+  LIBS quillmere_checkdata_ui Qt6::Test)
