@@ -30,6 +30,7 @@ protected:
     {
         PrintingFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        GlobalNumWords.SetUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         host = std::make_unique<testsupport::RecordingPageHost>(db);
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
@@ -101,6 +102,7 @@ TEST_F(DataPageTest, AUserAddsEditsMarksAndPrintsChecks)
     EXPECT_EQ(shown(*page, 0, checkdata::CheckDataModel::Amount), QStringLiteral("$1,234.50"));
     EXPECT_EQ(shown(*page, 2, checkdata::CheckDataModel::CheckNo), QStringLiteral("102"));
     const QString words = store::TableRows::first(db, QStringLiteral("data"))->value(QStringLiteral("AmountInWords")).toString();
+    EXPECT_TRUE(words.startsWith(QStringLiteral("One Thousand, Two Hundred"))) << words.toStdString();
     EXPECT_EQ(words, GlobalNumWords.EMoney(1234.5, store::EuroCurrency()));
 
     // A value that does not convert keeps the dialog open and names the field.
