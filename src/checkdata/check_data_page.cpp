@@ -3,6 +3,8 @@
 #include "checkdata/check_data_model.h"
 #include "checkdata/check_record_dialog.h"
 #include "checkdata/check_records.h"
+#include "checkdata/pick_list_dialog.h"
+#include "checkdata/search_dialog.h"
 #include "platform/fit_grid_columns.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
@@ -28,6 +30,16 @@
 namespace {
 
 const QString kSelectMany = QStringLiteral("You can hold Ctrl and click to select multiple checks.");
+
+checkdata::PickLines toPickLines(const QStringList& lines)
+{
+    return {lines.value(0), lines.value(1), lines.value(2), lines.value(3)};
+}
+
+QStringList fromPickLines(const checkdata::PickLines& lines)
+{
+    return QStringList(lines.begin(), lines.end());
+}
 
 QPushButton* toolButton(const QString& name, const QString& hint, const QString& themeIcon,
                         QStyle::StandardPixmap fallback, QWidget* parent)
@@ -212,6 +224,17 @@ void TfrmData::guarded(const std::function<void()>& command)
 
 int TfrmData::showDialog(TfrmDataDlg& dialog)
 {
+    // The pick lines fill the dialog's boxes only; the record is saved with the rest of it on Ok.
+    connect(&dialog, &TfrmDataDlg::payeePickRequested, &dialog, [this, &dialog](const QStringList& lines) {
+        checkdata::PickLines picked = toPickLines(lines);
+        if (checkdata::pickPayee(host_.database(), host_.messageBox(), picked, &dialog))
+            dialog.setPayeeLines(fromPickLines(picked));
+    });
+    connect(&dialog, &TfrmDataDlg::memoPickRequested, &dialog, [this, &dialog](const QStringList& lines) {
+        checkdata::PickLines picked = toPickLines(lines);
+        if (checkdata::pickMemo(host_.database(), host_.messageBox(), picked, &dialog))
+            dialog.setMemoLines(fromPickLines(picked));
+    });
     return runDialog_ ? runDialog_(dialog) : dialog.exec();
 }
 
@@ -339,7 +362,13 @@ void TfrmData::btnSearchClick()
                                                 "Use the plus button to add check records."));
         return;
     }
-    emit searchRequested(currentId());
+    QString chosen;
+    guarded([&] {
+        chosen = checkdata::searchCheckData(host_.database(), currentId(), host_.hostWidget(),
+                                            [this](int topic) { host_.showHelp(topic); });
+    });
+    if (!chosen.isEmpty())
+        makeCurrent(chosen);
 }
 
 void TfrmData::ImportData1Click()

@@ -56,9 +56,10 @@ public slots:
     void miUncheckPrintSelectedClick();
     void miCheckPrintAllClick();
     void miUncheckPrintAllClick();
-    // The search dialog and the import wizard come with their own windows; until then these
-    // say what they can and change nothing.
+    // The search dialog; the record chosen there becomes current.
     void btnSearchClick();
+    // The import wizard comes with its own window; until then this says what it can and
+    // changes nothing.
     void ImportData1Click();
     void ExportCheckData1Click();
     void btnNextClick();
@@ -68,8 +69,6 @@ public slots:
     void reloadList();
 
 signals:
-    // Search on a non-empty list; a search dialog connects here and calls makeCurrent.
-    void searchRequested(const QString& currentDataId);
     // Import chosen in the popup; the import wizard connects here and calls reloadList.
     void importRequested();
 

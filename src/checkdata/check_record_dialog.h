@@ -34,14 +34,14 @@ public:
     void accept() override;
 
 public slots:
-    // The pick buttons of the payee and memo lines; the pick lists come with their own dialogs.
+    // The pick buttons of the payee and memo lines; whoever shows the dialog runs the pick lists.
     void btnPayeeClick();
     void btnMemoClick();
     void btnCreateAmountInWordsClick();
 
 signals:
-    // Asked for by the pick buttons; a pick list connects here and fills the lines with
-    // setPayeeLines / setMemoLines.
+    // Asked for by the pick buttons; the check data page runs the pick list here and fills the
+    // lines with setPayeeLines / setMemoLines.
     void payeePickRequested(const QStringList& lines);
     void memoPickRequested(const QStringList& lines);
 
