@@ -179,7 +179,7 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     prgCount_ = new QProgressBar(panel);
     prgCount_->setObjectName(QStringLiteral("prgCount"));
     prgCount_->setFormat(QStringLiteral("Counting pages: %p%"));
-    prgCount_->setMaximumWidth(220);
+    prgCount_->setMinimumWidth(prgCount_->fontMetrics().horizontalAdvance(QStringLiteral("Counting pages: 100%")) + 40);
     prgCount_->setVisible(false);
     bar->addWidget(prgCount_);
     btnCancelCount_ = addButton("btnCancelCount", QStringLiteral("Cancel"), QIcon(),
