@@ -218,3 +218,58 @@ TEST(ReportLayout, ShapesAndImagesBecomePrimitives)
     EXPECT_DOUBLE_EQ(std::get<RectItem>(items[1]).cornerRadius, 0.1);
     EXPECT_EQ(std::get<LineItem>(items[2]).from, QPointF(1.5, 0.95));
 }
+
+TEST(ReportLayout, PagesLaidOutAgainMatchTheWholeRun)
+{
+    // Title, summary on its own page, a band that grows with its text and a sort: every page laid
+    // out on its own, from where the counting found it to start, is the page of a whole run.
+    Definition d = checkPages();
+    d.page.lastPageFooter = false;
+    d.band(B::Title) = Band{true, 1.0};
+    d.band(B::Summary) = Band{true, 2.0};
+    d.addElement(textElement(QStringLiteral("Total"), ElementKind::Label, B::Summary, QStringLiteral("End")));
+    Element grows = textElement(QStringLiteral("Payee"), ElementKind::Expression, B::Detail,
+                                QStringLiteral("IF(CheckNo = 1003, 'a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl', PayeeCalc4)"),
+                                QRectF(4.0, 0.1, 3.0, 0.25));
+    grows.style.autoSize = true;
+    grows.style.wordWrap = true;
+    d.addElement(grows);
+    d.dataset.sortField = QStringLiteral("CheckNo");
+    d.dataset.sortDescending = true;
+    const auto rows = reporttest::checkRows(8);
+    const QDateTime now(QDate(2024, 1, 2), QTime(9, 0));
+
+    const PageCollector whole = run(d, rows);
+    for (const int steps : {1, 3, 1000}) {
+        SCOPED_TRACE(steps);
+        PagedLayout paged(d, rows, now);
+        while (!paged.count(steps)) {
+        }
+        ASSERT_EQ(paged.pageCount(), int(whole.pages.size()));
+        PageCollector again;
+        for (int n = 1; n <= paged.pageCount(); ++n)
+            again.pages.push_back(paged.page(n));
+        EXPECT_EQ(details(again), details(whole));
+        for (size_t n = 0; n < whole.pages.size(); ++n) {
+            EXPECT_EQ(kinds(again.pages[n]), kinds(whole.pages[n])) << n;
+            EXPECT_EQ(again.pages[n].bands.back().area, whole.pages[n].bands.back().area) << n;
+        }
+        // Streaming the whole report gives the same pages again.
+        PageCollector streamed;
+        EXPECT_EQ(paged.run(streamed), paged.pageCount());
+        EXPECT_EQ(details(streamed), details(whole));
+    }
+
+    // Counting stopped early keeps the pages counted whole, and a stream ends with them.
+    PagedLayout cut(d, rows, now);
+    cut.count(5);
+    cut.stopCounting();
+    EXPECT_TRUE(cut.cutShort());
+    ASSERT_GE(cut.pageCount(), 1);
+    ASSERT_LT(cut.pageCount(), int(whole.pages.size()));
+    PageCollector streamed;
+    EXPECT_EQ(cut.run(streamed), cut.pageCount());
+    auto kept = details(whole);
+    kept.resize(size_t(cut.pageCount()));
+    EXPECT_EQ(details(streamed), kept);
+}
