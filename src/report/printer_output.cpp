@@ -75,9 +75,10 @@ void applyPrinterSettings(QPrinter& printer, const PageSetup& setup)
                                                                             : QPageLayout::Portrait);
 }
 
-void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage)
+namespace {
+
+void printRange(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, int fromPage, int toPage)
 {
-    const int count = int(pages.size());
     const int from = std::max(1, fromPage);
     const int to = toPage <= 0 ? count : std::min(toPage, count);
     if (from > to)
@@ -96,21 +97,40 @@ void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage,
     if (collate || copies == 1) {
         for (int c = 0; c < copies; ++c)
             for (int p = from; p <= to; ++p)
-                printOne(printer, painter, pages[size_t(p - 1)], first);
+                printOne(printer, painter, pageAt(p), first);
     } else {
-        for (int p = from; p <= to; ++p)
+        for (int p = from; p <= to; ++p) {
+            const Page page = pageAt(p);
             for (int c = 0; c < copies; ++c)
-                printOne(printer, painter, pages[size_t(p - 1)], first);
+                printOne(printer, painter, page, first);
+        }
     }
     painter.end();
 }
 
-void printPages(QPrinter& printer, const std::vector<Page>& pages)
+void printWithDialogRange(QPrinter& printer, int count, const std::function<Page(int)>& pageAt)
 {
     if (printer.printRange() == QPrinter::PageRange)
-        printPages(printer, pages, printer.fromPage(), printer.toPage());
+        printRange(printer, count, pageAt, printer.fromPage(), printer.toPage());
     else
-        printPages(printer, pages, 1, 0);
+        printRange(printer, count, pageAt, 1, 0);
+}
+
+} // namespace
+
+void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage)
+{
+    printRange(printer, int(pages.size()), [&pages](int n) { return pages[size_t(n - 1)]; }, fromPage, toPage);
+}
+
+void printPages(QPrinter& printer, const std::vector<Page>& pages)
+{
+    printWithDialogRange(printer, int(pages.size()), [&pages](int n) { return pages[size_t(n - 1)]; });
+}
+
+void printPages(QPrinter& printer, int count, const std::function<Page(int)>& pageAt)
+{
+    printWithDialogRange(printer, count, pageAt);
 }
 
 } // namespace report
