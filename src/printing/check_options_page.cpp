@@ -10,6 +10,7 @@
 #include "report/micr_font.h"
 #include "report/micr_line.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +182,45 @@ void TfrmCheckOptions::post()
     for (const BoundEdit& b : edits_)
         values.insert(b.field, b.edit->text().isEmpty() ? QVariant() : QVariant(b.edit->text()));
     printing::ConfigRow::write(host_.database(), values);
+}
+
+bool TfrmCheckOptions::hasUnpostedInput()
+{
+    const QVariantMap config = printing::ConfigRow::read(host_.database());
+    for (const BoundEdit& b : edits_)
+        if (b.edit->text() != printing::ConfigRow::text(config, b.field))
+            return true;
+    return false;
+}
+
+void TfrmCheckOptions::closeEvent(QCloseEvent* event)
+{
+    // Back and Next post before they leave; only closing the window can drop what was typed.
+    bool leave = true;
+    try {
+        if (hasUnpostedInput()) {
+            switch (host_.messageBox().ask(QStringLiteral("Save changes?"))) {
+            case platform::MessageBox::Button::Yes:
+                leave = micrNumbersPrintable();
+                if (leave) {
+                    post();
+                    const QVariantMap config = printing::ConfigRow::read(host_.database());
+                    printing::PrintRows::RewriteDataMicr(host_.database(), printing::ConfigRow::text(config, kRouting),
+                                                         printing::ConfigRow::text(config, kAccount));
+                }
+                break;
+            case platform::MessageBox::Button::No: break;
+            default: leave = false; break;
+            }
+        }
+    } catch (const std::exception& e) {
+        host_.messageBox().error(QString::fromUtf8(e.what()));
+        leave = false;
+    }
+    if (leave)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool TfrmCheckOptions::micrNumbersPrintable()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QCloseEvent;
+
 #include <vector>
 
 class QLabel;
@@ -22,7 +24,13 @@ public:
 
     static constexpr int HelpTopic = 34;
 
+protected:
+    // Closing the window with typed, unposted input asks "Save changes?";
+    // Cancel (or Esc) keeps the page.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool hasUnpostedInput();
     struct BoundEdit {
         QLineEdit* edit;
         QString field;

@@ -327,6 +327,43 @@ TEST_F(PagesTest, CheckOptionsBackRewritesEveryRecordsMicrAndOpensTheDesigner)
     EXPECT_EQ(host.calls, QStringList{"ShowDesigner"});
 }
 
+// Closing the window with typed input asks first; Cancel and Esc keep the page and the text.
+TEST_F(PagesTest, CheckOptionsAskBeforeClosingDropsTypedInput)
+{
+    {
+        auto page = std::make_unique<TfrmCheckOptions>(host);
+        page->show();
+        EXPECT_TRUE(page->close());
+        EXPECT_TRUE(host.messages.shown().isEmpty()) << "nothing typed, nothing asked";
+    }
+    const struct {
+        const char* name;
+        std::optional<platform::MessageBox::Button> answer;
+        bool closes;
+        bool stored;
+    } cases[] = {
+        {"yes", platform::MessageBox::Button::Yes, true, true},
+        {"no", platform::MessageBox::Button::No, true, false},
+        {"cancel", platform::MessageBox::Button::Cancel, false, false},
+        {"esc", std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        setConfig({{QStringLiteral("ConfigPersonalInfo1"), QStringLiteral("Old Holder")}});
+        host.messages.clear();
+        auto page = std::make_unique<TfrmCheckOptions>(host);
+        page->show();
+        auto* edit = child<QLineEdit>(page.get(), "edtConfigPersonalInfo1");
+        edit->setText(QStringLiteral("Zoë Ünal-Øster"));
+        if (c.answer)
+            host.messages.answer(*c.answer);
+        EXPECT_EQ(page->close(), c.closes) << c.name;
+        EXPECT_EQ(host.messages.texts(), QStringList{"Save changes?"}) << c.name;
+        EXPECT_EQ(host.messages.shown()[0].buttons, platform::MessageBox::Buttons::YesNoCancel);
+        EXPECT_EQ(configValue("ConfigPersonalInfo1").toString(), c.stored ? "Zoë Ünal-Øster" : "Old Holder") << c.name;
+        EXPECT_EQ(edit->text(), "Zoë Ünal-Øster") << c.name;
+    }
+}
+
 TEST_F(PagesTest, DatabaseErrorsAreShownAndThePageStays)
 {
     auto page = std::make_unique<TfrmCheckOptions>(host);
