@@ -85,7 +85,11 @@ void TfrmMain::miBackupExecute()
 
 void TfrmMain::miRestoreExecute()
 {
-    if (!messageBox_->confirm(QStringLiteral("Are you sure you want to restore the database from a backup?")))
+    // Say what is lost before it is: the question defaults to No.
+    if (!messageBox_->confirm(QStringLiteral("Are you sure you want to restore the database from a backup?\n\n"
+                                             "Restore replaces all check records, templates and settings in %1 "
+                                             "with those in the backup.")
+                                  .arg(QDir::toNativeSeparators(store::DataDir()))))
         return;
     if (!closePage())
         return;

@@ -263,9 +263,12 @@ void TfrmTypeOfCheck::miDeleteTemplateClick()
             return;
         const int row = TemplateGrid::currentRow(gridSelectCheckTemplate_);
         const QString key = selectedTemplateID();
-        if (!TemplateCommands::find(host_.database(), key))
+        const std::optional<TemplateEntry> entry = TemplateCommands::find(host_.database(), key);
+        if (!entry)
             return;
-        if (!host_.messageBox().confirm(QStringLiteral("Are you sure you want to delete this check template?")))
+        if (!host_.messageBox().confirm(QStringLiteral("Are you sure you want to delete this check template?\n\n"
+                                                       "The template \"%1\" and its design are deleted for good.")
+                                            .arg(entry->name)))
             return;
         TemplateCommands::remove(host_.database(), key);
         reopenAtRow(row);

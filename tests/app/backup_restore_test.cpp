@@ -302,6 +302,14 @@ TEST(BackupFolder, RememberedFolderOrProgramFolder)
 // The menu commands, with the file dialogs answered by the test.
 namespace {
 
+// The restore question names the data folder whose contents it replaces.
+QString restoreQuestion()
+{
+    return QStringLiteral("Are you sure you want to restore the database from a backup?\n\nRestore replaces all check "
+                          "records, templates and settings in %1 with those in the backup.")
+        .arg(QDir::toNativeSeparators(store::DataDir()));
+}
+
 class ScriptedFileDialogs : public BackupFileDialogs {
 public:
     QString saveFileName(QWidget*, const QString& folder, const QString& proposedPath) override
@@ -411,7 +419,7 @@ TEST_F(BackupCommandTest, CancelledOrRefusedCommandsChangeNothing)
     EXPECT_EQ(folderContents(dataPath()), before);
     EXPECT_EQ(box.texts(), QStringList({QStringLiteral("Proceed with database backup?"),
                                         QStringLiteral("Proceed with database backup?"),
-                                        QStringLiteral("Are you sure you want to restore the database from a backup?")}));
+                                        restoreQuestion()}));
 }
 
 TEST_F(BackupCommandTest, RestorePutsTheBackupBackOrSaysWhyNot)
@@ -427,7 +435,7 @@ TEST_F(BackupCommandTest, RestorePutsTheBackupBackOrSaysWhyNot)
 
     box.answerYes();
     window->miRestoreExecute();
-    EXPECT_EQ(box.texts(), QStringList({QStringLiteral("Are you sure you want to restore the database from a backup?"),
+    EXPECT_EQ(box.texts(), QStringList({restoreQuestion(),
                                         QStringLiteral("Finished restoring to ") + store::DataDir()}));
     EXPECT_EQ(window->windowTitle().left(9), QStringLiteral("Quillmere"));
     ASSERT_TRUE(window->database().isOpen());

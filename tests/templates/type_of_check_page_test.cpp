@@ -207,7 +207,9 @@ TEST_F(TypeOfCheckPageTest, DeleteAsksFirst)
 
     host->messages.answerNo();
     trigger(*page, "miDeleteTemplate");
-    EXPECT_EQ(host->messages.texts(), QStringList{"Are you sure you want to delete this check template?"});
+    // It names what is lost.
+    EXPECT_EQ(host->messages.texts(), QStringList{"Are you sure you want to delete this check template?\n\n"
+                                                  "The template \"B\" and its design are deleted for good."});
     EXPECT_EQ(host->messages.shown()[0].kind, platform::MessageBox::Kind::Confirmation);
     EXPECT_EQ(templateCount(), 3);
 
