@@ -1,7 +1,7 @@
 #include "printing/check_table_rows.h"
 
 #include "report/check_columns.h"
-#include "report/money.h"
+#include "text/money.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/statement.h"
@@ -34,7 +34,7 @@ QVariant valueAt(const store::Statement& q, int i, report::ColumnType type)
         const QDate date = q.columnDate(i);
         return date.isValid() ? QVariant(date) : QVariant();
     }
-    case report::ColumnType::Money: return QVariant::fromValue(report::Money::fromUnits(q.columnMoney(i).units()));
+    case report::ColumnType::Money: return QVariant::fromValue(q.columnMoney(i));
     }
     return {};
 }

@@ -3,7 +3,7 @@
 #include "printing/config_row.h"
 #include "store/data_folder.h"
 #include "store/database.h"
-#include "store/money.h"
+#include "text/money.h"
 #include "store/statement.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"

@@ -5,7 +5,7 @@
 #include "report/definition.h"
 #include "report/layout.h"
 #include "report/micr_font.h"
-#include "report/money.h"
+#include "text/money.h"
 #include "report/painter.h"
 #include "report/rows.h"
 

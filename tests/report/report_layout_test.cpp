@@ -34,7 +34,7 @@ std::vector<BandKind> kinds(const Page& page)
     return out;
 }
 
-const TextItem* text(const PrintedBand& band, const QString& element)
+const TextItem* textItem(const PrintedBand& band, const QString& element)
 {
     for (const Item& item : band.items)
         if (const auto* t = std::get_if<TextItem>(&item); t && t->elementName == element)
@@ -50,7 +50,7 @@ std::vector<std::vector<QString>> details(const PageCollector& out)
         pages.emplace_back();
         for (const auto& b : p.bands)
             if (b.kind == BandKind::Detail)
-                pages.back().push_back(text(b, QStringLiteral("No"))->text);
+                pages.back().push_back(textItem(b, QStringLiteral("No"))->text);
     }
     return pages;
 }
@@ -83,12 +83,12 @@ TEST(ReportLayout, BreaksPagesAndRepeatsHeaderAndFooter)
         EXPECT_EQ(p.bands.back().kind, B::PageFooter);
         // The footer sits at the bottom of the paper, whatever the page holds.
         EXPECT_DOUBLE_EQ(p.bands.back().area.top(), 10.0);
-        EXPECT_EQ(text(p.bands.back(), QStringLiteral("Page"))->text, QStringLiteral("Page %1").arg(p.number));
+        EXPECT_EQ(textItem(p.bands.back(), QStringLiteral("Page"))->text, QStringLiteral("Page %1").arg(p.number));
     }
     const PrintedBand& third = out.pages[0].bands[3];
     EXPECT_EQ(third.row, 2);
     EXPECT_EQ(third.area, QRectF(0, 7.0, 8.5, 3.0));
-    EXPECT_EQ(text(third, QStringLiteral("No"))->box, QRectF(0.5, 7.1, 3.0, 0.25));
+    EXPECT_EQ(textItem(third, QStringLiteral("No"))->box, QRectF(0.5, 7.1, 3.0, 0.25));
 }
 
 TEST(ReportLayout, FirstPageHeaderLastPageFooterTitleAndSummary)
@@ -160,11 +160,11 @@ TEST(ReportLayout, BrokenExpressionsPrintAnErrorMark)
     const PrintedBand& band = out.pages.at(0).bands.at(0);
     for (const char* name : {"Bad", "Unknown", "Zero"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(text(band, QLatin1String(name))->error);
-        EXPECT_EQ(text(band, QLatin1String(name))->text, ErrorMark);
+        EXPECT_TRUE(textItem(band, QLatin1String(name))->error);
+        EXPECT_EQ(textItem(band, QLatin1String(name))->text, ErrorMark);
     }
-    EXPECT_FALSE(text(band, QStringLiteral("Good"))->error);
-    EXPECT_EQ(text(band, QStringLiteral("Good"))->text, QStringLiteral("10.25"));
+    EXPECT_FALSE(textItem(band, QStringLiteral("Good"))->error);
+    EXPECT_EQ(textItem(band, QStringLiteral("Good"))->text, QStringLiteral("10.25"));
 }
 
 TEST(ReportLayout, AutoSizeTextGrowsItsBand)
@@ -184,7 +184,7 @@ TEST(ReportLayout, AutoSizeTextGrowsItsBand)
     EXPECT_DOUBLE_EQ(bands[0].area.height(), 0.5);
     EXPECT_GT(bands[1].area.height(), 0.7);
     EXPECT_DOUBLE_EQ(bands[1].area.top(), 0.5);
-    const TextItem* grown = text(bands[1], QStringLiteral("Memo"));
+    const TextItem* grown = textItem(bands[1], QStringLiteral("Memo"));
     EXPECT_DOUBLE_EQ(grown->box.width(), 1.5);
     EXPECT_DOUBLE_EQ(bands[1].area.height(), 0.1 + grown->box.height());
 }
