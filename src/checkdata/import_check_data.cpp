@@ -2,11 +2,11 @@
 
 #include "store/common_routines.h"
 #include "store/database.h"
-#include "store/money.h"
 #include "store/statement.h"
 #include "store/store_error.h"
 #include "store/transaction.h"
 #include "text/csv.h"
+#include "text/money.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -269,7 +269,8 @@ private:
 class RecordWriter {
 public:
     RecordWriter(store::Database& db, const QStringList& columns, const QLocale& locale)
-        : dates_(locale)
+        : locale_(locale)
+        , dates_(locale)
         , insert_(db.prepare(insertStatement()))
     {
         for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -389,7 +390,8 @@ private:
     {
         if (text.trimmed().isEmpty())
             return;
-        const std::optional<store::Money> amount = store::Money::parse(text);
+        // The user's decimal and group separators; a currency sign and blanks do not count.
+        const std::optional<text::Money> amount = text::Money::parseLocale(text, locale_);
         if (!amount)
             fail(staging, line, s, text, QStringLiteral("an amount"));
         insert_.bind(Amount + 1, *amount);
@@ -407,6 +409,7 @@ private:
             insert_.bind(first + i + 1, calc[i]);
     }
 
+    QLocale locale_;
     DateReader dates_;
     std::vector<Source> sources_;
     bool fillPayeeCalc_ = false;

@@ -3,7 +3,6 @@
 
 #include "store/data_folder.h"
 #include "store/database.h"
-#include "store/money.h"
 #include "store/statement.h"
 
 #include <QDate>

@@ -148,6 +148,12 @@ TEST_F(ImportWizard, FilesThatCannotBeReadKeepTheFilePage)
         EXPECT_TRUE(messages.shown()[0].text.contains(c.message)) << messages.shown()[0].text.toStdString();
     }
     EXPECT_TRUE(wizard->isVisible());
+
+    // Esc leaves like Cancel.
+    QTest::keyClick(find<QLineEdit>("edtFile"), Qt::Key_Escape);
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(recordCount(), 0);
 }
 
 TEST_F(ImportWizard, ABadValueKeepsTheLinesPageAndCancelImportsNothing)
