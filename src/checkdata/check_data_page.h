@@ -56,9 +56,10 @@ public slots:
     void miUncheckPrintSelectedClick();
     void miCheckPrintAllClick();
     void miUncheckPrintAllClick();
-    // The search dialog and the import wizard come with their own windows; until then these
-    // say what they can and change nothing.
+    // The search dialog comes with its own window; until then this says what it can and changes
+    // nothing.
     void btnSearchClick();
+    // Shows the import wizard and reads the list again.
     void ImportData1Click();
     void ExportCheckData1Click();
     void btnNextClick();
@@ -70,8 +71,6 @@ public slots:
 signals:
     // Search on a non-empty list; a search dialog connects here and calls makeCurrent.
     void searchRequested(const QString& currentDataId);
-    // Import chosen in the popup; the import wizard connects here and calls reloadList.
-    void importRequested();
 
 private:
     void PopupMenu1Popup(const QPoint& pos);

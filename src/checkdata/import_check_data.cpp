@@ -1,5 +1,7 @@
 #include "checkdata/import_check_data.h"
 
+#include "checkdata/check_records.h"
+
 #include "store/common_routines.h"
 #include "store/database.h"
 #include "store/statement.h"
@@ -397,14 +399,9 @@ private:
         insert_.bind(Amount + 1, *amount);
     }
 
-    // The non-empty lines close up at the bottom of their block of four.
     void bindCalculated(const std::array<QString, 4>& lines, int first)
     {
-        std::array<QString, 4> calc;
-        int to = 3;
-        for (int i = 3; i >= 0; --i)
-            if (!lines[i].isEmpty())
-                calc[to--] = lines[i];
+        const QStringList calc = CalculatedLines(QStringList(lines.begin(), lines.end()));
         for (int i = 0; i < 4; ++i)
             insert_.bind(first + i + 1, calc[i]);
     }

@@ -3,6 +3,7 @@
 
 #include "command_table.h"
 
+#include "checkdata/check_records.h"
 #include "checkdata/import_check_data.h"
 #include "platform/settings.h"
 #include "store/database.h"
@@ -64,6 +65,19 @@ int importData(const QStringList& args, QTextStream& out)
     return 0;
 }
 
+int exportData(const QStringList& args, QTextStream& out)
+{
+    const cli::Options options(args, {QStringLiteral("data-folder"), QStringLiteral("out")});
+    requireOptions(options, {"data-folder", "out"});
+    store::Database db;
+    openFolder(db, options.value(QStringLiteral("data-folder")));
+    const QString file = options.value(QStringLiteral("out"));
+    // The page's export, in the user's locale.
+    const qint64 written = checkdata::exportCheckData(db, file, QLocale());
+    out << "Exported " << written << " check record(s) to " << QDir::toNativeSeparators(file) << "\n";
+    return 0;
+}
+
 int data(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     auto fail = [&err](const QString& message) {
@@ -74,6 +88,8 @@ int data(const QStringList& args, QTextStream& out, QTextStream& err)
         const QString action = args.value(0);
         if (action == QLatin1String("import"))
             return importData(args.mid(1), out);
+        if (action == QLatin1String("export"))
+            return exportData(args.mid(1), out);
         return fail(QStringLiteral("choose \"import\" or \"export\""));
     } catch (const checkdata::ImportError& e) {
         return fail(e.message());
@@ -86,8 +102,10 @@ int data(const QStringList& args, QTextStream& out, QTextStream& err)
 
 const cli::CommandRegistration registration({
     QStringLiteral("data"),
-    QStringLiteral("data import --data-folder DIR --file FILE.csv [--delimiter , | --delimiter \";\"] [--no-header]"),
-    QStringLiteral("Imports check records from a CSV file as the import wizard does, all lines or none."),
+    QStringLiteral("data (export --data-folder DIR --out FILE.csv | import --data-folder DIR --file FILE.csv "
+                   "[--delimiter , | --delimiter \";\"] [--no-header])"),
+    QStringLiteral("Exports the check records as the check data page does, or imports a CSV file as the import "
+                   "wizard does, all lines or none."),
     data,
 });
 

@@ -3,10 +3,14 @@
 
 #include "import_fixture.h"
 
+#include "checkdata/check_records.h"
 #include "checkdata/import_check_data.h"
+#include "store/common_routines.h"
 #include "store/table_rows.h"
+#include "text/money.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -240,5 +244,46 @@ TEST(ImportDates, ShortFormatsOfManyLocalesWithEitherYearAndIso)
         SCOPED_TRACE(std::string(c.locale) + " " + c.text);
         const auto date = checkdata::readImportDate(QString::fromUtf8(c.text), QLocale(QLatin1String(c.locale)));
         EXPECT_EQ(date.value_or(QDate()), c.expected);
+    }
+}
+
+TEST_F(ImportCheckData, AnExportReadBackGivesTheSameRecords)
+{
+    const QStringList fields = {"CheckNo", "CheckDate", "Payee1", "Payee2", "Payee3", "Payee4", "Memo1",
+                                "Memo2",   "Memo3",     "Memo4",  "Amount", "AmountInWords"};
+    const QString longText = QString(512, u'L');
+    const std::vector<QVariantMap> sources = {
+        {{"CheckNo", 1}, {"CheckDate", QDate(2024, 3, 5)}, {"Payee1", "Smith, Jones & Co."},
+         {"Payee2", "The \"Best\" Shop"}, {"Memo1", "two\r\nlines"}, {"Memo4", "a\nb"},
+         {"Amount", QVariant::fromValue(text::Money::fromUnits(12345000))}, {"AmountInWords", "One thousand"}},
+        {{"CheckNo", 2}, {"CheckDate", QDate(1999, 12, 31)}, {"Payee1", "株式会社テスト"},
+         {"Payee2", "Ελληνική Εταιρεία"}, {"Payee3", "Компания «Тест»"}, {"Payee4", "שלום; مرحبا"},
+         {"Amount", QVariant::fromValue(text::Money::fromUnits(-725000))}, {"AmountInWords", longText}},
+        {{"CheckNo", 3}, {"CheckDate", QDate(2049, 1, 2)}, {"Payee1", longText}, {"Memo2", " blanks "},
+         {"Amount", QVariant::fromValue(text::Money::fromUnits(1))}},
+    };
+    for (const char* localeName : {"en_US", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(localeName);
+        const QLocale locale{QLatin1String(localeName)};
+        db.exec(QStringLiteral("DELETE FROM data"));
+        for (QVariantMap record : sources) {
+            record.insert(QStringLiteral("DataID"), store::NewKeyText());
+            store::TableRows::insert(db, QStringLiteral("data"), record);
+        }
+        // A file has no empty text apart from a missing one: both read back as empty.
+        std::vector<QStringList> before = records(fields);
+        for (QStringList& row : before)
+            row.replaceInStrings(QRegularExpression(QStringLiteral("^<null>$")), QString());
+
+        const QString file = dir.filePath(QStringLiteral("export.csv"));
+        ASSERT_EQ(checkdata::exportCheckData(db, file, locale), 3);
+        db.exec(QStringLiteral("DELETE FROM data"));
+        const auto staging = checkdata::loadImportFile(file, {});
+        ASSERT_TRUE(staging);
+        EXPECT_EQ(checkdata::importCheckData(db, *staging, locale), 3);
+        EXPECT_EQ(records(fields), before);
+        // The calculated lines are made as the page makes them.
+        EXPECT_EQ(records({"PayeeCalc3", "PayeeCalc4", "MemoCalc4"})[0],
+                  (QStringList{"Smith, Jones & Co.", "The \"Best\" Shop", "a\nb"}));
     }
 }

@@ -1,12 +1,16 @@
 // The import wizard as a user drives it: file page, lines page, ticks, Finish, Cancel and the
-// messages for files and values that cannot be imported.
+// messages for files and values that cannot be imported; and opened from the check data page.
 
 #include "import_fixture.h"
 
+#include "checkdata/check_data_model.h"
+#include "checkdata/check_data_page.h"
 #include "checkdata/import_wizard.h"
 #include "platform/scripted_message_box.h"
+#include "support/recording_page_host.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +20,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -172,4 +177,37 @@ TEST_F(ImportWizard, ABadValueKeepsTheLinesPageAndCancelImportsNothing)
     EXPECT_EQ(wizard->result(), QDialog::Rejected);
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_EQ(recordCount(), 0);
+}
+
+TEST_F(ImportWizard, ThePagesPopupOpensTheWizardAndTheListShowsTheImportedRecords)
+{
+    wizard.reset();
+    testsupport::RecordingPageHost host(db);
+    TfrmData page(host);
+    page.resize(900, 500);
+    page.show();
+    ASSERT_EQ(page.model()->rowCount(), 0);
+
+    const QString path = writeFile("CheckNo,Payee1,Amount\n11,Ann,5\n12,Bob,6\n13,Cy,7\n");
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TfrmImport*>(QApplication::activeModalWidget());
+        if (!shown) {
+            if (QApplication::activeModalWidget())
+                QApplication::activeModalWidget()->close();
+            return;
+        }
+        shown->findChild<QLineEdit*>(QStringLiteral("edtFile"))->setText(path);
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnNext")), Qt::LeftButton);
+        auto* view = shown->findChild<QTableView*>(QStringLiteral("gridImport"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnFinish")), Qt::LeftButton);
+        driven = true;
+    });
+    page.findChild<QAction*>(QStringLiteral("miImportCheckData"))->trigger();
+    ASSERT_TRUE(driven) << "the wizard did not open";
+    EXPECT_TRUE(host.messages.texts().isEmpty()) << host.messages.texts().join(u'\n').toStdString();
+    ASSERT_EQ(page.model()->rowCount(), 2);
+    EXPECT_EQ(page.model()->index(0, 3).data().toString(), "Ann");
+    EXPECT_EQ(page.model()->index(1, 3).data().toString(), "Cy");
 }

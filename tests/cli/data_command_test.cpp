@@ -26,6 +26,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        makeFolder();
+    }
+
+    // A data folder with a current template, as a user has it before printing.
+    void makeFolder()
+    {
         ASSERT_TRUE(QDir().mkpath(folder()));
         store::DataFolder::create(folder(), store::defaultTablePassword());
         store::Database db;
@@ -111,6 +117,33 @@ TEST_F(CliData, ImportedRecordsMarkedForPrintingArePrinted)
     EXPECT_EQ(records(QStringLiteral("Print, CheckNo, CheckDate, PayeeCalc4, Amount")),
               (std::vector<QStringList>{{"1", "101", "2024-03-05", "Jane Payee", "12345000"},
                                         {"0", "102", "2024-03-06", "Not Marked", "-72500"}}));
+
+    // The export writes what the import reads: in a fresh folder the same records come back.
+    const Result exported = cli({"data", "export", "--data-folder", folder(), "--out", path("out.csv")}, "de_DE.UTF-8");
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.contains(QLatin1String("Exported 2 check record(s)"))) << exported.out.toStdString();
+    QFile csv(path("out.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(written.contains(QLatin1String("\"101\",\"05.03.2024\",\"Jane Payee\""))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QLatin1String("\"1234,5\""))) << written.toStdString();
+    const std::vector<QStringList> first = records(QStringLiteral("Print, CheckNo, CheckDate, Payee1, Amount, AmountInWords"));
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    makeFolder();
+    const Result back = cli({"data", "import", "--data-folder", folder(), "--file", path("out.csv")}, "de_DE.UTF-8");
+    ASSERT_EQ(back.status, 0) << back.err.toStdString();
+    std::vector<QStringList> again = records(QStringLiteral("Print, CheckNo, CheckDate, Payee1, Amount, AmountInWords"));
+    ASSERT_EQ(again.size(), first.size());
+    // The export carries no print marks: the user marks the records again.
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].takeFirst(), "<null>");
+        EXPECT_EQ(again[i], first[i].mid(1));
+    }
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        db.exec(QStringLiteral("UPDATE data SET Print = (CheckNo = 101)"));
+    }
 
     const Result printed = cli({"print", "--data-folder", folder(), "--data", "--out", path("checks.txt"), "--format", "txt"});
     ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
