@@ -3,6 +3,8 @@
 //   BM_LayoutToPdf/N      lay out N checks and export them to PDF (the whole engine)
 //   BM_PaintToPdf/N       paint the same, already laid-out pages onto a QPdfWriter (the floor)
 //   BM_PeakRss/N          peak resident memory of a child process that lays out and exports N checks
+//   BM_FitText/rule       fit the longest amount in words (with its asterisk filler) into a 6.85 in
+//                         box: the cost of one text the layout has not seen before
 //
 // The engine's overhead is BM_LayoutToPdf / BM_PaintToPdf - 1 at the same N.
 
@@ -12,6 +14,7 @@
 #include "report/painter.h"
 #include "report/pdf_export.h"
 #include "report/rows.h"
+#include "report/text_fit.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -202,8 +205,22 @@ void BM_PeakRss(benchmark::State& state)
     state.counters["export_MB"] = double(peak - withRows) / 1024.0;
 }
 
+void BM_FitText(benchmark::State& state)
+{
+    QString words = QStringLiteral("Quatre Cent Quatre-Vingt-Quatorze Millions Quatre Cent Quatre-Vingt-Quatorze Mille "
+                                   "Quatre Cent Quatre-Vingt-Quatorze Francs et Quatre-Vingt-Quatorze Centimes ");
+    for (int i = 0; i < 62; ++i)
+        words += QStringLiteral("* ");
+    TextStyle style;
+    style.fit = static_cast<TextFit>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fitText(words, style, QSizeF(6.85, 0.2)));
+}
+
 } // namespace
 
+BENCHMARK(BM_FitText)->Arg(int(TextFit::Clip))->Arg(int(TextFit::Shrink))->Arg(int(TextFit::Wrap))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PaintToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PeakRss)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

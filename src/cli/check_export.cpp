@@ -4,7 +4,9 @@
 
 #include "report/definition.h"
 #include "report/layout.h"
+#include "report/report_error.h"
 #include "report/rows.h"
+#include "report/template_check.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,8 +32,17 @@ report::ExportFormat exportFormatOption(const Options& options)
 }
 
 void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
-                 const QString& target, const QString& rowNoun, QTextStream& out)
+                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors)
 {
+    // Checked before the exporter exists, so that a refusal leaves no file.
+    const auto problems = report::findCheckProblems(definition, rows, 1, !allowErrors);
+    if (!problems.empty()) {
+        const report::CheckProblem& p = problems.front();
+        QString message = p.describe();
+        if (p.kind == report::CheckProblem::Kind::Expression)
+            message += QStringLiteral(" (%1 prints the error mark instead)").arg(AllowErrorsOption);
+        throw report::ReportError(message);
+    }
     const auto exporter = report::makeExporter(format, target);
     report::LayoutEngine engine(definition, rows);
     const int pages = engine.run(*exporter);

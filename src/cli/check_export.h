@@ -22,8 +22,13 @@ report::ExportFormat exportFormatOption(const Options& options);
 
 // Lays `definition` out over `rows`, writes the pages to `target` in `format` (nothing is left
 // behind on failure) and tells `out` what was written, counting rows as `rowNoun` ("check(s)").
+// A check whose MICR line a bank could not read is refused, and so is one on which an expression
+// fails unless `allowErrors` is set; the message names the check, the element and the reason.
 // Throws report::ReportError.
 void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
-                 const QString& target, const QString& rowNoun, QTextStream& out);
+                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors = false);
+
+// The option that lets checks with failing expressions print their error mark.
+inline const QString AllowErrorsOption = QStringLiteral("--allow-errors");
 
 } // namespace cli

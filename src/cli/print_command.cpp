@@ -56,6 +56,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         QStringList rest = args;
         const bool blank = rest.removeAll(QStringLiteral("--blank")) > 0;
         const bool data = rest.removeAll(QStringLiteral("--data")) > 0;
+        const bool allowErrors = rest.removeAll(cli::AllowErrorsOption) > 0;
         const cli::Options options(rest, {QStringLiteral("data-folder"), QStringLiteral("start"), QStringLiteral("count"),
                                           QStringLiteral("template"), QStringLiteral("out"), QStringLiteral("format")});
         for (const char* required : {"data-folder", "out"})
@@ -118,7 +119,8 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         if (rows.rowCount() == 0)
             return fail(QStringLiteral("No check records to print"));
 
-        cli::writeChecks(*definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out);
+        cli::writeChecks(*definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
+                          allowErrors);
         return 0;
     } catch (const report::ReportError& e) {
         return fail(e.message());
@@ -130,9 +132,10 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
 const cli::CommandRegistration registration({
     QStringLiteral("print"),
     QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] --out FILE "
-                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx]"),
+                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--allow-errors]"),
     QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
-                   "writes the checks of a template."),
+                   "writes the checks of a template. Refuses checks on which an expression fails unless --allow-errors is "
+                   "given, and checks whose MICR line a bank could not read."),
     print,
 });
 

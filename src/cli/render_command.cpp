@@ -22,7 +22,9 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     };
     try {
-        const cli::Options options(args, {QStringLiteral("template"), QStringLiteral("rows"),
+        QStringList rest = args;
+        const bool allowErrors = rest.removeAll(cli::AllowErrorsOption) > 0;
+        const cli::Options options(rest, {QStringLiteral("template"), QStringLiteral("rows"),
                                           QStringLiteral("format"), QStringLiteral("out")});
         for (const char* required : {"template", "rows", "out"})
             if (!options.has(QLatin1String(required)))
@@ -33,7 +35,8 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
         const report::Definition definition = report::Definition::load(options.value(QStringLiteral("template")));
         const report::TableRowSource rows = report::loadCsvRows(options.value(QStringLiteral("rows")));
 
-        cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("row(s)"), out);
+        cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("row(s)"), out,
+                          allowErrors);
         return 0;
     } catch (const report::ReportError& e) {
         return fail(e.message());
@@ -44,8 +47,10 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
 
 const cli::CommandRegistration registration({
     QStringLiteral("render"),
-    QStringLiteral("render --template FILE --rows FILE.csv [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] --out FILE"),
-    QStringLiteral("Lays a check template out over print rows from a CSV file and writes the pages."),
+    QStringLiteral("render --template FILE --rows FILE.csv [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] --out FILE "
+                   "[--allow-errors]"),
+    QStringLiteral("Lays a check template out over print rows from a CSV file and writes the pages. Refuses rows on which "
+                   "an expression fails unless --allow-errors is given, and MICR lines a bank could not read."),
     render,
 });
 

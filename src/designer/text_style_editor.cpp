@@ -112,6 +112,25 @@ TextStyleEditor::TextStyleEditor(const report::TextStyle& style, QWidget* parent
     autoSize = new QCheckBox(tr("&Auto size"));
     autoSize->setObjectName(QStringLiteral("chkAutoSize"));
     autoSize->setChecked(style.autoSize);
+    fit = new QComboBox;
+    fit->setObjectName(QStringLiteral("cmbTextFit"));
+    fit->addItem(tr("Clip at the box"), int(report::TextFit::Clip));
+    fit->addItem(tr("Shrink to fit"), int(report::TextFit::Shrink));
+    fit->addItem(tr("Wrap onto more lines"), int(report::TextFit::Wrap));
+    fit->setToolTip(tr("What happens to a text longer than its box. The text never prints outside the box."));
+    selectData(fit, int(style.fit));
+    minimumSize = new QDoubleSpinBox;
+    minimumSize->setObjectName(QStringLiteral("spnMinimumSize"));
+    minimumSize->setRange(1, 999);
+    minimumSize->setDecimals(1);
+    minimumSize->setSingleStep(0.5);
+    minimumSize->setSuffix(tr(" pt"));
+    minimumSize->setValue(style.minimumSize);
+    minimumSize->setToolTip(tr("The smallest size a shrinking text is set in; what still does not fit is cut at "
+                               "the box"));
+    auto followFit = [this] { minimumSize->setEnabled(fit->currentData().toInt() == int(report::TextFit::Shrink)); };
+    connect(fit, &QComboBox::currentIndexChanged, this, followFit);
+    followFit();
     form->addWidget(new QLabel(tr("Colour:")), 0, 0);
     form->addWidget(color, 0, 1);
     form->addWidget(new QLabel(tr("Background:")), 0, 2);
@@ -124,6 +143,10 @@ TextStyleEditor::TextStyleEditor(const report::TextStyle& style, QWidget* parent
     form->addWidget(rotation, 2, 1);
     form->addWidget(wordWrap, 2, 2);
     form->addWidget(autoSize, 2, 3);
+    form->addWidget(new QLabel(tr("Long text:")), 3, 0);
+    form->addWidget(fit, 3, 1);
+    form->addWidget(new QLabel(tr("Smallest size:")), 3, 2);
+    form->addWidget(minimumSize, 3, 3);
     layout->addWidget(looks);
 
     auto* frameBox = new QGroupBox(tr("Frame"));
@@ -201,6 +224,9 @@ report::TextStyle TextStyleEditor::style() const
     s.rotation = rotation->currentData().toInt();
     s.wordWrap = wordWrap->isChecked();
     s.autoSize = autoSize->isChecked();
+    s.fit = report::TextFit(fit->currentData().toInt());
+    if (std::abs(minimumSize->value() - initial.minimumSize) >= 0.05)
+        s.minimumSize = minimumSize->value();
     s.frame.left = frameSides[0]->isChecked();
     s.frame.top = frameSides[1]->isChecked();
     s.frame.right = frameSides[2]->isChecked();

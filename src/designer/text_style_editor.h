@@ -1,5 +1,6 @@
 #pragma once
-// Edits how a text element looks: font, colours, alignment, word wrap, auto size, rotation, frame.
+// Edits how a text element looks: font, colours, alignment, word wrap, auto size, rotation, what
+// happens to text that does not fit its box, frame.
 
 #include "report/definition.h"
 
@@ -39,6 +40,8 @@ private:
     QCheckBox* wordWrap;
     QCheckBox* autoSize;
     QComboBox* rotation;
+    QComboBox* fit;
+    QDoubleSpinBox* minimumSize;
     QCheckBox* frameSides[4];
     ColorButton* frameColor;
     QDoubleSpinBox* frameWidth;

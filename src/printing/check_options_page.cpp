@@ -8,11 +8,13 @@
 #include "platform/page_host.h"
 #include "report/fonts.h"
 #include "report/micr_font.h"
+#include "report/micr_line.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -21,6 +23,19 @@ namespace {
 
 const QString kRouting = QStringLiteral("ConfigRoutingNumber");
 const QString kAccount = QStringLiteral("ConfigAccountNumber");
+
+// Takes only what prints on a MICR line: digits, blanks and the letters A to D for the symbols.
+class MicrValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return report::micr::firstForeignCharacter(input) ? Invalid : Acceptable;
+    }
+};
+
+const QString kMicrRule =
+    QStringLiteral("Routing and account numbers take digits, blanks and the letters A, B, C and D for the MICR symbols.");
 
 QLabel* fieldLabel(const QString& text, const QString& objectName, QWidget* parent)
 {
@@ -94,6 +109,20 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
         numberEdits[i]->setMinimumWidth(220);
     }
 
+    for (QLineEdit* edit : {routing, account}) {
+        edit->setValidator(new MicrValidator(edit));
+        connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
+            lblMicrRule_->setText(QStringLiteral("%1 only takes digits, blanks and the letters A, B, C and D.")
+                                      .arg(edit->objectName() == QLatin1String("edtRoutingNumber")
+                                               ? QStringLiteral("The routing number")
+                                               : QStringLiteral("The account number")));
+            lblMicrRule_->setStyleSheet(QStringLiteral("color: #b00000;"));
+        });
+    }
+    lblMicrRule_ = fieldLabel(kMicrRule, QStringLiteral("lblMicrRule"), this);
+    lblMicrRule_->setWordWrap(true);
+    numbers->addWidget(lblMicrRule_, 3, 0, 1, 2);
+
     // The letters the user types for the four MICR symbols, each drawn in the MICR font.
     auto* legend = new QGridLayout;
     legend->setHorizontalSpacing(2);
@@ -154,8 +183,28 @@ void TfrmCheckOptions::post()
     printing::ConfigRow::write(host_.database(), values);
 }
 
+bool TfrmCheckOptions::micrNumbersPrintable()
+{
+    for (const BoundEdit& b : edits_) {
+        const QString box = b.field == kRouting ? QStringLiteral("routing number")
+                            : b.field == kAccount ? QStringLiteral("account number")
+                                                  : QString();
+        if (box.isEmpty())
+            continue;
+        const QString problem = report::micr::boxProblem(b.edit->text(), box);
+        if (!problem.isEmpty()) {
+            host_.messageBox().error(problem);
+            b.edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TfrmCheckOptions::btnBackClick()
 {
+    if (!micrNumbersPrintable())
+        return;
     try {
         post();
         const QVariantMap config = printing::ConfigRow::read(host_.database());
@@ -169,6 +218,8 @@ void TfrmCheckOptions::btnBackClick()
 
 void TfrmCheckOptions::btnNextClick()
 {
+    if (!micrNumbersPrintable())
+        return;
     try {
         post();
         printing::PrintRows::Build(host_.database());

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 
 namespace platform {
@@ -30,10 +31,14 @@ private:
     QLineEdit* addEdit(const QString& objectName, const QString& field, int maxLength);
     void loadConfig();
     void post();
+    // False, after saying why, when the routing or account number holds a character that does not
+    // print on a MICR line (typed before the boxes refused them, or stored by an older version).
+    bool micrNumbersPrintable();
     void btnBackClick();
     void btnNextClick();
     void btnHelpClick();
 
     platform::PageHost& host_;
     std::vector<BoundEdit> edits_;
+    QLabel* lblMicrRule_ = nullptr;
 };

@@ -66,6 +66,7 @@ protected:
         painter.setClipRect(paper);
         painter.translate(paper.topLeft());
         report::paintPage(painter, *page, dotsPerInch(), dotsPerInch());
+        report::paintProblemMarks(painter, *page, dotsPerInch(), dotsPerInch());
     }
 
 private:

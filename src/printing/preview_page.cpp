@@ -168,10 +168,19 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
 
     preview_ = new printing::PreviewArea(this);
 
+    // Says which element of the shown page printed an error and why; the page marks it in red.
+    lblProblem_ = new QLabel(this);
+    lblProblem_->setObjectName(QStringLiteral("lblProblem"));
+    lblProblem_->setWordWrap(true);
+    lblProblem_->setContentsMargins(8, 4, 8, 4);
+    lblProblem_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    lblProblem_->setVisible(false);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(panel);
+    layout->addWidget(lblProblem_);
     layout->addWidget(preview_, 1);
 
     applyZoom(storedZoom());
@@ -211,6 +220,7 @@ void TfrmPreview::layOut()
     definition.page.printIfEmpty = true;
 
     const printing::CheckTableRows rows(host_.database());
+    problems_ = report::findCheckProblems(definition, rows);
     report::LayoutEngine engine(definition, rows);
     std::unique_ptr<Progress> progress;
     if (rows.rowCount() > 0) {
@@ -240,6 +250,49 @@ void TfrmPreview::goToPage(int page)
     currentPage_ = count == 0 ? 0 : std::clamp(page, 1, count);
     preview_->setPage(currentPage_ == 0 ? nullptr : &pages_.pages[size_t(currentPage_ - 1)]);
     updateControls();
+    showPageProblem();
+}
+
+void TfrmPreview::showPageProblem()
+{
+    QString text;
+    if (const report::Page* page = preview_->page()) {
+        for (const report::PrintedBand& band : page->bands) {
+            for (const report::Item& item : band.items) {
+                const auto* t = std::get_if<report::TextItem>(&item);
+                if (!t || !t->error)
+                    continue;
+                QString check = QStringLiteral("A check");
+                for (const report::CheckProblem& p : problems_)
+                    if (p.row == band.row && p.element == t->elementName)
+                        check = p.check.left(1).toUpper() + p.check.mid(1);
+                text = QStringLiteral("%1 on this page cannot print as it should: element \"%2\": %3")
+                           .arg(check, t->elementName, t->problem);
+                break;
+            }
+            if (!text.isEmpty())
+                break;
+        }
+    }
+    lblProblem_->setText(text);
+    lblProblem_->setVisible(!text.isEmpty());
+}
+
+bool TfrmPreview::acceptProblems(const QString& action)
+{
+    for (const report::CheckProblem& p : problems_)
+        if (p.kind == report::CheckProblem::Kind::Micr) {
+            host_.messageBox().error(QStringLiteral("Nothing was sent: %1.\n\nA bank could not read this MICR line. "
+                                                    "Correct the routing or account number first.")
+                                         .arg(p.describe()));
+            return false;
+        }
+    if (problems_.empty())
+        return true;
+    return host_.messageBox().confirm(QStringLiteral("%1.\n\nThe checks would carry \"%2\" there. %3 them anyway?")
+                                          .arg(problems_.front().describe(), report::ErrorMark,
+                                               action == QLatin1String("print") ? QStringLiteral("Print")
+                                                                                 : QStringLiteral("Export")));
 }
 
 void TfrmPreview::updateControls()
@@ -302,6 +355,8 @@ void TfrmPreview::btnZoomOutClick()
 
 void TfrmPreview::btnPrintClick()
 {
+    if (!acceptProblems(QStringLiteral("print")))
+        return;
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrinter& printer = *printer_;
@@ -334,6 +389,8 @@ bool TfrmPreview::execPrintDialog(QPrinter& printer)
 
 void TfrmPreview::btnExportClick()
 {
+    if (!acceptProblems(QStringLiteral("export")))
+        return;
     const std::optional<ExportChoice> choice = execExportDialog();
     if (!choice)
         return;

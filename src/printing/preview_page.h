@@ -2,12 +2,14 @@
 
 #include "report/definition.h"
 #include "report/layout.h"
+#include "report/template_check.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPrinter;
@@ -81,16 +83,22 @@ private:
     void updateControls();
     void applyZoom(int zoom);
     void exportPages(const ExportChoice& choice);
+    void showPageProblem();
+    // Asks before checks with errors leave the program (`action` is "print" or "export"); refuses
+    // MICR lines a bank could not read. True when the action may go on.
+    bool acceptProblems(const QString& action);
 
     platform::PageHost& host_;
     report::Definition definition_;
     report::PageCollector pages_;
+    std::vector<report::CheckProblem> problems_;
     int currentPage_ = 0;
     std::unique_ptr<QPrinter> printer_;
 
     printing::PreviewArea* preview_ = nullptr;
     QLabel* lblPage_ = nullptr;
     QLabel* lblZoom_ = nullptr;
+    QLabel* lblProblem_ = nullptr;
     QAbstractButton* btnPrevious_ = nullptr;
     QAbstractButton* btnNextPage_ = nullptr;
 };

@@ -54,6 +54,8 @@ const Names<HAlign> hAlignNames = {{HAlign::Left, "left"}, {HAlign::Center, "cen
                                    {HAlign::Right, "right"}, {HAlign::Justify, "justify"}};
 const Names<VAlign> vAlignNames = {{VAlign::Top, "top"}, {VAlign::Center, "center"},
                                    {VAlign::Bottom, "bottom"}};
+const Names<TextFit> fitRuleNames = {{TextFit::Clip, "clip"}, {TextFit::Shrink, "shrink"},
+                                     {TextFit::Wrap, "wrap"}};
 const Names<PenStyle> penNames = {{PenStyle::None, "none"}, {PenStyle::Solid, "solid"},
                                   {PenStyle::Dash, "dash"}, {PenStyle::Dot, "dot"},
                                   {PenStyle::DashDot, "dashDot"}};
@@ -257,6 +259,8 @@ QJsonObject elementToJson(const Element& e)
         o.insert("autoSize", s.autoSize);
         o.insert("frame", frameToJson(s.frame));
         o.insert("rotation", s.rotation);
+        o.insert("textFit", nameOf(fitRuleNames, s.fit));
+        o.insert("minimumSize", s.minimumSize);
     } else if (e.kind == ElementKind::Shape) {
         o.insert("shape", nameOf(shapeNames, e.shape));
         o.insert("pen", penToJson(e.pen));
@@ -312,6 +316,9 @@ Element elementFromJson(const QJsonValue& value, int index)
         s.rotation = r.integer("rotation", 0, 0, 270);
         if (s.rotation % 90 != 0)
             r.fail(QStringLiteral("rotation %1 is not 0, 90, 180 or 270").arg(s.rotation));
+        // Templates from before the fit rules: a wrapping text keeps wrapping, any other is cut at its box.
+        s.fit = r.choice("textFit", fitRuleNames, s.wordWrap ? TextFit::Wrap : TextFit::Clip, "text fit");
+        s.minimumSize = r.number("minimumSize", s.minimumSize, 1.0, 1000.0);
     } else if (e.kind == ElementKind::Shape) {
         e.shape = r.choice("shape", shapeNames, e.shape, "shape");
         e.pen = penFromJson(r.child("pen", where));

@@ -90,6 +90,11 @@ enum class ShapeKind {
     DiagonalUp     // bottom-left to top-right
 };
 
+// What a text element does with text that does not fit its box. The ink never leaves the box:
+// Clip cuts the text at the box's edges, Shrink sets it smaller (down to minimumSize) until it fits
+// and cuts what still does not, Wrap breaks it into further lines and cuts the lines below the box.
+enum class TextFit { Clip, Shrink, Wrap };
+
 // How a text element looks.
 struct TextStyle {
     FontSpec font;
@@ -101,6 +106,8 @@ struct TextStyle {
     bool autoSize = false;  // the element (and its band) grows to fit its text
     Frame frame;
     int rotation = 0;  // 0, 90, 180 or 270 degrees counter-clockwise
+    TextFit fit = TextFit::Clip;
+    double minimumSize = 6.0;  // points; the smallest size Shrink goes down to
     bool operator==(const TextStyle&) const = default;
 };
 

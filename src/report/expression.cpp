@@ -4,6 +4,7 @@
 #include "report/rows.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -1085,10 +1086,28 @@ QString formatDateTime(const QString& mask, const Value& value)
     return out;
 }
 
+QString localeDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // A check's date must not leave the century open: a two-digit year becomes four digits.
+    if (!format.contains(QLatin1String("yyyy"))) {
+        static const QRegularExpression years(QStringLiteral("y+"));
+        format.replace(years, QStringLiteral("yyyy"));
+    }
+    return format;
+}
+
 QString displayText(const Value& value, const QString& displayFormat)
 {
-    if (displayFormat.isEmpty())
+    if (displayFormat.isEmpty()) {
+        const QLocale locale;
+        if (value.type() == Value::Type::Date)
+            return locale.toString(value.dateValue(), localeDateFormat(locale));
+        if (value.type() == Value::Type::DateTime)
+            return locale.toString(value.dateValue(), localeDateFormat(locale)) + QLatin1Char(' ')
+                   + locale.toString(value.timeValue(), QLocale::ShortFormat);
         return value.toText();
+    }
     if (value.isNumber())
         return formatNumeric(displayFormat, value);
     if (value.type() == Value::Type::Date || value.type() == Value::Type::Time

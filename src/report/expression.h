@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -122,7 +123,10 @@ QString formatNumeric(const QString& mask, const Value& value);
 // Date and time mask: yyyy yy mmmm mmm mm m dddd ddd dd d hh h nn n ss s zzz am/pm a/p ampm,
 // quoted literal text.
 QString formatDateTime(const QString& mask, const Value& value);
-// The text of an expression element: the display format applies to numbers and dates.
+// The locale's short date format with a four-digit year ("M/d/yyyy" for the United States).
+QString localeDateFormat(const QLocale& locale);
+// The text of an expression element: the display format applies to numbers and dates; without one,
+// dates follow the user's locale (its short date with a four-digit year).
 QString displayText(const Value& value, const QString& displayFormat);
 
 } // namespace report

@@ -22,6 +22,12 @@ QString firstInstalled(std::initializer_list<const char*> candidates)
 
 } // namespace
 
+bool isMicrFamily(const QString& family)
+{
+    return family.compare(QLatin1String("GnuMICR"), Qt::CaseInsensitive) == 0
+        || family.compare(micrFontFamily(), Qt::CaseInsensitive) == 0;
+}
+
 QString resolvedFamily(const QString& family)
 {
     // Called for every text item while exporting; the font database is slow to ask.
@@ -31,8 +37,7 @@ QString resolvedFamily(const QString& family)
         return *it;
 
     QString result;
-    if (family.compare(QLatin1String("GnuMICR"), Qt::CaseInsensitive) == 0
-        || family.compare(micrFontFamily(), Qt::CaseInsensitive) == 0) {
+    if (isMicrFamily(family)) {
         // The MICR line must never fall back to a text font: banks could not read it.
         loadMicrFont();
         result = micrFontFamily();

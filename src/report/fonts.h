@@ -17,6 +17,9 @@ namespace report {
 // always print with the program's own MICR font.
 QString resolvedFamily(const QString& family);
 
+// True for the families that print with the MICR font ("GnuMICR", "Quillmere MICR", any case).
+bool isMicrFamily(const QString& family);
+
 // A QFont for the spec: resolved family, fractional point size, style flags.
 QFont resolvedFont(const FontSpec& spec);
 

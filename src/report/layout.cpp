@@ -2,8 +2,10 @@
 
 #include "report/expression.h"
 #include "report/fonts.h"
+#include "report/micr_line.h"
 #include "report/report_error.h"
 #include "report/rows.h"
+#include "report/text_fit.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +20,12 @@ struct PreparedElement {
     const Element* element = nullptr;
     std::optional<Expression> expression;  // expression elements that parsed and bound
     bool broken = false;                   // expression element whose source is unusable
+    QString reason;                        // why it is broken
+    bool micr = false;                     // prints in the MICR font
+    // The last text fitted and its result: labels and repeated values are measured once.
+    mutable QString fittedFor;
+    mutable QSizeF fittedBox;
+    mutable std::optional<FittedText> fitted;
 };
 
 struct PreparedBand {
@@ -89,10 +97,12 @@ private:
                     Expression x = Expression::parse(e->text);
                     x.bind(rows);
                     pe.expression = std::move(x);
-                } catch (const ExpressionError&) {
+                } catch (const ExpressionError& error) {
                     pe.broken = true;
+                    pe.reason = error.message();
                 }
             }
+            pe.micr = e->isText() && isMicrFamily(e->style.font.family);
             if (e->isText() && e->style.autoSize)
                 pb.dynamicHeight = true;
             pb.elements.push_back(std::move(pe));
@@ -142,21 +152,55 @@ private:
         page.bands.push_back(std::move(band));
     }
 
-    QString textOf(const PreparedElement& pe, bool& error)
+    QString textOf(const PreparedElement& pe, bool& error, QString& problem)
     {
         const Element& e = *pe.element;
         if (e.kind == ElementKind::Label)
             return e.text;
         if (pe.broken) {
             error = true;
+            problem = pe.reason;
             return ErrorMark;
         }
         try {
             return displayText(pe.expression->evaluate(context), e.displayFormat);
-        } catch (const ReportError&) {
+        } catch (const ReportError& failure) {
             error = true;
+            problem = failure.message();
             return ErrorMark;
         }
+    }
+
+    // A MICR line prints only E-13B characters and stays out of the bank's positions. One that
+    // breaks either rule is marked; the characters the font does not have are left blank, so
+    // that the rest keeps its place on the grid.
+    void checkMicr(TextItem& t) const
+    {
+        if (t.error || t.text.isEmpty())
+            return;
+        const QString problem = micr::lineProblem(t.text, t.box, t.hAlign, t.font.pointSize, page.size.width());
+        if (problem.isEmpty())
+            return;
+        t.error = true;
+        t.problem = QStringLiteral("MICR line: %1").arg(problem);
+        for (QChar& c : t.text)
+            if (!micr::isE13BCharacter(c))
+                c = QLatin1Char(' ');
+    }
+
+    static void fit(const PreparedElement& pe, TextItem& t)
+    {
+        const Element& e = *pe.element;
+        const bool sideways = t.rotation == 90 || t.rotation == 270;
+        const QSizeF box = sideways ? t.box.size().transposed() : t.box.size();
+        if (!pe.fitted || pe.fittedFor != t.text || pe.fittedBox != box) {
+            pe.fitted = fitText(t.text, e.style, box);
+            pe.fittedFor = t.text;
+            pe.fittedBox = box;
+        }
+        t.text = pe.fitted->text;
+        t.font.pointSize = pe.fitted->pointSize;
+        t.wordWrap = pe.fitted->wrap;
     }
 
     PrintedBand build(BandKind kind, int row, double top)
@@ -177,7 +221,7 @@ private:
             case ElementKind::Expression: {
                 TextItem t;
                 t.box = box;
-                t.text = textOf(pe, t.error);
+                t.text = textOf(pe, t.error, t.problem);
                 const TextStyle& s = e.style;
                 t.font = s.font;
                 t.color = s.color;
@@ -198,6 +242,9 @@ private:
                     t.box.setSize(QSizeF(w, h));
                     bandHeight = std::max(bandHeight, e.geometry.top() + h);
                 }
+                if (pe.micr)
+                    checkMicr(t);
+                fit(pe, t);
                 out.items.emplace_back(std::move(t));
                 break;
             }

@@ -54,8 +54,10 @@ struct Frame {
     bool operator==(const Frame&) const = default;
 };
 
-// A block of text placed in a box. `text` is what was printed (already formatted); an element whose
-// expression failed carries its error mark in `text` and `error` set.
+// A block of text placed in a box. `text` is what was printed (already formatted and fitted to the
+// box by the element's fit rule: set in `font` and wrapped when `wordWrap` is set, it stays inside
+// the box). An element whose expression failed carries its error mark in `text`, `error` set and
+// the reason in `problem`; a MICR line that a bank could not read has `error` and `problem` set too.
 struct TextItem {
     QRectF box;  // inches
     QString text;
@@ -68,6 +70,7 @@ struct TextItem {
     int rotation = 0;  // degrees counter-clockwise: 0, 90, 180 or 270
     Frame frame;
     bool error = false;
+    QString problem;      // why `error` is set, for the user
     QString elementName;  // the definition element that printed it
 };
 

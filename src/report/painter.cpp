@@ -137,6 +137,9 @@ void drawText(QPainter& painter, const TextItem& item, const Scale& s)
         painter.fillRect(box, item.background);
     if (!item.text.isEmpty()) {
         painter.save();
+        // The layout has fitted the text to its box; the clip keeps overhanging glyph ink (italic
+        // tails, accents) inside it as well.
+        painter.setClipRect(box, Qt::IntersectClip);
         painter.setPen(item.error ? QColor(Qt::red) : item.color);
         const int rotation = ((item.rotation % 360) + 360) % 360;
         QRectF textBox = box;
@@ -218,6 +221,26 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerInchX, double 
         for (const Item& item : band.items) {
             painter.setBrush(Qt::NoBrush);
             drawItem(painter, item, s);
+        }
+    painter.restore();
+}
+
+void paintProblemMarks(QPainter& painter, const Page& page, double dotsPerInchX, double dotsPerInchY)
+{
+    painter.save();
+    const Scale s = setUp(painter, dotsPerInchX, dotsPerInchY);
+    const double margin = 0.03;  // inches around the box, so that the mark does not hide the text
+    QColor fill(Qt::red);
+    fill.setAlpha(40);
+    for (const PrintedBand& band : page.bands)
+        for (const Item& item : band.items) {
+            const auto* text = std::get_if<TextItem>(&item);
+            if (!text || !text->error)
+                continue;
+            const QRectF box = s.rect(text->box.adjusted(-margin, -margin, margin, margin));
+            painter.setPen(QPen(Qt::red, 0.02 * s.x, Qt::SolidLine));
+            painter.setBrush(fill);
+            painter.drawRect(box);
         }
     painter.restore();
 }

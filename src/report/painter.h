@@ -13,6 +13,10 @@ namespace report {
 // only read.
 void paintPage(QPainter& painter, const Page& page, double dotsPerInchX, double dotsPerInchY);
 
+// Marks every text of `page` that printed an error (a failed expression, a MICR line a bank could
+// not read) with a red frame, for the preview; printing and exports never draw these marks.
+void paintProblemMarks(QPainter& painter, const Page& page, double dotsPerInchX, double dotsPerInchY);
+
 // One item, in the same coordinates as paintPage.
 void paintItem(QPainter& painter, const Item& item, double dotsPerInchX, double dotsPerInchY);
 

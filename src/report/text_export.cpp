@@ -53,6 +53,59 @@ int cell(double inches, double perInch)
     return static_cast<int>(std::floor(inches * perInch + 0.5));
 }
 
+// Nothing but blanks and the asterisk filler.
+bool onlyFiller(const std::u32string& text)
+{
+    return text.find_first_not_of(U" *") == std::u32string::npos;
+}
+
+// The lines of one text in a box `width` cells wide and `height` lines high. A line longer than
+// the box breaks at a blank (or anywhere, for one long word) onto the box's next line; the box's
+// last line is cut at its end. A cut that loses more than blanks and the asterisk filler ends in
+// an ellipsis, so that the file never shows a shortened text as if it were whole.
+std::vector<std::u32string> fitToCells(const TextItem& text, int width, int height)
+{
+    QString all = text.text;
+    all.remove(QLatin1Char('\r'));
+    all.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    all.replace(QLatin1Char('\f'), QLatin1Char(' '));
+    const QStringList lines = all.split(QLatin1Char('\n'));
+    std::vector<std::u32string> out;
+    bool lost = false;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        std::u32string rest = lines[l].toStdU32String();
+        if (int(out.size()) == height) {
+            lost = lost || !onlyFiller(rest);
+            continue;
+        }
+        do {
+            if (int(rest.size()) <= width) {
+                out.push_back(rest);
+                break;
+            }
+            if (int(out.size()) + 1 == height) {
+                out.push_back(rest.substr(0, size_t(width)));
+                lost = lost || !onlyFiller(rest.substr(size_t(width)));
+                break;
+            }
+            size_t cut = size_t(width);
+            const size_t blank = rest.find_last_of(U' ', size_t(width));
+            if (blank != std::u32string::npos && blank > 0)
+                cut = blank;
+            out.push_back(rest.substr(0, cut));
+            rest.erase(0, cut);
+            rest.erase(0, std::min(rest.size(), rest.find_first_not_of(U' ')));
+        } while (!rest.empty());
+    }
+    if (lost && !out.empty()) {
+        std::u32string& last = out.back();
+        if (int(last.size()) >= width)
+            last.resize(size_t(std::max(0, width - 1)));
+        last += U'\u2026';
+    }
+    return out;
+}
+
 } // namespace
 
 TextExporter::TextExporter(const QString& fileName) : out(fileName) {}
@@ -70,23 +123,19 @@ QStringList TextExporter::renderPage(const Page& page)
             const auto* text = std::get_if<TextItem>(&item);
             if (!text)
                 continue;
-            QStringList lines = text->text.split(QLatin1Char('\n'));
-            for (QString& line : lines) {
-                line.remove(QLatin1Char('\r'));
-                line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-                line.replace(QLatin1Char('\f'), QLatin1Char(' '));
-            }
+            // Each text keeps to the cells under its box, so neighbours never write over each other.
             const int left = cell(text->box.left(), CharsPerInch);
-            const int width = std::max(0, cell(text->box.right(), CharsPerInch) - left);
+            const int width = std::max(1, cell(text->box.right(), CharsPerInch) - left);
             const int height = std::max(1, cell(text->box.bottom(), LinesPerInch) - cell(text->box.top(), LinesPerInch));
             int top = cell(text->box.top(), LinesPerInch);
+            const std::vector<std::u32string> lines = fitToCells(*text, width, height);
             const int count = static_cast<int>(lines.size());
             if (text->vAlign == VAlign::Center)
                 top += std::max(0, (height - count) / 2);
             else if (text->vAlign == VAlign::Bottom)
                 top += std::max(0, height - count);
             for (int i = 0; i < count; ++i) {
-                const std::u32string chars = lines[i].toStdU32String();
+                const std::u32string& chars = lines[size_t(i)];
                 const int length = static_cast<int>(chars.size());
                 int column = left;
                 if (text->hAlign == HAlign::Right)

@@ -3,6 +3,7 @@
 #include "designer/designer_widget.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
+#include "report/template_check.h"
 #include "store/store_error.h"
 #include "store/table_rows.h"
 #include "templates/elements_combo_box.h"
@@ -216,6 +217,7 @@ void TfrmDesigner::loadTemplate()
     }
     designer_->SetHasChanged(false);
     zoom_->setText(QStringLiteral("%1%").arg(designer_->zoom()));
+    reportTemplateProblems(QStringLiteral("The template \"%1\" has expressions that cannot print:").arg(templateName_));
     elements_->showSelected(designer_->selectedName());
     updateClipboardButtons();
 }
@@ -246,7 +248,17 @@ bool TfrmDesigner::saveIfWanted()
         return false;
     }
     designer_->SetHasChanged(false);
+    reportTemplateProblems(QStringLiteral("The template was saved, but it has expressions that cannot print:"));
     return true;
+}
+
+void TfrmDesigner::reportTemplateProblems(const QString& heading)
+{
+    const std::vector<report::TemplateProblem> problems = report::checkTemplate(designer_->definition());
+    if (problems.empty())
+        return;
+    host_.messageBox().warning(heading + QStringLiteral("\n\n") + report::describeTemplateProblems(problems)
+                               + QStringLiteral("\n\nEach prints as \"#ERR\" until it is mended."));
 }
 
 void TfrmDesigner::closeEvent(QCloseEvent* event)

@@ -54,6 +54,8 @@ private:
     void updateClipboardButtons();
     // The closing steps: false when the design could not be stored.
     bool saveIfWanted();
+    // Lists, under `heading`, every expression of the design that cannot print; silent when none.
+    void reportTemplateProblems(const QString& heading);
 
     platform::PageHost& host_;
     designer::ReportDesigner* designer_ = nullptr;

@@ -133,3 +133,56 @@ TEST_F(CliRender, BadInputStopsWithAMessageAndWritesNothing)
         EXPECT_FALSE(QFile::exists(path("out.pdf")));
     }
 }
+
+// An expression that fails is refused with the element, the check and the reason unless the user
+// asks for the error marks; a MICR line a bank could not read is refused either way.
+TEST_F(CliRender, ChecksThatWouldPrintErrorsAreRefused)
+{
+    Definition d = Definition::load(path("check.ctf"));
+    Element typo;
+    typo.name = QStringLiteral("Memo");
+    typo.kind = ElementKind::Expression;
+    typo.text = QStringLiteral("Check.Memmo1");
+    typo.geometry.moveTop(1.0);
+    d.addElement(typo);
+    d.save(path("typo.ctf"));
+    Definition m = Definition::load(path("check.ctf"));
+    Element micr;
+    micr.name = QStringLiteral("MICR");
+    micr.kind = ElementKind::Expression;
+    micr.text = QStringLiteral("MICR");
+    micr.geometry = QRectF(2.8125, 3.125, 5.375, 1.0 / 6.0);
+    micr.style.font.family = QStringLiteral("GnuMICR");
+    micr.style.font.pointSize = 12;
+    m.addElement(micr);
+    m.save(path("micr.ctf"));
+    write("micr.csv", "CheckNo,MICR\n1001,A021000021A  C123C  1001\n1002,A0210-0021A  C123C  1002\n");
+
+    auto withTemplate = [this](const char* templ, const char* rows, QStringList extra = {}) {
+        QStringList args = render(rows, "out.pdf", extra);
+        args[2] = path(templ);
+        return args;
+    };
+    const struct {
+        const char* name;
+        QStringList args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"unknown field", withTemplate("typo.ctf", "rows.csv"), 1,
+         "check 1001, element \"Memo\": Unknown field 'Memmo1' at position 7 (--allow-errors prints"},
+        {"unknown field allowed", withTemplate("typo.ctf", "rows.csv", {QStringLiteral("--allow-errors")}), 0, ""},
+        {"foreign MICR character", withTemplate("micr.ctf", "micr.csv"), 1,
+         "check 1002, element \"MICR\": MICR line: \"-\" (the 6th character) is not an E-13B MICR character"},
+        {"MICR refused even so", withTemplate("micr.ctf", "micr.csv", {QStringLiteral("--allow-errors")}), 1,
+         "check 1002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_EQ(QFile::exists(path("out.pdf")), c.status == 0);
+        QFile::remove(path("out.pdf"));
+    }
+}

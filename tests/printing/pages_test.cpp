@@ -8,7 +8,9 @@
 #include "support/recording_page_host.h"
 #include "report/micr_font.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -263,11 +265,11 @@ TEST_F(PagesTest, CheckOptionsBackRewritesEveryRecordsMicrAndOpensTheDesigner)
     EXPECT_EQ(host.calls, QStringList{"ShowDesigner"});
 
     host.calls.clear();
-    child<QLineEdit>(page.get(), "edtRoutingNumber")->setText(QStringLiteral("R1"));
+    child<QLineEdit>(page.get(), "edtRoutingNumber")->setText(QStringLiteral("D1"));
     child<QLineEdit>(page.get(), "edtAccountNumber")->setText(QStringLiteral("A2"));
     click(page.get(), "btnBack");
-    EXPECT_EQ(configValue("ConfigRoutingNumber").toString(), "R1");
-    EXPECT_EQ(column(QStringLiteral("MICR"), QStringLiteral("data")), (QStringList{"R1  A2  5", "R1  A2  6"}));
+    EXPECT_EQ(configValue("ConfigRoutingNumber").toString(), "D1");
+    EXPECT_EQ(column(QStringLiteral("MICR"), QStringLiteral("data")), (QStringList{"D1  A2  5", "D1  A2  6"}));
     EXPECT_EQ(host.calls, QStringList{"ShowDesigner"});
 }
 
@@ -281,4 +283,33 @@ TEST_F(PagesTest, DatabaseErrorsAreShownAndThePageStays)
     EXPECT_EQ(host.messages.shown()[0].kind, platform::MessageBox::Kind::Error);
     EXPECT_TRUE(host.messages.texts()[0].contains(QLatin1String("data"))) << host.messages.texts()[0].toStdString();
     EXPECT_TRUE(host.calls.isEmpty());
+}
+
+// The routing and account boxes take only what prints on a MICR line and say so; a number stored
+// with another character keeps the page open with a message instead of printing it.
+TEST_F(PagesTest, CheckOptionsTakeOnlyMicrCharactersInTheNumberBoxes)
+{
+    auto page = std::make_unique<TfrmCheckOptions>(host);
+    page->show();
+    auto* routing = child<QLineEdit>(page.get(), "edtRoutingNumber");
+    auto* rule = child<QLabel>(page.get(), "lblMicrRule");
+    routing->setFocus();
+    for (const QChar c : QStringLiteral("A0210-a0021A")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(routing, &key);
+    }
+    EXPECT_EQ(routing->text(), QStringLiteral("A02100021A"));
+    EXPECT_TRUE(rule->text().startsWith(QLatin1String("The routing number only takes digits"))) << rule->text().toStdString();
+
+    child<QLineEdit>(page.get(), "edtAccountNumber")->setText(QStringLiteral("55-c"));
+    for (const char* button : {"btnNext", "btnBack"}) {
+        host.messages.clear();
+        click(page.get(), button);
+        ASSERT_EQ(host.messages.shown().size(), 1) << button;
+        EXPECT_EQ(host.messages.shown()[0].kind, platform::MessageBox::Kind::Error);
+        EXPECT_TRUE(host.messages.texts()[0].contains(QLatin1String("account number")));
+        EXPECT_TRUE(host.messages.texts()[0].contains(QLatin1String("\"-\"")));
+        EXPECT_TRUE(host.calls.isEmpty()) << button;
+    }
+    EXPECT_NE(configValue("ConfigAccountNumber").toString(), QStringLiteral("55-c")) << "nothing was posted";
 }

@@ -376,3 +376,57 @@ TEST_F(PreviewPageTest, NoPageWithoutItsTemplate)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(label(page.get(), "lblPage"), QStringLiteral("1 of 1"));
 }
+
+// A page with a failing expression names the element and the reason above the page and asks before
+// the checks leave; a MICR line a bank could not read stops printing and export outright.
+TEST_F(PreviewPageTest, ChecksWithErrorsAreNamedAndAskedAbout)
+{
+    report::Element typo;
+    typo.name = QStringLiteral("MemoTypo");
+    typo.kind = report::ElementKind::Expression;
+    typo.text = QStringLiteral("Check.Memmo1");
+    typo.geometry = QRectF(0.5, 2.5, 3.0, 0.2);
+    definition.addElement(typo);
+    auto page = open(2);
+    QLabel* problem = child<QLabel>(page.get(), "lblProblem");
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_TRUE(problem->text().contains(QLatin1String("Check 1001")));
+    EXPECT_TRUE(problem->text().contains(QLatin1String("\"MemoTypo\": Unknown field 'Memmo1'"))) << problem->text().toStdString();
+
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    page->printTo = pdf;
+    host.messages.answerNo();
+    click(page.get(), "btnPrint");
+    ASSERT_EQ(host.messages.shown().size(), 1);
+    EXPECT_EQ(host.messages.shown()[0].kind, platform::MessageBox::Kind::Confirmation);
+    EXPECT_TRUE(host.messages.texts()[0].startsWith(QLatin1String("check 1001, element \"MemoTypo\"")));
+    EXPECT_FALSE(page->seen) << "No sends nothing";
+    host.messages.answerYes();
+    click(page.get(), "btnPrint");
+    EXPECT_TRUE(page->seen);
+    EXPECT_EQ(pdfPageCount(pdf), 2);
+
+    // A MICR line with a character outside E-13B: refused with the check and the character.
+    definition.removeElement(definition.findElement(QStringLiteral("MemoTypo"))->id);
+    report::Element micr = typo;
+    micr.name = QStringLiteral("MICR");
+    micr.text = QStringLiteral("'A0210-0021A'");
+    micr.style.font.family = QStringLiteral("GnuMICR");
+    micr.style.font.pointSize = 12;
+    micr.geometry = QRectF(2.8125, 3.125, 5.375, 1.0 / 6.0);
+    definition.addElement(micr);
+    page = openAgain();
+    EXPECT_TRUE(child<QLabel>(page.get(), "lblProblem")->text().contains(QLatin1String("\"-\"")));
+    host.messages.clear();
+    page->printTo = pdf;
+    page->exportChoice = TfrmPreview::ExportChoice{dir.filePath(QStringLiteral("out.pdf")), report::defaultExportIndex()};
+    click(page.get(), "btnPrint");
+    click(page.get(), "btnExport");
+    ASSERT_EQ(host.messages.shown().size(), 2);
+    for (const auto& shown : host.messages.shown()) {
+        EXPECT_EQ(shown.kind, platform::MessageBox::Kind::Error);
+        EXPECT_TRUE(shown.text.contains(QLatin1String("check 1001, element \"MICR\": MICR line: \"-\""))) << shown.text.toStdString();
+    }
+    EXPECT_FALSE(page->seen);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+}

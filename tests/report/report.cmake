@@ -7,4 +7,6 @@ quillmere_add_test(report_core_test
     ${CMAKE_CURRENT_LIST_DIR}/report_layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/report_painter_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/report_output_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_fit_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/check_rules_test.cpp
   LIBS quillmere_report Qt6::PrintSupport)

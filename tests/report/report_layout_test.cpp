@@ -162,7 +162,9 @@ TEST(ReportLayout, BrokenExpressionsPrintAnErrorMark)
         SCOPED_TRACE(name);
         EXPECT_TRUE(textItem(band, QLatin1String(name))->error);
         EXPECT_EQ(textItem(band, QLatin1String(name))->text, ErrorMark);
+        EXPECT_FALSE(textItem(band, QLatin1String(name))->problem.isEmpty()) << "the reason travels with the mark";
     }
+    EXPECT_TRUE(textItem(band, QStringLiteral("Unknown"))->problem.contains(QLatin1String("Payee9")));
     EXPECT_FALSE(textItem(band, QStringLiteral("Good"))->error);
     EXPECT_EQ(textItem(band, QStringLiteral("Good"))->text, QStringLiteral("10.25"));
 }

@@ -249,3 +249,42 @@ TEST_F(DesignerPageTest, ElementChooserListsSortedNamesAndSelects)
 
 } // namespace
 } // namespace templates::test
+
+namespace templates::test {
+namespace {
+
+// Loading and saving list every expression that cannot print, by element, with the reason.
+TEST_F(DesignerPageTest, LoadingAndSavingListExpressionsThatCannotPrint)
+{
+    report::Definition d = sampleDefinition("check");
+    report::Element typo;
+    typo.name = QStringLiteral("PayeeTypo");
+    typo.kind = report::ElementKind::Expression;
+    typo.text = QStringLiteral("Check.Payye1");
+    d.addElement(typo);
+    report::Element broken = typo;
+    broken.name = QStringLiteral("AmountBroken");
+    broken.text = QStringLiteral("FORMATNUMERIC('#,##0.00', Amount");
+    d.addElement(broken);
+    host->current = addTemplate(QStringLiteral("Check"), d.toJson());
+
+    auto page = open();
+    ASSERT_EQ(host->messages.shown().size(), 1);
+    const QString loaded = host->messages.texts()[0];
+    EXPECT_EQ(host->messages.shown()[0].kind, platform::MessageBox::Kind::Warning);
+    EXPECT_TRUE(loaded.startsWith(QLatin1String("The template \"Check\" has expressions that cannot print:")));
+    EXPECT_TRUE(loaded.contains(QLatin1String("element \"PayeeTypo\": Unknown field 'Payye1' at position 7")))
+        << loaded.toStdString();
+    EXPECT_TRUE(loaded.contains(QLatin1String("element \"AmountBroken\": "))) << loaded.toStdString();
+
+    host->messages.clear();
+    button(*page, "btnZoomIn")->click();
+    host->messages.answerYes();
+    EXPECT_TRUE(page->close());
+    ASSERT_EQ(host->messages.shown().size(), 2);
+    EXPECT_TRUE(host->messages.texts()[1].startsWith(QLatin1String("The template was saved, but")));
+    EXPECT_TRUE(host->messages.texts()[1].contains(QLatin1String("PayeeTypo")));
+}
+
+} // namespace
+} // namespace templates::test

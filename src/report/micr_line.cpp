@@ -1,0 +1,93 @@
+#include "report/micr_line.h"
+
+#include <cmath>
+
+namespace report::micr {
+
+namespace {
+
+QString ordinal(qsizetype n)
+{
+    const qsizetype lastTwo = n % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        switch (n % 10) {
+        case 1: suffix = "st"; break;
+        case 2: suffix = "nd"; break;
+        case 3: suffix = "rd"; break;
+        default: break;
+        }
+    }
+    return QString::number(n) + QLatin1String(suffix);
+}
+
+} // namespace
+
+bool isE13BCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || u == u' ' || (u >= u'A' && u <= u'D') || (u >= 0x2446 && u <= 0x2449);
+}
+
+std::optional<qsizetype> firstForeignCharacter(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!isE13BCharacter(text.at(i)))
+            return i;
+    return std::nullopt;
+}
+
+QString describeCharacter(QChar c)
+{
+    if (c.isPrint() && !c.isSpace() && !c.isSurrogate())
+        return QStringLiteral("\"%1\"").arg(c);
+    return QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+int positionAt(double left, double checkWidth)
+{
+    // 1e-6 in keeps a character that starts exactly on a position's edge in that position.
+    return int(std::floor((checkWidth - FirstPositionOffset - left) / Pitch + 1e-6));
+}
+
+QString problem(const QString& text, int firstPosition)
+{
+    if (const auto i = firstForeignCharacter(text))
+        return QStringLiteral("%1 (the %2 character) is not an E-13B MICR character; only digits, blanks and "
+                              "A, B, C, D print on the MICR line")
+            .arg(describeCharacter(text.at(*i)), ordinal(*i + 1));
+    const int lowest = lowestPosition(int(text.size()), firstPosition);
+    if (!text.isEmpty() && lowest < 1)
+        return QStringLiteral("its %1 characters run past the check's right edge; a MICR line must end before "
+                              "position 13")
+            .arg(text.size());
+    if (!text.isEmpty() && reachesBankField(lowest))
+        return QStringLiteral("its %1 characters reach position %2, but positions 1 to 13 at the right edge are "
+                              "the bank's amount field")
+            .arg(text.size())
+            .arg(lowest);
+    return {};
+}
+
+QString lineProblem(const QString& text, const QRectF& box, HAlign align, double pointSize, double checkWidth)
+{
+    const double length = Pitch * pointSize / 12.0 * double(text.size());
+    double left = box.left();
+    if (align == HAlign::Right)
+        left = box.right() - length;
+    else if (align == HAlign::Center)
+        left = box.center().x() - length / 2.0;
+    return problem(text, positionAt(left, checkWidth));
+}
+
+QString boxProblem(const QString& text, const QString& boxName)
+{
+    const auto i = firstForeignCharacter(text);
+    if (!i)
+        return {};
+    return QStringLiteral("The %1 may hold only digits, blanks and the letters A, B, C and D for the MICR "
+                          "symbols; %2 is not one of them.")
+        .arg(boxName, describeCharacter(text.at(*i)));
+}
+
+} // namespace report::micr

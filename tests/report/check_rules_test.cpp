@@ -1,0 +1,137 @@
+// What must hold before a check leaves the program: a MICR line of E-13B characters that stays out
+// of the bank's positions, and expressions that parse and name real fields.
+#include "report/layout.h"
+#include "report/micr_font.h"
+#include "report/micr_line.h"
+#include "report/template_check.h"
+#include "report_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace report;
+using reporttest::textElement;
+
+namespace {
+
+// The MICR line of the blank-stock template: first character in position 43 of an 8.5 in check.
+Definition micrCheck()
+{
+    Definition d;
+    d.band(BandKind::Detail) = Band{true, 3.5};
+    Element micr = textElement(QStringLiteral("MICR"), ElementKind::Expression, BandKind::Detail,
+                               QStringLiteral("Check.MICR"), QRectF(2.8125, 3.125, 5.375, 1.0 / 6.0));
+    micr.style.font.family = QStringLiteral("GnuMICR");
+    micr.style.font.pointSize = 12;
+    d.addElement(micr);
+    return d;
+}
+
+TableRowSource micrRows(const QStringList& lines)
+{
+    TableRowSource rows = reporttest::checkRows(int(lines.size()));
+    const int column = rows.columnIndex(QStringLiteral("MICR"));
+    for (int i = 0; i < lines.size(); ++i)
+        rows.setValue(i, column, lines[i]);
+    return rows;
+}
+
+} // namespace
+
+TEST(MicrLine, OnlyE13BCharactersInPositionsFourteenAndUp)
+{
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<qsizetype> foreign;
+        const char* problem;  // part of the message; empty: printable
+    } cases[] = {
+        {"digits, symbols, blanks", QStringLiteral("A021000021A  0012345C  1001"), std::nullopt, ""},
+        {"Unicode symbols", QStringLiteral("\u2446021000021\u2446 \u2448\u2449"), std::nullopt, ""},
+        {"dash typed", QStringLiteral("0210-0021"), 4, "\"-\" (the 5th character)"},
+        {"lower-case symbol", QStringLiteral("a021000021a"), 0, "\"a\" (the 1st character)"},
+        {"tab", QStringLiteral("12\t3"), 2, "U+0009 (the 3rd character)"},
+        {"letter after D", QStringLiteral("12E"), 2, "\"E\""},
+        {"30 characters reach position 14", QString(30, u'1'), std::nullopt, ""},
+        {"31 characters reach position 13", QString(31, u'1'), std::nullopt, "reach position 13"},
+        {"50 characters", QString(50, u'1'), std::nullopt, "past the check's right edge"},
+        {"empty", QString(), std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(micr::firstForeignCharacter(c.text), c.foreign);
+        const QString problem = micr::problem(c.text);
+        if (*c.problem)
+            EXPECT_TRUE(problem.contains(QLatin1String(c.problem))) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
+    // Positions from the geometry: the left edge of position 43 is 5.6875 in from the right edge.
+    EXPECT_EQ(micr::positionAt(8.5 - 5.6875, 8.5), 43);
+    EXPECT_EQ(micr::positionAt(8.5 - 5.6875 + 0.06, 8.5), 42) << "between two positions counts as the lower";
+    EXPECT_EQ(micr::positionAt(8.5 - 5.0 / 16 - 0.125, 8.5), 1);
+    EXPECT_TRUE(micr::boxProblem(QStringLiteral("12-3"), QStringLiteral("routing number")).contains(QLatin1String("routing number")));
+    EXPECT_TRUE(micr::boxProblem(QStringLiteral("A12C"), QStringLiteral("routing number")).isEmpty());
+}
+
+TEST(MicrLine, LayoutAndCheckMarkLinesABankCouldNotRead)
+{
+    ASSERT_TRUE(loadMicrFont());
+    const Definition d = micrCheck();
+    const TableRowSource rows = micrRows({QString(30, u'1'), QString(31, u'1'), QStringLiteral("A0210-21A  c77")});
+    PageCollector pages;
+    LayoutEngine(d, rows).run(pages);
+    ASSERT_EQ(pages.pages.size(), 1u);
+    std::vector<const TextItem*> lines;
+    for (const PrintedBand& band : pages.pages[0].bands)
+        lines.push_back(&std::get<TextItem>(band.items.at(0)));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FALSE(lines[0]->error) << lines[0]->problem.toStdString();
+    EXPECT_TRUE(lines[1]->error);
+    EXPECT_TRUE(lines[1]->problem.contains(QLatin1String("position 13")));
+    EXPECT_TRUE(lines[2]->error);
+    EXPECT_TRUE(lines[2]->problem.contains(QLatin1String("\"-\"")));
+    // Characters the font does not have are left blank, so the others stay on the 1/8 in grid.
+    EXPECT_EQ(lines[2]->text, QStringLiteral("A0210 21A   77"));
+
+    const std::vector<CheckProblem> problems = findCheckProblems(d, rows);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].kind, CheckProblem::Kind::Micr);
+    EXPECT_EQ(problems[0].check, QStringLiteral("check 1002"));
+    EXPECT_EQ(problems[1].check, QStringLiteral("check 1003"));
+    EXPECT_TRUE(problems[1].describe().startsWith(QLatin1String("check 1003, element \"MICR\": MICR line: \"-\"")))
+        << problems[1].describe().toStdString();
+}
+
+TEST(TemplateCheck, ListsEveryExpressionThatCannotPrint)
+{
+    Definition d;
+    using B = BandKind;
+    d.addElement(textElement(QStringLiteral("Good"), ElementKind::Expression, B::Detail, QStringLiteral("Check.Amount")));
+    d.addElement(textElement(QStringLiteral("Typo"), ElementKind::Expression, B::Detail, QStringLiteral("Check.Ammount")));
+    d.addElement(textElement(QStringLiteral("Broken"), ElementKind::Expression, B::Detail, QStringLiteral("Amount +")));
+    d.addElement(textElement(QStringLiteral("Label"), ElementKind::Label, B::Detail, QStringLiteral("Amount +")));
+    d.dataset.filter = QStringLiteral("Prnt = True");
+
+    const std::vector<TemplateProblem> problems = checkTemplate(d);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0].element, QStringLiteral("Typo"));
+    EXPECT_TRUE(problems[0].reason.contains(QLatin1String("Ammount")));
+    EXPECT_EQ(problems[1].element, QStringLiteral("Broken"));
+    EXPECT_EQ(problems[2].element, QStringLiteral("Filter"));
+    EXPECT_TRUE(describeTemplateProblems(problems).startsWith(QLatin1String("element \"Typo\": ")));
+
+    // With data: the first failing check is named, unnumbered checks by their row.
+    d.dataset.filter.clear();
+    d.removeElement(d.findElement(QStringLiteral("Typo"))->id);
+    d.removeElement(d.findElement(QStringLiteral("Broken"))->id);
+    d.addElement(textElement(QStringLiteral("Zero"), ElementKind::Expression, B::Detail, QStringLiteral("Amount / 0")));
+    TableRowSource rows = reporttest::checkRows(2);
+    rows.setValue(0, rows.columnIndex(QStringLiteral("CheckNo")), QVariant());
+    const std::vector<CheckProblem> found = findCheckProblems(d, rows);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].kind, CheckProblem::Kind::Expression);
+    EXPECT_EQ(found[0].check, QStringLiteral("the check in row 1"));
+    EXPECT_EQ(found[1].check, QStringLiteral("check 1002"));
+    EXPECT_EQ(found[1].element, QStringLiteral("Zero"));
+    EXPECT_TRUE(findCheckProblems(d, rows, 50, false).empty()) << "only MICR lines when asked";
+}
