@@ -69,7 +69,7 @@ void fillEveryTable(const QString& dataDir, const QString& tag)
         TableRows::insert(db, QString::fromLatin1(table), {{QStringLiteral("DataID"), tag + QStringLiteral("D")},
                                                           {QStringLiteral("CheckNo"), 17},
                                                           {QStringLiteral("CheckDate"), QDate(2025, 3, 7)},
-                                                          {QStringLiteral("Amount"), QVariant::fromValue(store::Money::fromUnits(123400))},
+                                                          {QStringLiteral("Amount"), QVariant::fromValue(text::Money::fromUnits(123400))},
                                                           {QStringLiteral("Payee1"), tag + QStringLiteral(" Ünal")}});
     TableRows::insert(db, QStringLiteral("payee"), {{QStringLiteral("PayeeID"), tag + QStringLiteral("P")},
                                                    {QStringLiteral("Payee1"), tag}});
