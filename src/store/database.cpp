@@ -18,6 +18,11 @@ Database::~Database()
 
 void Database::open(const QString& dataDir, const QString& key, const QString& tempDir)
 {
+    openWithRawKey(dataDir, TableKey::rawKey(key), tempDir);
+}
+
+void Database::openWithRawKey(const QString& dataDir, const QByteArray& rawKey, const QString& tempDir)
+{
     close();
     if (!tempDir.isEmpty() && QFileInfo(tempDir).isDir()) {
         // The engine's one process-wide folder for its temporary files.
@@ -34,12 +39,13 @@ void Database::open(const QString& dataDir, const QString& key, const QString& t
     }
     db_ = db;
     sqlite3_busy_timeout(db_, 5000);
+    // Sorts and temporary tables stay in memory: a temporary file would hold rows in the clear.
+    sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     dataDir_ = dataDir;
     missing_.clear();
 
     try {
         const QDir dir(dataDir);
-        const QByteArray rawKey = TableKey::rawKey(key);
         for (const TableDef& table : Schema::tables()) {
             const QString file = dir.filePath(table.fileName());
             if (QFileInfo(file).isFile())

@@ -52,6 +52,8 @@ public:
     // Opens the folder's tables with the table password. tempDir, when given,
     // is where the engine puts its temporary files. Throws StoreError.
     void open(const QString& dataDir, const QString& key, const QString& tempDir = {});
+    // The same with the key in SQLCipher's raw form (store/table_key.h).
+    void openWithRawKey(const QString& dataDir, const QByteArray& rawKey, const QString& tempDir = {});
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
