@@ -5,7 +5,9 @@
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "settings_dialog.h"
+#include "store/folder_protection.h"
 #include "store/folders.h"
+#include "store/startup_password.h"
 #include "store/store_error.h"
 
 #include <QApplication>
@@ -42,6 +44,7 @@ void TfrmMain::reopenAfterArchiveWork(QString failure)
         openDatabase();
     } catch (const std::exception& e) {
         failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + messageOf(e);
+        setLocked(true, messageOf(e));
     }
     if (!failure.isEmpty())
         messageBox_->error(failure);
@@ -50,6 +53,8 @@ void TfrmMain::reopenAfterArchiveWork(QString failure)
 
 void TfrmMain::miBackupExecute()
 {
+    if (locked_)
+        return;
     if (!messageBox_->confirm(QStringLiteral("Proceed with database backup?")))
         return;
     if (!closePage())
@@ -85,6 +90,8 @@ void TfrmMain::miBackupExecute()
 
 void TfrmMain::miRestoreExecute()
 {
+    if (locked_)
+        return;
     if (!messageBox_->confirm(QStringLiteral("Are you sure you want to restore the database from a backup?")))
         return;
     if (!closePage())
@@ -121,8 +128,13 @@ void TfrmMain::miRestoreExecute()
 
 void TfrmMain::actSettingsExecute()
 {
+    if (locked_)
+        return;
     try {
-        TfrmSettings dialog(db_, *messageBox_, this);
+        const bool passwordSet = store::FolderProtection::isProtected(store::DataDir())
+                                 || store::StartupPassword::isSet(db_);
+        TfrmSettings dialog(
+            passwordSet, [this](const QString& password) { return changeStartupPassword(password); }, *messageBox_, this);
         connect(&dialog, &TfrmSettings::helpRequested, this, &TfrmMain::showHelp);
         dialog.exec();
     } catch (const std::exception& e) {

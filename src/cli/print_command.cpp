@@ -3,8 +3,8 @@
 
 #include "check_export.h"
 #include "command_table.h"
+#include "folder_password.h"
 
-#include "platform/settings.h"
 #include "printing/check_table_rows.h"
 #include "printing/config_row.h"
 #include "printing/print_rows.h"
@@ -53,11 +53,14 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     };
     try {
+        cli::refusePasswordArguments(args);
         QStringList rest = args;
         const bool blank = rest.removeAll(QStringLiteral("--blank")) > 0;
         const bool data = rest.removeAll(QStringLiteral("--data")) > 0;
-        const cli::Options options(rest, {QStringLiteral("data-folder"), QStringLiteral("start"), QStringLiteral("count"),
-                                          QStringLiteral("template"), QStringLiteral("out"), QStringLiteral("format")});
+        const cli::Options options(rest, cli::passwordOptions()
+                                             + QStringList{QStringLiteral("data-folder"), QStringLiteral("start"),
+                                                           QStringLiteral("count"), QStringLiteral("template"),
+                                                           QStringLiteral("out"), QStringLiteral("format")});
         for (const char* required : {"data-folder", "out"})
             if (!options.has(QLatin1String(required)))
                 return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
@@ -84,9 +87,10 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         if (!QFileInfo(folder).isDir())
             return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
 
-        // The table password is the program's own setting (main names the program as the GUI does).
+        // The table password is the program's own setting (main names the program as the GUI does),
+        // or the folder's own password.
         store::Database db;
-        db.open(folder, platform::Settings::tablePassword());
+        cli::openDataFolder(db, folder, options);
         QStringList missing;
         for (const QString& table : db.missingTables())
             if (table != QLatin1String("update"))
@@ -130,7 +134,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
 const cli::CommandRegistration registration({
     QStringLiteral("print"),
     QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] --out FILE "
-                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx]"),
+                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--password-file FILE]"),
     QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
                    "writes the checks of a template."),
     print,
