@@ -10,6 +10,7 @@
 #include "store/common_routines.h"
 #include "store/data_folder.h"
 #include "store/folders.h"
+#include "store/restore_journal.h"
 #include "store/startup_password.h"
 #include "store/store_error.h"
 #include "store/table_password.h"
@@ -167,6 +168,7 @@ bool TfrmMain::startUp()
 {
     restoreGeometryFromSettings();
     try {
+        finishInterruptedRestore();
         fillFromSeedWhenEmpty();
         openDatabase();
         store::Upgrade::AlterTables(db_);
@@ -196,6 +198,13 @@ void TfrmMain::saveGeometryToSettings()
     Settings::setValue(kGeneral, QStringLiteral("Left"), x());
     Settings::setValue(kGeneral, QStringLiteral("Top"), y());
     Settings::setValue(kGeneral, QStringLiteral("Data"), store::DataDir());
+}
+
+void TfrmMain::finishInterruptedRestore()
+{
+    const QString message = store::RestoreJournal::message(store::RestoreJournal::recover(store::DataDir()), store::DataDir());
+    if (!message.isEmpty())
+        messageBox_->information(message);
 }
 
 void TfrmMain::fillFromSeedWhenEmpty()

@@ -90,6 +90,7 @@ private:
     void buildMenu();
     void restoreGeometryFromSettings();
     void saveGeometryToSettings();
+    void finishInterruptedRestore();
     void fillFromSeedWhenEmpty();
     void ensureSettingRow();
     void loadConfig();

@@ -4,8 +4,11 @@
 //
 //   store_crash_helper commit DIR N      one transaction over four tables, killed at the N-th
 //                                        write, sync or delete of the engine during its commit
+//   store_crash_helper swap DIR N        the restore's swap of the staged tables, killed at step N
 
 #include "store/database.h"
+#include "store/file_steps.h"
+#include "store/restore_journal.h"
 #include "store/transaction.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -128,6 +131,14 @@ int commit(const QString& dir)
     return 0;
 }
 
+void stopAtStep()
+{
+    store::FileSteps::setHook([](const QString&) {
+        armed = true;
+        countOperation();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +151,11 @@ int main(int argc, char** argv)
     try {
         if (args[0] == u"commit")
             return commit(args[1]);
+        if (args[0] == u"swap") {
+            stopAtStep();
+            store::RestoreJournal::swap(args[1]);
+            return 0;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 3;
