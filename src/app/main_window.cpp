@@ -11,6 +11,7 @@
 #include "store/data_folder.h"
 #include "store/folder_protection.h"
 #include "store/folders.h"
+#include "store/restore_journal.h"
 #include "store/startup_password.h"
 #include "store/table_key.h"
 #include "store/store_error.h"
@@ -178,6 +179,7 @@ TfrmMain::OpenResult TfrmMain::openFolder()
     setLocked(true);
     db_.close();
     try {
+        finishInterruptedRestore();
         fillFromSeedWhenEmpty();
         bool given = unlockFolder();
         if (given) {
@@ -244,6 +246,9 @@ bool TfrmMain::unlockFolder()
 
 bool TfrmMain::askOlderStartupPassword()
 {
+    // Without `setting` nobody can tell whether a password guards the folder.
+    if (db_.missingTables().contains(QStringLiteral("setting")))
+        throw store::StoreError(QStringLiteral("no such table: setting"));
     const QString stored = store::StartupPassword::stored(db_);
     if (stored.isEmpty())
         return true;
@@ -273,7 +278,7 @@ void TfrmMain::setLocked(bool locked, const QString& reason)
     for (const char* name : {"miBackup", "miRestore", "miSettings"})
         if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
             action->setEnabled(!locked);
-    if (!locked)
+    if (!locked && !(page_ && page_->objectName() == QLatin1String("LockedPage")))
         return;
     // A page that shows nothing of the data, whatever was open before.
     if (page_) {
@@ -282,6 +287,10 @@ void TfrmMain::setLocked(bool locked, const QString& reason)
         pageArea_->layout()->removeWidget(old);
         old->setParent(nullptr);
         old->deleteLater();
+    }
+    if (!locked) {
+        setWindowTitle(QStringLiteral("Quillmere"));
+        return;
     }
     auto* page = new QWidget(pageArea_);
     page->setObjectName(QStringLiteral("LockedPage"));
@@ -346,6 +355,13 @@ void TfrmMain::saveGeometryToSettings()
     Settings::setValue(kGeneral, QStringLiteral("Left"), x());
     Settings::setValue(kGeneral, QStringLiteral("Top"), y());
     Settings::setValue(kGeneral, QStringLiteral("Data"), store::DataDir());
+}
+
+void TfrmMain::finishInterruptedRestore()
+{
+    const QString message = store::RestoreJournal::message(store::RestoreJournal::recover(store::DataDir()), store::DataDir());
+    if (!message.isEmpty())
+        messageBox_->information(message);
 }
 
 void TfrmMain::fillFromSeedWhenEmpty()

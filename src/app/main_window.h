@@ -102,6 +102,7 @@ private:
     void buildMenu();
     void restoreGeometryFromSettings();
     void saveGeometryToSettings();
+    void finishInterruptedRestore();
     void fillFromSeedWhenEmpty();
     void ensureSettingRow();
     void loadConfig();

@@ -72,7 +72,7 @@ void TfrmMain::miBackupExecute()
             bool written = false;
             try {
                 WaitCursor wait;
-                backupDataFolder(store::DataDir(), chosen);
+                backupDataFolder(store::DataDir(), chosen, platform::Settings::tablePassword());
                 written = true;
             } catch (const std::exception& e) {
                 failure = messageOf(e);
@@ -106,6 +106,7 @@ void TfrmMain::miRestoreExecute()
     }
 
     QString failure;
+    QString note;
     {
         WaitCursor wait;
         closeDatabase();
@@ -113,7 +114,7 @@ void TfrmMain::miRestoreExecute()
             if (!QFileInfo(chosen).isFile())
                 throw std::runtime_error(
                     QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(chosen)).toStdString());
-            restoreDataFolder(chosen, store::DataDir(), platform::Settings::tablePassword());
+            note = restoreDataFolder(chosen, store::DataDir(), tableKey_).note();
             rememberBackupFolder(chosen);
         } catch (const std::exception& e) {
             failure = messageOf(e);
@@ -122,7 +123,8 @@ void TfrmMain::miRestoreExecute()
     setWindowTitle(QStringLiteral("Quillmere"));
     // Only a restore that happened is reported as finished.
     if (failure.isEmpty())
-        messageBox_->information(QStringLiteral("Finished restoring to ") + QDir::toNativeSeparators(store::DataDir()));
+        messageBox_->information(QStringLiteral("Finished restoring to ") + QDir::toNativeSeparators(store::DataDir())
+                                 + (note.isEmpty() ? QString() : QStringLiteral("\n") + note));
     reopenAfterArchiveWork(failure);
 }
 

@@ -61,22 +61,11 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-QString createTableSql(const TableDef& table, const QString& schemaName, SchemaVersion version)
+QString createTableSql(const TableDef& table, SchemaVersion version)
 {
-    QStringList columns;
-    for (const ColumnDef& c : table.columns)
-        if (version == SchemaVersion::Current || !c.addedByUpgrade)
-            columns << Schema::quote(c.name) + u' ' + c.sqlType();
-    QString prefix = schemaName.isEmpty() ? QString() : Schema::quote(schemaName) + u'.';
-    QString sql = QStringLiteral("CREATE TABLE %1%2 (%3);")
-                      .arg(prefix, Schema::quote(table.name), columns.join(QStringLiteral(", ")));
-    for (const IndexDef& index : table.indexes) {
-        QStringList cols;
-        for (const QString& c : index.columns)
-            cols << Schema::quote(c);
-        sql += QStringLiteral("CREATE INDEX %1%2 ON %3 (%4);")
-                   .arg(prefix, Schema::quote(index.name), Schema::quote(table.name), cols.join(QStringLiteral(", ")));
-    }
+    QString sql = DataFolder::tableStatement(table, version) + u';';
+    for (const IndexDef& index : table.indexes)
+        sql += DataFolder::indexStatement(table, index) + u';';
     return sql;
 }
 
@@ -121,6 +110,40 @@ QString truncationSql(const TableDef& table, const QStringList& textColumns, con
 
 } // namespace
 
+QString DataFolder::tableStatement(const TableDef& table, SchemaVersion version)
+{
+    QStringList columns;
+    for (const ColumnDef& c : table.columns)
+        if (version == SchemaVersion::Current || !c.addedByUpgrade)
+            columns << Schema::quote(c.name) + u' ' + c.sqlType();
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Schema::quote(table.name), columns.join(QStringLiteral(", ")));
+}
+
+QString DataFolder::indexStatement(const TableDef& table, const IndexDef& index)
+{
+    QStringList cols;
+    for (const QString& c : index.columns)
+        cols << Schema::quote(c);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(Schema::quote(index.name), Schema::quote(table.name), cols.join(QStringLiteral(", ")));
+}
+
+void DataFolder::settle(const QString& dir, const QString& key, const QStringList& files)
+{
+    for (const QString& name : files) {
+        const QString file = QDir(dir).filePath(name);
+        if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
+            continue;
+        try {
+            // The first read plays back a hot journal; closing removes it.
+            SingleFile db(file, key);
+            db.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const StoreError&) {
+            // A file that does not open is not made worse by leaving it alone.
+        }
+    }
+}
+
 void DataFolder::installTruncation(Database& db, const TableDef& table)
 {
     db.exec(truncationSql(table, presentTextColumns(db, table), table.name));
@@ -143,7 +166,7 @@ void DataFolder::create(const QString& dir, const QString& key, SchemaVersion ve
             if (c.isText() && (version == SchemaVersion::Current || !c.addedByUpgrade))
                 textColumns << c.name;
         // A file half written is simply made again, so no syncing while writing it.
-        QString sql = QStringLiteral("PRAGMA synchronous = OFF; BEGIN;") + createTableSql(table, {}, version)
+        QString sql = QStringLiteral("PRAGMA synchronous = OFF; BEGIN;") + createTableSql(table, version)
                       + truncationSql(table, textColumns, {});
         if (table.versioned && version == SchemaVersion::Current)
             sql += QStringLiteral("PRAGMA user_version = %1;").arg(Schema::kUserVersion);

@@ -6,6 +6,7 @@
 namespace store {
 
 class Database;
+struct IndexDef;
 struct TableDef;
 
 enum class SchemaVersion {
@@ -32,6 +33,16 @@ public:
     // seedKey to key when the two differ. Throws StoreError.
     static void copySeed(const QString& seedDir, const QString& seedKey,
                          const QString& dataDir, const QString& key);
+
+    // The CREATE statements of a table and of one of its indexes, as the engine keeps them in
+    // the file's schema: a table file this program made holds exactly these.
+    static QString tableStatement(const TableDef& table, SchemaVersion version);
+    static QString indexStatement(const TableDef& table, const IndexDef& index);
+
+    // Lets the engine finish or undo, in each named table file of dir that exists, a transaction
+    // that a crash interrupted, so that no side file of the engine is needed any more. A file that
+    // cannot be opened is left as it is.
+    static void settle(const QString& dir, const QString& key, const QStringList& files);
 
     // The statements that cut text to its column width inside the database,
     // for every write. Run again whenever a table gains a column.

@@ -7,6 +7,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace store {
@@ -30,14 +31,7 @@ void Database::openWithRawKey(const QString& dataDir, const QByteArray& rawKey, 
         sqlite3_temp_directory = sqlite3_mprintf("%s", QDir::toNativeSeparators(tempDir).toUtf8().constData());
     }
 
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Out of memory");
-        sqlite3_close(db);
-        throw StoreError(message);
-    }
-    db_ = db;
+    openMain(dataDir);
     sqlite3_busy_timeout(db_, 5000);
     // Sorts and temporary tables stay in memory: a temporary file would hold rows in the clear.
     sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
@@ -58,6 +52,38 @@ void Database::openWithRawKey(const QString& dataDir, const QByteArray& rawKey, 
         close();
         throw;
     }
+}
+
+void Database::openMain(const QString& dataDir)
+{
+    const QString mainFile = QDir(dataDir).filePath(mainFileName());
+    // A folder where no file can be made cannot be written either; it still reads.
+    const bool onDisk = QFileInfo(dataDir).isDir() && QFileInfo(QFileInfo(mainFile).absolutePath()).isWritable();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        const QByteArray name = onDisk ? QDir::toNativeSeparators(mainFile).toUtf8() : QByteArray(":memory:");
+        const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Out of memory");
+            sqlite3_close(db);
+            throw StoreError(QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(mainFile), message));
+        }
+        db_ = db;
+        if (!onDisk)
+            return;
+        // Unqualified table names look in the main database first: anything in it would hide the
+        // tables of the folder. It is the program's own file and holds nothing, so it is made anew.
+        sqlite3_stmt* stmt = nullptr;
+        bool empty = sqlite3_prepare_v2(db_, "SELECT count(*) FROM main.sqlite_master", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 0;
+        sqlite3_finalize(stmt);
+        if (empty)
+            return;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        QFile::remove(mainFile);
+    }
+    throw StoreError(QStringLiteral("Cannot make %1 anew").arg(QDir::toNativeSeparators(mainFile)));
 }
 
 void Database::attach(const QString& file, const QString& name, const QByteArray& rawKey)
