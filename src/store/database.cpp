@@ -51,8 +51,12 @@ void Database::open(const QString& dataDir, const QString& key, const QString& t
 void Database::openMain(const QString& dataDir)
 {
     const QString mainFile = QDir(dataDir).filePath(mainFileName());
-    // A folder where no file can be made cannot be written either; it still reads.
-    const bool onDisk = QFileInfo(dataDir).isDir() && QFileInfo(QFileInfo(mainFile).absolutePath()).isWritable();
+    // A folder where no file can be made cannot be written either; it still reads. A folder
+    // without tables gets no file of the program's.
+    bool hasTables = false;
+    for (const TableDef& table : Schema::tables())
+        hasTables = hasTables || QFileInfo(QDir(dataDir).filePath(table.fileName())).isFile();
+    const bool onDisk = hasTables && QFileInfo(QFileInfo(mainFile).absolutePath()).isWritable();
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
         const QByteArray name = onDisk ? QDir::toNativeSeparators(mainFile).toUtf8() : QByteArray(":memory:");
@@ -71,6 +75,10 @@ void Database::openMain(const QString& dataDir)
         bool empty = sqlite3_prepare_v2(db_, "SELECT count(*) FROM main.sqlite_master", -1, &stmt, nullptr) == SQLITE_OK
             && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 0;
         sqlite3_finalize(stmt);
+        // The first transaction that takes in the main database writes its first page; done here
+        // once, so that later work leaves the file as it is.
+        if (empty && QFileInfo(mainFile).size() == 0 && sqlite3_exec(db_, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); // busy elsewhere: done at a later open
         if (empty)
             return;
         sqlite3_close_v2(db_);
