@@ -1,5 +1,6 @@
 #include "store/database.h"
 
+#include "store/engine_error.h"
 #include "store/schema.h"
 #include "store/store_error.h"
 #include "store/table_key.h"
@@ -36,10 +37,24 @@ void Database::open(const QString& dataDir, const QString& key, const QString& t
         const QByteArray rawKey = TableKey::rawKey(key);
         for (const TableDef& table : Schema::tables()) {
             const QString file = dir.filePath(table.fileName());
-            if (QFileInfo(file).isFile())
-                attach(file, table.name, rawKey);
-            else
+            const QFileInfo info(file);
+            if (!info.isFile()) {
                 missing_ << table.name;
+                continue;
+            }
+            // The engine would take an empty or unreadable file for a new, empty table.
+            if (info.size() == 0)
+                throw StoreError(tableFileProblem(file, QStringLiteral("is empty")));
+            if (!info.isReadable())
+                throw StoreError(tableFileProblem(file, QStringLiteral("cannot be read (no permission)")));
+            attach(file, table.name, rawKey);
+            // Reading proves the key and plays back a journal that a crash left.
+            const QByteArray probe =
+                QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(Schema::quote(table.name)).toUtf8();
+            if (sqlite3_exec(db_, probe.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw StoreError(tableFileProblem(
+                    file, QStringLiteral("cannot be opened (%1): it is damaged or was made with another table password")
+                              .arg(QString::fromUtf8(sqlite3_errmsg(db_)))));
         }
         exec(QStringLiteral("ATTACH DATABASE ':memory:' AS Memory"));
     } catch (...) {
@@ -93,7 +108,11 @@ void Database::attach(const QString& file, const QString& name, const QByteArray
     Statement attach(db_, QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(Schema::quote(name)));
     attach.bind(1, QDir::toNativeSeparators(file));
     attach.bind(2, QString::fromLatin1(rawKey));
-    attach.exec();
+    try {
+        attach.exec();
+    } catch (const StoreError& e) {
+        throw StoreError(tableFileProblem(file, QStringLiteral("cannot be opened (%1)").arg(e.message())));
+    }
 }
 
 void Database::close()
@@ -117,7 +136,7 @@ void Database::exec(const QString& sql)
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_free(error);
-        throw StoreError(message);
+        throw StoreError(engineError(db_, message));
     }
 }
 
