@@ -367,12 +367,17 @@ void TfrmMain::finishInterruptedRestore()
 void TfrmMain::fillFromSeedWhenEmpty()
 {
     const QString dataDir = store::DataDir();
-    if (store::DataFolder::hasAnyTable(dataDir) || !store::DataFolder::hasAnyTable(store::SeedDir()))
+    store::DataFolder::finishSeed(dataDir);
+    const QStringList missing = store::DataFolder::missingSeedTables(store::SeedDir(), dataDir);
+    if (missing.isEmpty())
         return;
     // A folder the user named may be the wrong one: ask before filling it.
-    if (store::Folders::dataDirFromCommandLine()
-        && !messageBox_->confirm(QStringLiteral("The data folder %1 holds no tables.\nCreate new, empty tables there?")
-                                     .arg(QDir::toNativeSeparators(dataDir))))
+    const QString question = store::DataFolder::hasAnyTable(dataDir)
+        ? QStringLiteral("The data folder %1 lacks the table file(s) %2.\nCreate them, empty?")
+              .arg(QDir::toNativeSeparators(dataDir), missing.join(QStringLiteral(", ")))
+        : QStringLiteral("The data folder %1 holds no tables.\nCreate new, empty tables there?")
+              .arg(QDir::toNativeSeparators(dataDir));
+    if (store::Folders::dataDirFromCommandLine() && !messageBox_->confirm(question))
         return;
     store::DataFolder::copySeed(store::SeedDir(), store::defaultTablePassword(), dataDir, Settings::tablePassword());
 }

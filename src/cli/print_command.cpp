@@ -13,6 +13,7 @@
 #include "report/layout.h"
 #include "report/report_error.h"
 #include "store/database.h"
+#include "store/restore_journal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,6 +87,11 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         const QString folder = options.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
             return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+
+        // A restore that a crash stopped is put right first, as the program does at its start.
+        const QString recovered = store::RestoreJournal::message(store::RestoreJournal::recover(folder), folder);
+        if (!recovered.isEmpty())
+            err << "quillmere-cli print: " << recovered << "\n";
 
         // The table password is the program's own setting (main names the program as the GUI does),
         // or the folder's own password.

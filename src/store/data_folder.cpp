@@ -1,6 +1,7 @@
 #include "store/data_folder.h"
 
 #include "store/database.h"
+#include "store/file_steps.h"
 #include "store/schema.h"
 #include "store/store_error.h"
 #include "store/table_key.h"
@@ -14,6 +15,13 @@
 namespace store {
 
 namespace {
+
+const QString kSeedComplete = QStringLiteral("complete");
+
+QString seedStagingDir(const QString& dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral(".seed"));
+}
 
 // A connection to one table file on its own, for creating and re-keying.
 class SingleFile {
@@ -189,23 +197,62 @@ bool DataFolder::hasAnyTable(const QString& dir)
     return !tableFiles(dir).isEmpty();
 }
 
+QStringList DataFolder::missingSeedTables(const QString& seedDir, const QString& dataDir)
+{
+    QStringList missing;
+    for (const QString& name : tableFiles(seedDir))
+        if (!QFileInfo::exists(QDir(dataDir).filePath(name)) && !QFileInfo(QDir(dataDir).filePath(name)).isSymLink())
+            missing << name;
+    return missing;
+}
+
 void DataFolder::copySeed(const QString& seedDir, const QString& seedKey, const QString& dataDir, const QString& key)
 {
-    const QStringList files = tableFiles(seedDir);
-    if (files.isEmpty())
+    if (tableFiles(seedDir).isEmpty())
         throw StoreError(QStringLiteral("The seed folder %1 holds no tables").arg(QDir::toNativeSeparators(seedDir)));
     if (!QDir().mkpath(dataDir))
         throw StoreError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(dataDir)));
+    finishSeed(dataDir);
+    const QStringList files = missingSeedTables(seedDir, dataDir);
+    if (files.isEmpty())
+        return;
+
+    const QDir staging(seedStagingDir(dataDir));
+    if (!QDir().mkpath(staging.path()))
+        throw StoreError(QStringLiteral("Cannot write to the folder %1").arg(QDir::toNativeSeparators(dataDir)));
     for (const QString& name : files) {
-        const QString target = QDir(dataDir).filePath(name);
-        if (!QFile::copy(QDir(seedDir).filePath(name), target))
-            throw StoreError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
+        const QString target = staging.filePath(name);
+        FileSteps::copy(QDir(seedDir).filePath(name), target);
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
         if (key != seedKey) {
             SingleFile db(target, seedKey);
             db.rekey(key);
         }
+        FileSteps::sync(target);
     }
+    FileSteps::writeFile(staging.filePath(kSeedComplete), QByteArray());
+    finishSeed(dataDir);
+}
+
+bool DataFolder::finishSeed(const QString& dataDir)
+{
+    const QDir staging(seedStagingDir(dataDir));
+    if (!staging.exists())
+        return false;
+    bool moved = false;
+    if (QFileInfo::exists(staging.filePath(kSeedComplete))) {
+        for (const QString& name : tableFiles(staging.path())) {
+            const QString target = QDir(dataDir).filePath(name);
+            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+                continue;
+            FileSteps::rename(staging.filePath(name), target);
+            moved = true;
+        }
+        FileSteps::sync(dataDir);
+        FileSteps::remove(staging.filePath(kSeedComplete));
+    }
+    FileSteps::removeFolder(staging.path());
+    return moved;
 }
 
 } // namespace store

@@ -52,6 +52,15 @@ void FileSteps::rename(const QString& from, const QString& to)
         throw StoreError(QStringLiteral("Cannot move %1 to %2: %3").arg(native(from), native(to), lastError()));
 }
 
+void FileSteps::copy(const QString& from, const QString& to)
+{
+    step(QStringLiteral("copy %1 %2").arg(from, to));
+    QFile::remove(to);
+    QFile source(from);
+    if (!source.copy(to))
+        throw StoreError(QStringLiteral("Cannot copy %1 to %2: %3").arg(native(from), native(to), source.errorString()));
+}
+
 void FileSteps::remove(const QString& path)
 {
     const QFileInfo info(path);

@@ -19,6 +19,8 @@ public:
 
     // Renames `from` to `to`, replacing `to` in one step.
     static void rename(const QString& from, const QString& to);
+    // Copies a file; an existing `to` is replaced.
+    static void copy(const QString& from, const QString& to);
     // Removes a file; a file that is not there is no failure.
     static void remove(const QString& path);
     // Removes a folder with everything in it; a missing folder is no failure.

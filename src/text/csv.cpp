@@ -181,10 +181,10 @@ public:
 
     // Length of a bare field on output, enclosed when it holds the enclosing character
     // or, with blanks enclosed, a blank or a tab.
-    qsizetype OutputFieldLength(const char* b, const char* e) const
+    qsizetype OutputFieldLength(const char* b, const char* e, bool Enclose = false) const
     {
         qsizetype encs = 0;
-        bool enclose = false;
+        bool enclose = Enclose;
         for (const char* p = b; p < e; ++p) {
             if (!StopOutput[uchar(*p)])
                 continue;
@@ -198,9 +198,9 @@ public:
         return enclose ? (e - b) + (encs + 2) * EncLen : (e - b);
     }
 
-    char* WriteBareField(const char* b, const char* e, char* out) const
+    char* WriteBareField(const char* b, const char* e, char* out, bool Enclose = false) const
     {
-        if (OutputFieldLength(b, e) == e - b) {
+        if (OutputFieldLength(b, e, Enclose) == e - b) {
             std::memcpy(out, b, size_t(e - b));
             return out + (e - b);
         }
@@ -270,20 +270,29 @@ private:
     uchar StopOutput[256];
 };
 
+// A document's first field that begins with U+FEFF is written enclosed: bare, its first
+// character would read back as a byte-order mark and be dropped.
+bool StartsWithBom(const char* b, const char* e)
+{
+    return e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0;
+}
+
 // Length of a stored line on output: enclosed fields as stored, bare ones enclosed where
 // the output rules ask for it, and a line of one empty field as two enclosing characters.
-qsizetype OutputLength(const Syntax& syntax, const char* b, const char* e, int FieldCount)
+// FirstLine: the line opens the document (see StartsWithBom).
+qsizetype OutputLength(const Syntax& syntax, const char* b, const char* e, int FieldCount, bool FirstLine)
 {
     if (FieldCount == 0)
         return 0;
     if (FieldCount == 1 && b == e)
         return 2 * syntax.EncLen;
-    if (!syntax.NeedsOutputWork(b, e))
+    const bool guardBom = FirstLine && StartsWithBom(b, e);
+    if (!guardBom && !syntax.NeedsOutputWork(b, e))
         return e - b;
     qsizetype total = 0;
     for (const char* p = b;;) {
         const Syntax::Field f = syntax.ScanField(p, e);
-        total += f.Enclosed ? f.End - f.Begin : syntax.OutputFieldLength(f.Begin, f.End);
+        total += f.Enclosed ? f.End - f.Begin : syntax.OutputFieldLength(f.Begin, f.End, guardBom && p == b);
         p = f.End;
         if (syntax.TermAt(p, e) != Syntax::TermSep)
             return total;
@@ -292,7 +301,7 @@ qsizetype OutputLength(const Syntax& syntax, const char* b, const char* e, int F
     }
 }
 
-char* WriteOutput(const Syntax& syntax, const char* b, const char* e, int FieldCount, char* out)
+char* WriteOutput(const Syntax& syntax, const char* b, const char* e, int FieldCount, char* out, bool FirstLine)
 {
     if (FieldCount == 0)
         return out;
@@ -301,7 +310,8 @@ char* WriteOutput(const Syntax& syntax, const char* b, const char* e, int FieldC
         std::memcpy(out + syntax.EncLen, syntax.Enc, size_t(syntax.EncLen));
         return out + 2 * syntax.EncLen;
     }
-    if (!syntax.NeedsOutputWork(b, e)) {
+    const bool guardBom = FirstLine && StartsWithBom(b, e);
+    if (!guardBom && !syntax.NeedsOutputWork(b, e)) {
         std::memcpy(out, b, size_t(e - b));
         return out + (e - b);
     }
@@ -311,7 +321,7 @@ char* WriteOutput(const Syntax& syntax, const char* b, const char* e, int FieldC
             std::memcpy(out, f.Begin, size_t(f.End - f.Begin));
             out += f.End - f.Begin;
         } else {
-            out = syntax.WriteBareField(f.Begin, f.End, out);
+            out = syntax.WriteBareField(f.Begin, f.End, out, guardBom && p == b);
         }
         p = f.End;
         if (syntax.TermAt(p, e) != Syntax::TermSep)
@@ -834,7 +844,7 @@ QByteArray TCsv::ToUtf8(TCsvEndOfLine EndOfLine)
 
     qsizetype total = FLines.empty() ? 0 : eolLen * qsizetype(FLines.size() - 1);
     for (const TCsvLine& line : FLines)
-        total += OutputLength(syntax, line.Data, line.Data + Length(line), line.FieldCount);
+        total += OutputLength(syntax, line.Data, line.Data + Length(line), line.FieldCount, &line == &FLines.front());
     QByteArray out(total, Qt::Uninitialized);
     char* o = out.data();
     for (size_t i = 0; i < FLines.size(); ++i) {
@@ -843,7 +853,7 @@ QByteArray TCsv::ToUtf8(TCsvEndOfLine EndOfLine)
             o += eolLen;
         }
         const TCsvLine& line = FLines[i];
-        o = WriteOutput(syntax, line.Data, line.Data + Length(line), line.FieldCount, o);
+        o = WriteOutput(syntax, line.Data, line.Data + Length(line), line.FieldCount, o, i == 0);
     }
     Q_ASSERT(o == out.data() + out.size());
     return out;
@@ -871,12 +881,12 @@ void TCsv::ToUtf8File(const QString& FileName, TCsvEndOfLine EndOfLine)
         const TCsvLine& line = FLines[i];
         const char* b = line.Data;
         const char* e = b + Length(line);
-        const qsizetype length = OutputLength(syntax, b, e, line.FieldCount);
+        const qsizetype length = OutputLength(syntax, b, e, line.FieldCount, i == 0);
         if (length == e - b && b != e) {
             ok = ok && file.write(b, length) == length;
         } else if (length > 0) {
             scratch.resize(length);
-            WriteOutput(syntax, b, e, line.FieldCount, scratch.data());
+            WriteOutput(syntax, b, e, line.FieldCount, scratch.data(), i == 0);
             ok = ok && file.write(scratch) == length;
         }
     }

@@ -1,7 +1,9 @@
 #include "app_fixture.h"
 
 #include "platform/settings.h"
+#include "store/data_folder.h"
 #include "store/folder_protection.h"
+#include "store/restore_journal.h"
 #include "store/schema.h"
 #include "store/startup_password.h"
 #include "store/store_error.h"
@@ -93,22 +95,70 @@ TEST_F(AppFixture, CurrentTemplateComesFromConfig)
     EXPECT_EQ(w->CurrentTemplateID(), QStringLiteral("ABC"));
 }
 
-TEST_F(AppFixture, PartialFolderShowsTheMissingTableAndSkipsTheRest)
+TEST_F(AppFixture, PartialFolderIsCompletedAfterYesOrShowsTheMissingTable)
 {
     store::DataFolder::create(dataPath(), platform::Settings::tablePassword());
     ASSERT_TRUE(QFile::remove(dataPath() + QStringLiteral("/setting.dat")));
     useFolder(dataPath());
+
+    // No: the error names the missing table and the remaining steps are skipped.
+    box.answerNo();
+    {
+        auto w = makeWindow();
+        EXPECT_TRUE(w->startUp());
+        ASSERT_EQ(box.shown().size(), 2);
+        EXPECT_EQ(box.shown()[0].kind, platform::MessageBox::Kind::Confirmation);
+        EXPECT_TRUE(box.shown()[0].text.contains(QStringLiteral("setting.dat"))) << box.shown()[0].text.toStdString();
+        EXPECT_EQ(box.shown()[1].kind, platform::MessageBox::Kind::Error);
+        EXPECT_TRUE(box.shown()[1].text.contains(QStringLiteral("setting"))) << box.shown()[1].text.toStdString();
+        EXPECT_FALSE(QFile::exists(dataPath() + QStringLiteral("/setting.dat")));
+        // The window shows no data until the folder is put right.
+        EXPECT_TRUE(w->isLocked());
+        store::Database db;
+        db.open(dataPath(), platform::Settings::tablePassword());
+        EXPECT_EQ(TableRows::count(db, QStringLiteral("config")), 0);
+    }
+
+    // Yes: the missing table comes from the seed and the start goes on.
+    box.clear();
+    box.answerYes();
+    auto w = makeWindow();
+    EXPECT_TRUE(w->startUp());
+    EXPECT_EQ(box.shown().size(), 1) << box.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(dataPath() + QStringLiteral("/setting.dat")));
+    EXPECT_EQ(rows(*w, "config"), 1);
+    EXPECT_EQ(rows(*w, "setting"), 1);
+}
+
+TEST_F(AppFixture, InterruptedRestoreIsFinishedAtStartAndTheUserIsTold)
+{
+    const QString key = platform::Settings::tablePassword();
+    store::DataFolder::create(dataPath(), key);
+    // A swap stopped after its journal was written and payee was moved aside.
+    const QString staging = store::RestoreJournal::stagingDir(dataPath());
+    store::DataFolder::create(staging, key, store::SchemaVersion::Current, false);
+    {
+        store::Database db;
+        db.open(staging, key);
+        TableRows::insert(db, QStringLiteral("payee"), {{QStringLiteral("PayeeID"), QStringLiteral("RESTORED")}});
+    }
+    const QDir work(store::RestoreJournal::workDir(dataPath()));
+    ASSERT_TRUE(work.mkpath(QStringLiteral("old")));
+    {
+        QFile journal(work.filePath(QStringLiteral("journal")));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("quillmere restore 1\npayee.dat\told\n");
+    }
+    ASSERT_TRUE(QFile::rename(dataPath() + QStringLiteral("/payee.dat"), work.filePath(QStringLiteral("old/payee.dat"))));
+
+    useFolder(dataPath());
     auto w = makeWindow();
     EXPECT_TRUE(w->startUp());
     ASSERT_EQ(box.shown().size(), 1);
-    EXPECT_EQ(box.shown()[0].kind, platform::MessageBox::Kind::Error);
-    EXPECT_TRUE(box.shown()[0].text.contains(QStringLiteral("setting")));
-    // Not filled from the seed, the config step never ran, and the window shows no data.
-    EXPECT_FALSE(QFile::exists(dataPath() + QStringLiteral("/setting.dat")));
-    EXPECT_TRUE(w->isLocked());
-    store::Database db;
-    db.open(dataPath(), platform::Settings::tablePassword());
-    EXPECT_EQ(TableRows::count(db, QStringLiteral("config")), 0);
+    EXPECT_EQ(box.shown()[0].kind, platform::MessageBox::Kind::Information);
+    EXPECT_TRUE(box.shown()[0].text.contains(QStringLiteral("completed"))) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(rows(*w, "payee"), 1);
+    EXPECT_FALSE(work.exists());
 }
 
 TEST_F(AppFixture, OlderReleaseIsUpgradedAtStartUp)

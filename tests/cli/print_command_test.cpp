@@ -193,7 +193,18 @@ TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
         {"unknown format", {"--data-folder", f, "--data", "--out", out, "--format", "doc"}, "unknown format"},
         {"no output", {"--data-folder", f, "--data"}, "missing --out"},
         {"zero blank checks", {"--data-folder", f, "--blank", "--count", "0", "--out", out}, "No check records to print"},
+        // Outputs that would replace a table, a folder or a device.
+        {"out is a table file", {"--data-folder", f, "--data", "--out", f + "/data.dat"}, "is a file of the data folder"},
+        {"out is the main database", {"--data-folder", f, "--data", "--out", f + "/main.db", "--format", "txt"}, "is a file of the data folder"},
+        {"out is a side file", {"--data-folder", f, "--data", "--out", f + "/payee.dat-journal", "--format", "csv"}, "is a file of the data folder"},
+        {"out is a folder", {"--data-folder", f, "--data", "--out", empty}, "is a folder"},
+        {"out is a device", {"--data-folder", f, "--data", "--out", "/dev/null"}, "not a regular file"},
+        {"out is a full device", {"--data-folder", f, "--data", "--out", "/dev/full", "--format", "xlsx"}, "not a regular file"},
+        {"out links to a device", {"--data-folder", f, "--data", "--out", path("link.pdf")}, "not a regular file"},
+        {"out links to a table", {"--data-folder", f, "--data", "--out", path("table-link.pdf"), "--format", "wmf"}, "is a file of the data folder"},
     };
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("link.pdf")));
+    ASSERT_TRUE(QFile::link(f + QStringLiteral("/memo.dat"), path("table-link.pdf")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QMap<QString, QByteArray> before = tableHashes();
@@ -203,6 +214,9 @@ TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
         EXPECT_FALSE(QFile::exists(out));
         EXPECT_EQ(tableHashes(), before);
         EXPECT_TRUE(QDir(empty).isEmpty()) << "nothing is created in a folder without tables";
+        EXPECT_FALSE(QFile::exists(f + QStringLiteral("/payee.dat-journal")));
+        EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
+        EXPECT_TRUE(QFileInfo(path("link.pdf")).isSymLink());
     }
 
     // Nothing marked for printing.

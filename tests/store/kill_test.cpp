@@ -225,3 +225,34 @@ TEST(RestoreJournal, UndoesASwapWhoseStagedTableWentMissing)
         EXPECT_TRUE(e.message().contains(QStringLiteral("journal"))) << e.what();
     }
 }
+
+TEST(KillTest, FirstStartSeedsTheFolderWhollyAfterTheNextStart)
+{
+    const std::unique_ptr<QTemporaryDir> seed = scratchDir();
+    DataFolder::create(seed->path(), QStringLiteral("seed key"));
+    const int seedTables = int(DataFolder::tableFiles(seed->path()).size());
+    std::unique_ptr<QTemporaryDir> root;
+    const int steps = atEveryStep(
+        {QStringLiteral("seed"), seed->path()}, [&] {
+            root = scratchDir();
+            return root->path();
+        },
+        [&](const QString& dir, int stop, bool) {
+            // The next start: what a crash left is finished or cleared, so the folder has every
+            // table or none; a folder with none is seeded as on a first start.
+            DataFolder::finishSeed(dir);
+            const qsizetype present = DataFolder::tableFiles(dir).size();
+            EXPECT_TRUE(present == 0 || present == seedTables) << "killed at step " << stop << ": " << present;
+            if (present == 0)
+                DataFolder::copySeed(seed->path(), QStringLiteral("seed key"), dir, kKey);
+            EXPECT_EQ(DataFolder::tableFiles(dir).size(), seedTables);
+            EXPECT_EQ(QDir(dir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+                << "killed at step " << stop;
+            Database db;
+            EXPECT_NO_THROW({
+                db.open(dir, kKey);
+                db.prepare(QStringLiteral("SELECT * FROM data, \"update\", template, config, setting")).next();
+            }) << "killed at step " << stop;
+        });
+    EXPECT_GT(steps, 2 * seedTables);
+}

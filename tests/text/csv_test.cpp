@@ -111,6 +111,36 @@ TEST(CsvDocument, ByteOrderMarkInsideTheTextIsContent)
               QStringLiteral("Error at 1, 5: Terminating '\"' missing"));
 }
 
+TEST(CsvDocument, LeadingByteOrderMarkCharacterSurvivesWriteAndRead)
+{
+    // A first field that begins with U+FEFF would read back as a byte-order mark if it were
+    // written bare; it is enclosed instead. Later lines need no such care.
+    const QString bom(QChar(0xFEFF));
+    const Lines cases[] = {
+        {{bom + "a", "b"}},
+        {{bom}},
+        {{bom + "x y", "z"}, {bom + "c"}},
+    };
+    QTemporaryDir dir;
+    for (const Lines& lines : cases) {
+        TCsv csv(u',', false, u'"');
+        csv.SetLineCount(int(lines.size()));
+        for (int i = 0; i < lines.size(); ++i) {
+            csv.SetFieldCount(i, int(lines[i].size()));
+            for (int f = 0; f < lines[i].size(); ++f)
+                csv.SetField(i, f, lines[i][f]);
+        }
+        TCsv fromBytes(u',', false, u'"');
+        fromBytes.LoadUtf8(csv.ToUtf8(ceLf));
+        EXPECT_EQ(Read(fromBytes), lines) << Show(lines);
+        const QString file = dir.filePath(QStringLiteral("bom.csv"));
+        csv.ToUtf8File(file, ceCrLf);
+        TCsv fromFile(u',', false, u'"');
+        fromFile.LoadUtf8File(file);
+        EXPECT_EQ(Read(fromFile), lines) << Show(lines);
+    }
+}
+
 TEST(CsvDocument, ErrorsNameLineAndColumn)
 {
     struct Case {

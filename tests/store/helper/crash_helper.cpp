@@ -5,7 +5,9 @@
 //   store_crash_helper commit DIR N      one transaction over four tables, killed at the N-th
 //                                        write, sync or delete of the engine during its commit
 //   store_crash_helper swap DIR N        the restore's swap of the staged tables, killed at step N
+//   store_crash_helper seed SEED DIR N   the first start's seed copy (re-keyed), killed at step N
 
+#include "store/data_folder.h"
 #include "store/database.h"
 #include "store/file_steps.h"
 #include "store/restore_journal.h"
@@ -154,6 +156,11 @@ int main(int argc, char** argv)
         if (args[0] == u"swap") {
             stopAtStep();
             store::RestoreJournal::swap(args[1]);
+            return 0;
+        }
+        if (args[0] == u"seed" && args.size() == 4) {
+            stopAtStep();
+            store::DataFolder::copySeed(args[1], QStringLiteral("seed key"), args[2], kKey);
             return 0;
         }
     } catch (const std::exception& e) {
