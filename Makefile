@@ -2,10 +2,15 @@
 BUILD ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
+# make install: where to, and an optional staging root (DESTDIR) in front of it.
+PREFIX ?= /usr/local
+DESTDIR ?=
+# What make install and make package need, without the tests and benchmarks.
+INSTALLED = quillmere quillmere-cli quillmere_seed_data quillmere_desktop_files
 # Extra CMake options for the first configure, e.g. CMAKE_ARGS=-DQUILLMERE_WERROR=ON
 CMAKE_ARGS ?=
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean install package
 
 deps:
 	@bash scripts/install-deps
@@ -22,5 +27,15 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+install: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, left in this folder: apt install ./quillmere_*.deb
+package: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+	cd $(BUILD) && cpack -G DEB
+	cp $(BUILD)/quillmere_*.deb .
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) quillmere_*.deb

@@ -1,14 +1,32 @@
 #include "help_window.h"
 
+#include "store/folders.h"
+
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kMainTopic = 10;
+
+// The pages installed with the program, so that a package can carry its own; else the copy
+// compiled into the program.
+QString helpFolder()
+{
+    const QString installed = store::HelpDir();
+    if (!store::ShareDir().isEmpty() && QFileInfo(installed + QStringLiteral("%1.html").arg(kMainTopic)).isFile())
+        return installed;
+    return QStringLiteral(":/help/");
 }
+
+QUrl pageUrl(const QString& path)
+{
+    return path.startsWith(u':') ? QUrl(QStringLiteral("qrc") + path) : QUrl::fromLocalFile(path);
+}
+} // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this))
 {
@@ -23,7 +41,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(
         const QString scheme = target.scheme().toLower();
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
             QDesktopServices::openUrl(target);
-        else if (scheme == QLatin1String("qrc"))
+        else if (scheme == QLatin1String("qrc")
+                 || (target.isLocalFile() && target.toLocalFile().startsWith(helpFolder())))
             browser_->setSource(target);
     });
     auto* layout = new QVBoxLayout(this);
@@ -34,12 +53,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(
 
 QUrl HelpWindow::topicUrl(int topic)
 {
-    return QUrl(QStringLiteral("qrc:/help/%1.html").arg(topic));
+    return pageUrl(helpFolder() + QStringLiteral("%1.html").arg(topic));
 }
 
 bool HelpWindow::hasTopic(int topic)
 {
-    return QFile::exists(QStringLiteral(":/help/%1.html").arg(topic));
+    return QFile::exists(helpFolder() + QStringLiteral("%1.html").arg(topic));
 }
 
 void HelpWindow::showTopic(int topic)

@@ -3,9 +3,11 @@
 #include "password_dialog_prompt.h"
 #include "platform/single_instance.h"
 #include "platform/widget_message_box.h"
+#include "report/micr_font.h"
 #include "store/folders.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QStyleFactory>
 
 int main(int argc, char** argv)
@@ -14,9 +16,13 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(QUILLMERE_APP_ID));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral(QUILLMERE_APP_ID), QIcon(QStringLiteral(":/icons/quillmere.svg"))));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     store::Folders::init(QCoreApplication::applicationDirPath(), app.arguments().mid(1));
+    report::loadMicrFont(store::MicrFontFile());
 
     platform::SingleInstance instance(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (!instance.tryLock()) {

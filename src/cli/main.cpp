@@ -2,6 +2,9 @@
 
 #include "command_table.h"
 
+#include "report/micr_font.h"
+#include "store/folders.h"
+
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -29,6 +32,9 @@ int main(int argc, char** argv)
     QGuiApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    // The seed folder and the font come from beside the program (or from its installed share folder).
+    store::Folders::setAppDir(QCoreApplication::applicationDirPath());
+    report::loadMicrFont(store::MicrFontFile());
 
     QTextStream out(stdout);
     QTextStream err(stderr);

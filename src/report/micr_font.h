@@ -15,6 +15,8 @@ QString micrFontFamily();
 // Registers the font with the application's font database and makes the family "GnuMICR", which
 // older check templates name, print with it. Needs a QGuiApplication. Safe to call again: the
 // font is registered once. Returns false when the font could not be registered.
-bool loadMicrFont();
+// fontFile, when given and readable, is registered instead of the copy built into the program:
+// an installed program takes the font file installed with it.
+bool loadMicrFont(const QString& fontFile = {});
 
 } // namespace report

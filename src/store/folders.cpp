@@ -46,10 +46,24 @@ QString withTrailingSeparator(const QString& folder)
     return folder + u'/';
 }
 
+QString Folders::shareDir(const QString& appDir)
+{
+    const QString app = withTrailingSeparator(appDir);
+    if (app.isEmpty())
+        return app;
+    const QString installed = QDir::cleanPath(app + QStringLiteral("../share/quillmere"));
+    return QFileInfo(installed).isDir() ? installed + u'/' : app;
+}
+
+bool Folders::isInstalled(const QString& appDir)
+{
+    return shareDir(appDir) != withTrailingSeparator(appDir);
+}
+
 QString Folders::defaultDataDir(const QString& appDir)
 {
     const QString beside = withTrailingSeparator(appDir) + QStringLiteral("data/");
-    if (canWriteIn(beside))
+    if (!isInstalled(appDir) && canWriteIn(beside))
         return beside;
     return withTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
            + QStringLiteral("data/");
@@ -67,6 +81,11 @@ void Folders::init(const QString& appDir, const QStringList& arguments)
     s.euro = LocaleInfo::user().euroCurrency();
 }
 
+void Folders::setAppDir(const QString& appDir)
+{
+    state().appDir = withTrailingSeparator(appDir);
+}
+
 bool Folders::dataDirFromCommandLine()
 {
     return state().fromCommandLine;
@@ -75,7 +94,10 @@ bool Folders::dataDirFromCommandLine()
 QString AppDir() { return state().appDir; }
 QString DataDir() { return state().dataDir; }
 QString TempDir() { return state().tempDir; }
-QString SeedDir() { return state().appDir + QStringLiteral("seed/"); }
+QString ShareDir() { return Folders::shareDir(state().appDir); }
+QString SeedDir() { return ShareDir() + QStringLiteral("seed/"); }
+QString HelpDir() { return ShareDir() + QStringLiteral("help/"); }
+QString MicrFontFile() { return ShareDir() + QStringLiteral("fonts/quillmere-micr.ttf"); }
 bool EuroCurrency() { return state().euro; }
 
 } // namespace store

@@ -15,10 +15,24 @@ public:
     // data folder itself when that is missing); when that fails the engine's
     // temporary files go to the program folder.
     static void init(const QString& appDir, const QStringList& arguments);
+    // Sets the program folder alone, for a program that is told its data
+    // folder otherwise (the command-line tool): nothing is created.
+    static void setAppDir(const QString& appDir);
 
     // The default data folder: "data" beside the executable when it can be
-    // written there, else "data" in the user's application data folder.
+    // written there, else "data" in the user's application data folder. An
+    // installed program always keeps its data in the user's folder: its
+    // program folder belongs to the package, even when root could write it.
     static QString defaultDataDir(const QString& appDir);
+
+    // The folder of the program's read-only files (seed data folder, help
+    // pages, MICR font), ending in "/": <prefix>/share/quillmere/ for a
+    // program installed as <prefix>/bin/<name> (found as appDir +
+    // "../share/quillmere", so an installed tree can be moved whole), else
+    // the program folder itself (a build folder or an unpacked copy).
+    static QString shareDir(const QString& appDir);
+    // True when appDir is the bin folder of an installed program.
+    static bool isInstalled(const QString& appDir);
 
     static bool dataDirFromCommandLine();
 };
@@ -26,8 +40,14 @@ public:
 QString AppDir();
 QString DataDir();
 QString TempDir();
-// The program's seed data folder, AppDir + "seed/".
+// Folders::shareDir(AppDir()).
+QString ShareDir();
+// The program's seed data folder, ShareDir() + "seed/".
 QString SeedDir();
+// The help pages installed with the program, ShareDir() + "help/".
+QString HelpDir();
+// The MICR font file installed with the program, in ShareDir() + "fonts/".
+QString MicrFontFile();
 // True when the user's currency symbol contains the euro sign.
 bool EuroCurrency();
 

@@ -46,3 +46,47 @@ TEST(DataFolder, SeedCopyIsReKeyedToTheTablePassword)
     db.close();
     EXPECT_THROW(db.open(data.path(), defaultTablePassword()), StoreError);
 }
+
+// Where the program's own files and the default data folder are, by the layout the program runs
+// from: a build or unpacked folder keeps both beside the program, an installed program reads its
+// files from <prefix>/share/quillmere and never writes into its prefix, even when it could.
+TEST(Folders, InstalledProgramFindsItsFilesInShareAndKeepsDataInTheUsersFolder)
+{
+    struct Case {
+        const char* name;
+        const char* appDir;    // inside the temporary root
+        const char* makeDirs;  // folder made before the lookup, or ""
+        bool installed;
+    };
+    const Case cases[] = {
+        {"build folder", "build/src/app", "", false},
+        {"installed in a prefix", "prefix/bin", "prefix/share/quillmere", true},
+        {"a share folder of another program does not count", "other/bin", "other/share/elsewhere", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString appDir = root.filePath(QLatin1String(c.appDir));
+        ASSERT_TRUE(QDir().mkpath(appDir));
+        if (*c.makeDirs) {
+            ASSERT_TRUE(QDir().mkpath(root.filePath(QLatin1String(c.makeDirs))));
+        }
+
+        EXPECT_EQ(Folders::isInstalled(appDir), c.installed);
+        const QString share = Folders::shareDir(appDir);
+        EXPECT_EQ(share, c.installed ? root.filePath(QStringLiteral("prefix/share/quillmere/")) : appDir + u'/');
+        // Both folders can be written here; only the build-like one keeps its data beside it.
+        const QString data = Folders::defaultDataDir(appDir);
+        if (c.installed) {
+            EXPECT_FALSE(data.startsWith(root.path())) << data.toStdString();
+        } else {
+            EXPECT_EQ(data, appDir + QStringLiteral("/data/"));
+        }
+
+        Folders::init(appDir, {root.filePath(QStringLiteral("data"))});
+        EXPECT_EQ(SeedDir(), share + QStringLiteral("seed/"));
+        EXPECT_EQ(HelpDir(), share + QStringLiteral("help/"));
+        EXPECT_TRUE(MicrFontFile().startsWith(share + QStringLiteral("fonts/")));
+    }
+}

@@ -1,0 +1,76 @@
+// init: makes a data folder ready for the other commands, the way the program fills an empty
+// folder at its first start: empty working tables and the default templates from the seed.
+
+#include "command_table.h"
+
+#include "platform/settings.h"
+#include "store/data_folder.h"
+#include "store/folders.h"
+#include "store/store_error.h"
+#include "store/table_password.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <stdexcept>
+
+namespace {
+
+int init(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    auto fail = [&err](const QString& message) {
+        err << "quillmere-cli init: " << message << "\n";
+        return 1;
+    };
+    try {
+        const cli::Options options(args, {QStringLiteral("data-folder")});
+        if (!options.has(QStringLiteral("data-folder")))
+            return fail(QStringLiteral("missing --data-folder"));
+        const QString folder = options.value(QStringLiteral("data-folder"));
+        const QString shown = QDir::toNativeSeparators(folder);
+        if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+            return fail(QStringLiteral("%1 is not a folder").arg(shown));
+
+        const QString seed = store::SeedDir();
+        const QStringList seedTables = store::DataFolder::tableFiles(seed);
+        if (seedTables.isEmpty())
+            return fail(QStringLiteral("the seed folder %1 holds no tables").arg(QDir::toNativeSeparators(seed)));
+        const QStringList present = store::DataFolder::tableFiles(folder);
+        QStringList missing;
+        for (const QString& table : seedTables)
+            if (!present.contains(table))
+                missing << table;
+        if (missing.isEmpty())
+            return fail(QStringLiteral("the data folder %1 already holds every table; nothing was changed").arg(shown));
+
+        // The tables are made complete in a staging folder and then moved in one by one, so an
+        // interrupted run leaves either no new table or whole ones; running again completes it.
+        const QDir dir(folder);
+        const QString staging = dir.filePath(QStringLiteral("temp/seed"));
+        QDir(staging).removeRecursively();
+        store::DataFolder::copySeed(seed, store::defaultTablePassword(), staging, platform::Settings::tablePassword());
+        for (const QString& table : missing)
+            if (!QFile::rename(QDir(staging).filePath(table), dir.filePath(table)))
+                throw store::StoreError(
+                    QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(dir.filePath(table))));
+        QDir(staging).removeRecursively();
+        out << "Data folder " << shown << ": " << missing.size() << " table(s) added\n";
+        return 0;
+    } catch (const store::StoreError& e) {
+        return fail(e.message());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
+const cli::CommandRegistration registration({
+    QStringLiteral("init"),
+    QStringLiteral("init --data-folder DIR"),
+    QStringLiteral("Fills a new or empty data folder with empty tables and the default templates; a folder that "
+                   "lacks some tables gets those alone."),
+    init,
+});
+
+} // namespace

@@ -1,0 +1,151 @@
+// quillmere-cli init as a user runs it: a real process filling real folders from the seed that
+// the build puts beside the tool.
+
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/statement.h"
+#include "store/table_password.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int status;
+    QString out, err;
+};
+
+class CliInit : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    Result init(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), QStringList{QStringLiteral("init")} + args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // Every file below a folder with a hash of its bytes.
+    static QMap<QString, QByteArray> snapshot(const QString& folder)
+    {
+        QMap<QString, QByteArray> files;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile file(f.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(f.fileName(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+        }
+        return files;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// A new folder (with a long non-Latin name), an empty one and one that an interrupted run left
+// half filled all end with every table; tables that were there keep their bytes.
+TEST_F(CliInit, FillsNewEmptyAndHalfFilledFoldersAndKeepsTheTablesThere)
+{
+    struct Case {
+        const char* name;
+        QString folder;
+        bool makeFolder;
+        QStringList tablesBefore;
+        bool staleStaging = false;  // what a run killed while copying leaves behind
+    };
+    const Case cases[] = {
+        {"new folder", path("new/") + QString(60, QChar(0x0428)) + QStringLiteral(" 日本 checks"), false, {}},
+        {"empty folder", path("empty"), true, {}},
+        {"half filled", path("half"), true, {QStringLiteral("data.dat"), QStringLiteral("template.dat")}},
+        {"interrupted while copying", path("stale"), true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString& folder = c.folder;
+        if (c.makeFolder) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        if (!c.tablesBefore.isEmpty()) {
+            // Tables of a data folder of their own, so that their bytes differ from the seed's.
+            QTemporaryDir other;
+            store::DataFolder::create(other.path(), store::defaultTablePassword());
+            for (const QString& table : c.tablesBefore)
+                ASSERT_TRUE(QFile::copy(QDir(other.path()).filePath(table), QDir(folder).filePath(table)));
+        }
+        if (c.staleStaging) {
+            ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("temp/seed"))));
+            QFile half(QDir(folder).filePath(QStringLiteral("temp/seed/data.dat")));
+            ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+            half.write("half a table");
+        }
+        const auto before = snapshot(folder);
+
+        const Result r = init({QStringLiteral("--data-folder"), folder});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("%1 table(s) added").arg(8 - c.tablesBefore.size()))) << r.out.toStdString();
+
+        const auto after = snapshot(folder);
+        EXPECT_EQ(after.size(), 8);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        // The staging folder is gone and the tables open with the table password.
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("temp/seed"))));
+        store::Database db;
+        db.open(folder, store::defaultTablePassword());
+        EXPECT_TRUE(db.missingTables().isEmpty());
+        store::Statement q = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"update\""));
+        ASSERT_TRUE(q.next());
+        EXPECT_GT(q.columnInt(0), 0) << "the default templates";
+    }
+}
+
+// Refusals leave the folder as it was and say why.
+TEST_F(CliInit, RefusesFullFoldersFilesAndBadArgumentsWithoutChangingAnything)
+{
+    const QString full = path("full");
+    store::DataFolder::create(full, store::defaultTablePassword());
+    QFile plain(path("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("not a folder");
+    plain.close();
+
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--data-folder"), full}, "already holds every table"},
+        {{QStringLiteral("--data-folder"), path("plain.txt")}, "is not a folder"},
+        {{}, "missing --data-folder"},
+        {{QStringLiteral("--data-folder")}, "needs a value"},
+        {{QStringLiteral("--folder"), full}, "unknown option"},
+    };
+    const auto fullBefore = snapshot(full);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = init(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(snapshot(full), fullBefore);
+    EXPECT_FALSE(QFileInfo::exists(QDir(full).filePath(QStringLiteral("temp"))));
+    QFile check(path("plain.txt"));
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("not a folder"));
+}
