@@ -3,6 +3,7 @@
 #include "checkdata/check_data_model.h"
 #include "checkdata/check_record_dialog.h"
 #include "checkdata/check_records.h"
+#include "checkdata/import_wizard.h"
 #include "checkdata/pick_list_dialog.h"
 #include "checkdata/search_dialog.h"
 #include "platform/fit_grid_columns.h"
@@ -373,7 +374,9 @@ void TfrmData::btnSearchClick()
 
 void TfrmData::ImportData1Click()
 {
-    emit importRequested();
+    TfrmImport::Execute(host_.database(), host_.messageBox(), host_.hostWidget());
+    // Read the list again whatever the wizard did: it may have imported records.
+    reloadList();
 }
 
 void TfrmData::ExportCheckData1Click()

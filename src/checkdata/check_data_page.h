@@ -58,8 +58,7 @@ public slots:
     void miUncheckPrintAllClick();
     // The search dialog; the record chosen there becomes current.
     void btnSearchClick();
-    // The import wizard comes with its own window; until then this says what it can and
-    // changes nothing.
+    // Shows the import wizard and reads the list again.
     void ImportData1Click();
     void ExportCheckData1Click();
     void btnNextClick();
@@ -69,8 +68,6 @@ public slots:
     void reloadList();
 
 signals:
-    // Import chosen in the popup; the import wizard connects here and calls reloadList.
-    void importRequested();
 
 private:
     void PopupMenu1Popup(const QPoint& pos);
