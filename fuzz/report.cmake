@@ -3,7 +3,7 @@
 set(fuzz_report_sources
   ${CMAKE_SOURCE_DIR}/src/report/definition.cpp
   ${CMAKE_SOURCE_DIR}/src/report/expression.cpp
-  ${CMAKE_SOURCE_DIR}/src/report/money.cpp
+  ${CMAKE_SOURCE_DIR}/src/text/money.cpp
   ${CMAKE_SOURCE_DIR}/src/report/rows.cpp
   ${CMAKE_SOURCE_DIR}/src/report/check_columns.cpp
   ${CMAKE_SOURCE_DIR}/src/store/output_target.cpp

@@ -9,7 +9,7 @@
 
 namespace exporttest {
 
-inline report::TextItem text(double left, double top, const QString& value, double width = 2.0, double height = 0.25)
+inline report::TextItem textItem(double left, double top, const QString& value, double width = 2.0, double height = 0.25)
 {
     report::TextItem item;
     item.box = QRectF(left, top, width, height);
@@ -57,15 +57,15 @@ inline report::Page everything(int number = 1)
     report::RectItem rect{QRectF(0.25, 0.25, 8.0, 3.0), report::Pen{}, report::Brush{}, 0.1};
     report::EllipseItem ellipse{QRectF(7.0, 2.0, 0.5, 0.5), report::Pen{}, report::Brush{report::BrushStyle::Solid, Qt::blue}};
     report::LineItem line{QPointF(0.5, 2.0), QPointF(4.0, 2.0), report::Pen{}};
-    auto rotated = text(0.3, 1.0, QStringLiteral("VOID"), 0.3, 1.0);
+    auto rotated = textItem(0.3, 1.0, QStringLiteral("VOID"), 0.3, 1.0);
     rotated.rotation = 90;
-    auto framed = text(5.0, 1.5, QStringLiteral("**1,234.50**"), 1.5);
+    auto framed = textItem(5.0, 1.5, QStringLiteral("**1,234.50**"), 1.5);
     framed.hAlign = report::HAlign::Right;
     framed.frame = report::Frame{true, true, true, true, report::Pen{}};
     framed.font.bold = true;
     return page(number, {band(0.0, {rect, line, ellipse, image, rotated, framed,
-                                    text(0.5, 0.5, QStringLiteral("Pay to the order of")),
-                                    text(0.5, 0.75, QStringLiteral("Zoë Müller & Söhne <GmbH>"))},
+                                    textItem(0.5, 0.5, QStringLiteral("Pay to the order of")),
+                                    textItem(0.5, 0.75, QStringLiteral("Zoë Müller & Söhne <GmbH>"))},
                               0)});
 }
 

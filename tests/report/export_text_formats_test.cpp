@@ -13,7 +13,7 @@
 using namespace report;
 using exporttest::band;
 using exporttest::page;
-using exporttest::text;
+using exporttest::textItem;
 
 namespace {
 
@@ -34,13 +34,13 @@ QByteArray exportPages(const std::vector<Page>& pages)
 
 TEST(TextExport, PlacesTextsOnTheCharacterGrid)
 {
-    auto right = text(1.0, 1.0, QStringLiteral("42.00"), 2.0);  // columns 10..29
+    auto right = textItem(1.0, 1.0, QStringLiteral("42.00"), 2.0);  // columns 10..29
     right.hAlign = HAlign::Right;
-    auto center = text(0.0, 1.5, QStringLiteral("mid"), 1.0);  // columns 0..9
+    auto center = textItem(0.0, 1.5, QStringLiteral("mid"), 1.0);  // columns 0..9
     center.hAlign = HAlign::Center;
     const QStringList lines = TextExporter::renderPage(
-        page(1, {band(0, {text(1.0, 0.5, QStringLiteral("Zoë")), right, center,
-                          text(0.0, 2.0, QStringLiteral("first\nsecond"))})}));
+        page(1, {band(0, {textItem(1.0, 0.5, QStringLiteral("Zoë")), right, center,
+                          textItem(0.0, 2.0, QStringLiteral("first\nsecond"))})}));
     ASSERT_EQ(lines.size(), 14);
     EXPECT_EQ(lines[3], QStringLiteral("          Zoë"));
     EXPECT_EQ(lines[6], QString(25, ' ') + "42.00");
@@ -53,7 +53,7 @@ TEST(TextExport, PlacesTextsOnTheCharacterGrid)
 TEST(TextExport, WritesUtf8PagesSeparatedByFormFeeds)
 {
     const QByteArray file = exportPages<TextExporter>(
-        {page(1, {band(0, {text(0, 0, QStringLiteral("Müller"))})}), page(2, {band(0, {text(0, 0, "two")})})});
+        {page(1, {band(0, {textItem(0, 0, QStringLiteral("Müller"))})}), page(2, {band(0, {textItem(0, 0, "two")})})});
     EXPECT_EQ(file, QByteArray("M\xc3\xbcller\n\ftwo\n"));
 }
 
@@ -89,9 +89,9 @@ TEST(CsvExport, WritesOneLinePerBandInReadingOrder)
 {
     // Items arrive in any order; the line reads top to bottom, then left to right.
     const QByteArray file = exportPages<CsvExporter>(
-        {page(1, {band(0, {text(4, 0.5, "c"), text(0.5, 0.5, "b"), text(5, 0.1, "a,1")}, 0),
-                  band(1, {report::LineItem{}}, 1), band(2, {text(0.5, 2.2, QStringLiteral("Zoë"))}, 2)}),
-         page(2, {band(0, {text(0.5, 0.1, "next")}, 3)})});
+        {page(1, {band(0, {textItem(4, 0.5, "c"), textItem(0.5, 0.5, "b"), textItem(5, 0.1, "a,1")}, 0),
+                  band(1, {report::LineItem{}}, 1), band(2, {textItem(0.5, 2.2, QStringLiteral("Zoë"))}, 2)}),
+         page(2, {band(0, {textItem(0.5, 0.1, "next")}, 3)})});
     // UTF-8 with a byte-order mark, so that spreadsheet programs read the letters right.
     ASSERT_TRUE(file.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(QString::fromUtf8(file.mid(3)), QStringLiteral("\"a,1\",b,c\r\nZoë\r\nnext\r\n"));
@@ -115,7 +115,7 @@ TEST(HtmlExport, WritesEscapedPositionedTextsOnEveryPage)
 
 TEST(HtmlExport, ControlCharactersOfTheDataNeverReachTheDocument)
 {
-    auto control = text(1.25, 0.5, QStringLiteral("bell\x07 null\x01 del\x7F c1\u0085 tab\tend"));
+    auto control = textItem(1.25, 0.5, QStringLiteral("bell\x07 null\x01 del\x7F c1\u0085 tab\tend"));
     const QByteArray file = exportPages<HtmlExporter>({page(1, {band(0, {control}, 1)})});
     for (const char c : file) {
         const auto u = static_cast<unsigned char>(c);
@@ -129,7 +129,7 @@ TEST(HtmlExport, ControlCharactersOfTheDataNeverReachTheDocument)
 
 TEST(XmlExport, WritesWellFormedPagesBandsAndItems)
 {
-    auto control = text(1.25, 0.5, QStringLiteral("bell\x07 & <tag>"));
+    auto control = textItem(1.25, 0.5, QStringLiteral("bell\x07 & <tag>"));
     const QByteArray file = exportPages<XmlExporter>({exporttest::everything(1), page(2, {band(0, {control}, 1)})});
     QXmlStreamReader xml(file);
     int pages = 0, bands = 0, texts = 0, images = 0;

@@ -112,12 +112,12 @@ TEST(WmfExport, WritesAPlaceableMetafileWhoseRecordsWalkToTheEnd)
 
 TEST(WmfExport, AnchorsEachTextWhereItsAlignmentStartsIt)
 {
-    auto right = exporttest::text(1.0, 1.0, "right", 2.0);
+    auto right = exporttest::textItem(1.0, 1.0, "right", 2.0);
     right.hAlign = HAlign::Right;
-    auto turned = exporttest::text(0.5, 2.0, "up", 0.25, 1.0);
+    auto turned = exporttest::textItem(0.5, 2.0, "up", 0.25, 1.0);
     turned.rotation = 90;
     const Metafile wmf(WmfExporter::pageMetafile(
-        exporttest::page(1, {exporttest::band(0, {exporttest::text(0.5, 0.25, "left"), right, turned})})));
+        exporttest::page(1, {exporttest::band(0, {exporttest::textItem(0.5, 0.25, "left"), right, turned})})));
     ASSERT_EQ(wmf.texts, (QList<QByteArray>{"left", "right", "up"}));
     EXPECT_EQ(wmf.textPoints[0], QPoint(720, 360));
     EXPECT_EQ(wmf.textPoints[1], QPoint(4320, 1440));  // the right edge
@@ -131,7 +131,7 @@ TEST(WmfExport, WritesOneFilePerPageNumberedFromTheSecond)
     WmfExporter exporter(dir.filePath("checks.wmf"));
     exporter.begin(DocumentInfo{"Checks", QSizeF(8.5, 11), false});
     for (int n = 1; n <= 3; ++n)
-        exporter.addPage(exporttest::page(n, {exporttest::band(0, {exporttest::text(1, 1, QString("page %1").arg(n))})}));
+        exporter.addPage(exporttest::page(n, {exporttest::band(0, {exporttest::textItem(1, 1, QString("page %1").arg(n))})}));
     EXPECT_FALSE(QFile::exists(dir.filePath("checks.wmf")));  // nothing appears before the end
     exporter.end();
     const char* names[] = {"checks.wmf", "checks_2.wmf", "checks_3.wmf"};
@@ -145,7 +145,7 @@ TEST(WmfExport, WritesOneFilePerPageNumberedFromTheSecond)
 
 TEST(WmfExport, KeepsLargePagesWithinSixteenBitCoordinates)
 {
-    Page poster = exporttest::page(1, {exporttest::band(0, {exporttest::text(30, 40, "corner")})});
+    Page poster = exporttest::page(1, {exporttest::band(0, {exporttest::textItem(30, 40, "corner")})});
     poster.size = QSizeF(34, 44);
     const Metafile wmf(WmfExporter::pageMetafile(poster));
     EXPECT_TRUE(wmf.sizesWalk);
@@ -179,7 +179,7 @@ TEST(WmfExport, EachTextGoesOutInTheCharacterSetThatHoldsIt)
         SCOPED_TRACE(text.toStdString());
         int replaced = 0;
         const Metafile wmf(WmfExporter::pageMetafile(
-            exporttest::page(1, {exporttest::band(0, {exporttest::text(0.5, 0.5, text, 4.0)})}), &replaced));
+            exporttest::page(1, {exporttest::band(0, {exporttest::textItem(0.5, 0.5, text, 4.0)})}), &replaced));
         ASSERT_EQ(wmf.texts.size(), 1);
         EXPECT_EQ(wmf.texts[0], c.bytes);
         EXPECT_EQ(wmf.textCharsets[0], c.charset);
@@ -191,7 +191,7 @@ TEST(WmfExport, MixedScriptsSplitIntoStretchesAndOnlyTheUnheldAreReplaced)
 {
     // Western, Polish and Cyrillic letters in one line, and a sign that no code page holds.
     int replaced = 0;
-    auto centred = exporttest::text(0.5, 0.5, QStringLiteral("Łódź Иван 中"), 6.0);
+    auto centred = exporttest::textItem(0.5, 0.5, QStringLiteral("Łódź Иван 中"), 6.0);
     centred.hAlign = HAlign::Center;
     const Metafile wmf(WmfExporter::pageMetafile(exporttest::page(1, {exporttest::band(0, {centred})}), &replaced));
     ASSERT_EQ(wmf.texts.size(), 2);
@@ -214,7 +214,7 @@ TEST(WmfExport, MixedScriptsSplitIntoStretchesAndOnlyTheUnheldAreReplaced)
     EXPECT_TRUE(exporter.notice().contains(QLatin1String("1 character")));
     WmfExporter clean(dir.filePath("clean.wmf"));
     clean.begin(DocumentInfo{"Checks", QSizeF(8.5, 11), false});
-    clean.addPage(exporttest::page(1, {exporttest::band(0, {exporttest::text(1, 1, QStringLiteral("Łódź"))})}));
+    clean.addPage(exporttest::page(1, {exporttest::band(0, {exporttest::textItem(1, 1, QStringLiteral("Łódź"))})}));
     clean.end();
     EXPECT_TRUE(clean.notice().isEmpty());
 }
@@ -226,7 +226,7 @@ TEST(WmfExport, ALaterShorterExportLeavesNoStaleFiles)
         WmfExporter exporter(dir.filePath("checks.wmf"));
         exporter.begin(DocumentInfo{"Checks", QSizeF(8.5, 11), false});
         for (int n = 1; n <= pages; ++n)
-            exporter.addPage(exporttest::page(n, {exporttest::band(0, {exporttest::text(1, 1, QString::number(n))})}));
+            exporter.addPage(exporttest::page(n, {exporttest::band(0, {exporttest::textItem(1, 1, QString::number(n))})}));
         exporter.end();
     };
     exportPages(4);

@@ -13,7 +13,7 @@
 using namespace report;
 using exporttest::band;
 using exporttest::page;
-using exporttest::text;
+using exporttest::textItem;
 
 namespace {
 
@@ -60,9 +60,9 @@ TEST(XlsxExport, WritesAWorkbookWithOneRowPerBand)
     const QString name = dir.filePath("checks.xlsx");
     XlsxExporter exporter(name);
     exporter.begin(DocumentInfo{"Checks", QSizeF(8.5, 11), false});
-    exporter.addPage(page(1, {band(0, {text(3, 0.1, "1234.5"), text(0.5, 0.2, QStringLiteral("Zoë & <Co>"))}, 0),
-                              band(1, {text(0.5, 1.1, "00123")}, 1)}));
-    exporter.addPage(page(2, {band(0, {text(0.5, 0.1, "last")}, 2)}));
+    exporter.addPage(page(1, {band(0, {textItem(3, 0.1, "1234.5"), textItem(0.5, 0.2, QStringLiteral("Zoë & <Co>"))}, 0),
+                              band(1, {textItem(0.5, 1.1, "00123")}, 1)}));
+    exporter.addPage(page(2, {band(0, {textItem(0.5, 0.1, "last")}, 2)}));
     exporter.end();
 
     const QString sheet = QString::fromUtf8(zipEntry(name, "xl/worksheets/sheet1.xml"));
@@ -139,7 +139,7 @@ TEST(XlsxExport, AmountsAreNumbersAndDatesAreDatesWhateverTheirSize)
     d.addElement(textElement("Payee", ElementKind::Expression, BandKind::Detail, "PayeeCalc4", QRectF(0.5, 0.1, 2, 0.25)));
     d.addElement(textElement("Twice", ElementKind::Expression, BandKind::Detail, "CheckNo * 2", QRectF(7, 0.1, 1, 0.25)));
     TableRowSource rows = reporttest::checkRows(2);
-    rows.setValue(0, report::checkColumnIndex("Amount"), QVariant::fromValue(Money{12345600}));
+    rows.setValue(0, report::checkColumnIndex("Amount"), QVariant::fromValue(Money::fromUnits(12345600)));
 
     QTemporaryDir dir;
     const QString name = dir.filePath("checks.xlsx");
