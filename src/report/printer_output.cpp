@@ -52,15 +52,24 @@ QPageSize paperSize(const PageSetup& setup)
     return QPageSize(setup.customSize, QPageSize::Inch, QString(), QPageSize::ExactMatch);
 }
 
-void printOne(QPrinter& printer, QPainter& painter, const Page& page, bool& first)
+void printOne(QPrinter& printer, QPainter& painter, const Page& page, bool& first, PrinterOffset offset)
 {
     if (!first && !printer.newPage())
         throw ReportError(QStringLiteral("The printer did not accept a new page"));
     first = false;
-    paintPage(painter, page, printer.resolution(), printer.resolution());
+    paintPrintedPage(painter, page, printer.resolution(), printer.resolution(), offset);
 }
 
 } // namespace
+
+void paintPrintedPage(QPainter& painter, const Page& page, double dotsPerInchX, double dotsPerInchY,
+                      PrinterOffset offset)
+{
+    painter.save();
+    painter.translate(offset.x * dotsPerInchX, offset.y * dotsPerInchY);
+    paintPage(painter, page, dotsPerInchX, dotsPerInchY);
+    painter.restore();
+}
 
 void applyPrinterSettings(QPrinter& printer, const PageSetup& setup)
 {
@@ -75,7 +84,7 @@ void applyPrinterSettings(QPrinter& printer, const PageSetup& setup)
                                                                             : QPageLayout::Portrait);
 }
 
-void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage)
+void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage, PrinterOffset offset)
 {
     const int count = int(pages.size());
     const int from = std::max(1, fromPage);
@@ -96,21 +105,21 @@ void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage,
     if (collate || copies == 1) {
         for (int c = 0; c < copies; ++c)
             for (int p = from; p <= to; ++p)
-                printOne(printer, painter, pages[size_t(p - 1)], first);
+                printOne(printer, painter, pages[size_t(p - 1)], first, offset);
     } else {
         for (int p = from; p <= to; ++p)
             for (int c = 0; c < copies; ++c)
-                printOne(printer, painter, pages[size_t(p - 1)], first);
+                printOne(printer, painter, pages[size_t(p - 1)], first, offset);
     }
     painter.end();
 }
 
-void printPages(QPrinter& printer, const std::vector<Page>& pages)
+void printPages(QPrinter& printer, const std::vector<Page>& pages, PrinterOffset offset)
 {
     if (printer.printRange() == QPrinter::PageRange)
-        printPages(printer, pages, printer.fromPage(), printer.toPage());
+        printPages(printer, pages, printer.fromPage(), printer.toPage(), offset);
     else
-        printPages(printer, pages, 1, 0);
+        printPages(printer, pages, 1, 0, offset);
 }
 
 } // namespace report
