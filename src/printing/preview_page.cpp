@@ -1,6 +1,8 @@
 #include "printing/preview_page.h"
 
+#include "printing/alignment_dialog.h"
 #include "printing/check_table_rows.h"
+#include "printing/printer_alignment.h"
 #include "printing/preview_area.h"
 #include "printing/print_template.h"
 
@@ -20,6 +22,8 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
 #include <QProgressDialog>
 #include <QStyle>
 #include <QToolButton>
@@ -33,6 +37,8 @@ namespace {
 
 const QString SettingsGroup = QStringLiteral("Preview");
 const QString ZoomKey = QStringLiteral("Zoom");
+// The place on the sheet the first check of a run takes, per template: "StartPosition"/<TemplateID>.
+const QString StartPositionGroup = QStringLiteral("StartPosition");
 
 // Hands every finished page to the collector and tells the page about it.
 class NotifyingSink : public report::PageSink {
@@ -140,6 +146,8 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
               QStringLiteral("Print|Print Report"), &TfrmPreview::btnPrintClick);
     addButton("btnExport", QStringLiteral("Export"), themed("document-save-as", QStyle::SP_DialogSaveButton),
               QStringLiteral("Export|Export Report"), &TfrmPreview::btnExportClick);
+    addButton("btnAlignment", QStringLiteral("Alignment..."), QIcon(),
+              QStringLiteral("Alignment|Correct where the chosen printer puts the checks"), &TfrmPreview::btnAlignmentClick);
     separator();
     addButton("btnFirst", QString(), themed("go-first", QStyle::SP_MediaSkipBackward),
               QStringLiteral("First|First Page"), &TfrmPreview::btnFirstClick);
@@ -164,6 +172,22 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     QToolButton* help = addButton("btnHelp", QStringLiteral("Help"), style()->standardIcon(QStyle::SP_DialogHelpButton),
                                   QStringLiteral("Open Help|Open Help"), &TfrmPreview::btnHelpClick);
     help->setVisible(false);
+    // Sheets of several checks: the first checks of a partly used sheet can be skipped.
+    checksPerSheet_ = report::LayoutEngine::detailBandsPerPage(definition_);
+    separator();
+    auto* startLabel = new QLabel(QStringLiteral("Start at check position"), panel);
+    startLabel->setObjectName(QStringLiteral("lblStartPosition"));
+    spnStartPosition_ = new QSpinBox(panel);
+    spnStartPosition_->setObjectName(QStringLiteral("spnStartPosition"));
+    spnStartPosition_->setRange(1, checksPerSheet_);
+    spnStartPosition_->setValue(std::clamp(
+        platform::Settings::intValue(StartPositionGroup, host_.CurrentTemplateID(), 1), 1, checksPerSheet_));
+    startLabel->setBuddy(spnStartPosition_);
+    bar->addWidget(startLabel);
+    bar->addWidget(spnStartPosition_);
+    startLabel->setVisible(checksPerSheet_ > 1);
+    spnStartPosition_->setVisible(checksPerSheet_ > 1);
+    connect(spnStartPosition_, &QSpinBox::valueChanged, this, &TfrmPreview::startPositionChanged);
     bar->addStretch(1);
 
     preview_ = new printing::PreviewArea(this);
@@ -222,6 +246,7 @@ void TfrmPreview::layOut()
     const printing::CheckTableRows rows(host_.database());
     problems_ = report::findCheckProblems(definition, rows);
     report::LayoutEngine engine(definition, rows);
+    engine.setStartPosition(startPosition());
     std::unique_ptr<Progress> progress;
     if (rows.rowCount() > 0) {
         progress = std::make_unique<Progress>(QStringLiteral("Preparing the checks..."), rows.rowCount(),
@@ -237,6 +262,24 @@ void TfrmPreview::layOut()
             throw;
     }
     pageAvailable();
+}
+
+int TfrmPreview::startPosition() const
+{
+    return spnStartPosition_->value();
+}
+
+void TfrmPreview::startPositionChanged(int position)
+{
+    if (!host_.CurrentTemplateID().isEmpty())
+        platform::Settings::setValue(StartPositionGroup, host_.CurrentTemplateID(), position);
+    try {
+        preview_->setPage(nullptr);
+        pages_ = report::PageCollector();
+        layOut();
+    } catch (const std::exception& e) {
+        host_.messageBox().error(errorText(e));
+    }
 }
 
 void TfrmPreview::pageAvailable()
@@ -367,7 +410,7 @@ void TfrmPreview::btnPrintClick()
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(definition_.page.title);
         if (execPrintDialog(printer))
-            report::printPages(printer, pages_.pages);
+            report::printPages(printer, pages_.pages, printerOffset(printer));
     } catch (const std::exception& e) {
         host_.messageBox().error(errorText(e));
     }
@@ -376,6 +419,32 @@ void TfrmPreview::btnPrintClick()
     printer.setCollateCopies(false);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(1, 1);
+}
+
+report::PrinterOffset TfrmPreview::printerOffset(const QPrinter& printer)
+{
+    // Printing to a file is an export by another name: it stays at the design position.
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return {};
+    return printing::storedPrinterOffset(printer.printerName());
+}
+
+QString TfrmPreview::chosenPrinterName() const
+{
+    if (printer_ && printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
+        return printer_->printerName();
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void TfrmPreview::btnAlignmentClick()
+{
+    TfrmAlignment dialog(chosenPrinterName(), host_.hostWidget() ? host_.hostWidget() : this);
+    execAlignmentDialog(dialog);
+}
+
+void TfrmPreview::execAlignmentDialog(TfrmAlignment& dialog)
+{
+    dialog.exec();
 }
 
 bool TfrmPreview::execPrintDialog(QPrinter& printer)

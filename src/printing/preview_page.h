@@ -2,6 +2,7 @@
 
 #include "report/definition.h"
 #include "report/layout.h"
+#include "report/printer_output.h"
 #include "report/template_check.h"
 
 #include <QString>
@@ -12,8 +13,10 @@
 #include <vector>
 
 class QLabel;
+class QSpinBox;
 class QPrinter;
 class QAbstractButton;
+class TfrmAlignment;
 
 namespace platform {
 class PageHost;
@@ -53,11 +56,18 @@ public:
     int currentPage() const { return currentPage_; }
     int pageCount() const { return int(pages_.pages.size()); }
     int zoom() const;
+    // The place on the first sheet that the first check takes (1 when a sheet holds one check).
+    int startPosition() const;
     const report::PageCollector& pages() const { return pages_; }
 
     void btnBackClick();
     void btnPrintClick();
     void btnExportClick();
+    void btnAlignmentClick();
+
+    // The offset that printing on `printer` moves the pages by: the stored one of its printer,
+    // none when printing to a file.
+    static report::PrinterOffset printerOffset(const QPrinter& printer);
     void btnFirstClick();
     void btnPreviousClick();
     void btnNextPageClick();
@@ -74,10 +84,16 @@ protected:
     // The save dialog of the export; none when it is cancelled.
     virtual std::optional<ExportChoice> execExportDialog();
 
+    // Runs the alignment dialog opened on the chosen printer.
+    virtual void execAlignmentDialog(TfrmAlignment& dialog);
+
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void layOut();
+    void startPositionChanged(int position);
+    // The printer the last print went to, else the system's default printer.
+    QString chosenPrinterName() const;
     void pageAvailable();
     void goToPage(int page);
     void updateControls();
@@ -97,6 +113,8 @@ private:
 
     printing::PreviewArea* preview_ = nullptr;
     QLabel* lblPage_ = nullptr;
+    QSpinBox* spnStartPosition_ = nullptr;
+    int checksPerSheet_ = 1;
     QLabel* lblZoom_ = nullptr;
     QLabel* lblProblem_ = nullptr;
     QAbstractButton* btnPrevious_ = nullptr;

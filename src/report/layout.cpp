@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace report {
@@ -48,7 +49,7 @@ public:
             prepare(static_cast<BandKind>(i));
     }
 
-    int run(const std::vector<int>& order, const std::function<bool(int, int)>& progress)
+    int run(const std::vector<int>& order, const std::function<bool(int, int)>& progress, int startPosition)
     {
         DocumentInfo info;
         info.title = def.page.title;
@@ -65,6 +66,11 @@ public:
         startPage();
         if (enabled(BandKind::Title))
             place(BandKind::Title, -1, true);
+        // The used places of a partly used sheet are left empty; the title, if any, stays on top.
+        if (startPosition > 1 && enabled(BandKind::Detail) && height(BandKind::Detail) > 0.0) {
+            const int places = std::max(1, int(std::floor((bottom - y + 1e-9) / height(BandKind::Detail))));
+            y += (std::min(startPosition, places) - 1) * height(BandKind::Detail);
+        }
         const int total = int(order.size());
         for (int i = 0; i < total; ++i) {
             place(BandKind::Detail, order[size_t(i)], enabled(BandKind::Detail));
@@ -381,7 +387,22 @@ int LayoutEngine::run(PageSink& sink)
 {
     const std::vector<int> order = selectRows();
     Runner runner(def, rows, sink, fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime());
-    return runner.run(order, progress);
+    return runner.run(order, progress, startPosition);
+}
+
+int LayoutEngine::detailBandsPerPage(const Definition& definition)
+{
+    const Band& detail = definition.band(BandKind::Detail);
+    if (!detail.enabled || detail.height <= 0.0)
+        return 1;
+    const QRectF printable = definition.page.printableRect();
+    double top = printable.top();
+    if (definition.band(BandKind::PageHeader).enabled && definition.page.firstPageHeader)
+        top += definition.band(BandKind::PageHeader).height;
+    double bottom = printable.bottom();
+    if (definition.band(BandKind::PageFooter).enabled)
+        bottom -= definition.band(BandKind::PageFooter).height;
+    return std::max(1, int(std::floor((bottom - top + 1e-9) / detail.height)));
 }
 
 } // namespace report

@@ -7,6 +7,7 @@
 #include "report/micr_font.h"
 #include "report/money.h"
 #include "report/painter.h"
+#include "report/pdf_export.h"
 #include "report/rows.h"
 
 #include <QDir>
@@ -16,11 +17,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -213,3 +218,75 @@ TEST_F(DefaultTemplates, BlankStockMicrLineIsInTheClearBand)
 }
 
 } // namespace
+
+// A sheet of three checks whose first two were used: started at place 3, the first check takes
+// the third place of sheet 1 and the second the top of sheet 2, in the laid-out pages and in the
+// PDF read back by an independent reader.
+TEST_F(DefaultTemplates, StartPositionLeavesTheUsedPlacesOfTheFirstSheetEmpty)
+{
+    const report::Definition def = report::Definition::load(QDir(TemplateDir).filePath(QStringLiteral("three_per_page.json")));
+    ASSERT_EQ(report::LayoutEngine::detailBandsPerPage(def), 3);
+    const auto rows = sampleRows(2);
+    const double place = def.band(report::BandKind::Detail).height;
+
+    report::PageCollector fromTop;
+    report::LayoutEngine(def, rows).run(fromTop);
+    ASSERT_EQ(fromTop.pages.size(), 1u);
+    const auto detailTops = [](const report::Page& page) {
+        std::vector<double> tops;
+        for (const auto& band : page.bands)
+            if (band.kind == report::BandKind::Detail)
+                tops.push_back(band.area.top());
+        return tops;
+    };
+    const double firstPlace = detailTops(fromTop.pages[0]).at(0);
+
+    for (const int position : {3, 7}) {  // 7 is brought to the last place
+        SCOPED_TRACE(position);
+        report::PageCollector pages;
+        report::LayoutEngine engine(def, rows);
+        engine.setStartPosition(position);
+        engine.run(pages);
+        ASSERT_EQ(pages.pages.size(), 2u);
+        ASSERT_EQ(detailTops(pages.pages[0]).size(), 1u);
+        EXPECT_NEAR(detailTops(pages.pages[0])[0], firstPlace + 2 * place, 1e-9);
+        ASSERT_EQ(detailTops(pages.pages[1]).size(), 1u);
+        EXPECT_NEAR(detailTops(pages.pages[1])[0], firstPlace, 1e-9);
+        for (size_t p = 0; p < 2; ++p) {
+            for (const auto& band : pages.pages[p].bands) {
+                if (band.kind == report::BandKind::Detail) {
+                    EXPECT_EQ(band.row, int(p)) << "the checks keep their order";
+                }
+            }
+        }
+    }
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("start3.pdf"));
+    {
+        report::PdfExporter out(pdf);
+        report::LayoutEngine engine(def, rows);
+        engine.setStartPosition(3);
+        engine.run(out);
+    }
+    // The text of one place of a sheet, cropped at 72 dpi.
+    const auto textIn = [&](int page, int placeIndex) {
+        QProcess reader;
+        const int top = int(std::lround((firstPlace + placeIndex * place) * 72)) + 2;
+        const int height = int(place * 72) - 4;
+        reader.start(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                      QStringLiteral("-x"), QStringLiteral("0"), QStringLiteral("-y"), QString::number(top),
+                      QStringLiteral("-W"), QStringLiteral("1000"), QStringLiteral("-H"), QString::number(height), pdf,
+                      QStringLiteral("-")});
+        reader.waitForFinished();
+        return QString::fromUtf8(reader.readAllStandardOutput());
+    };
+    EXPECT_TRUE(textIn(1, 0).trimmed().isEmpty()) << textIn(1, 0).toStdString();
+    EXPECT_TRUE(textIn(1, 1).trimmed().isEmpty()) << textIn(1, 1).toStdString();
+    EXPECT_TRUE(textIn(1, 2).contains(QLatin1String("Northwind"))) << textIn(1, 2).toStdString();
+    EXPECT_TRUE(textIn(2, 0).contains(QLatin1String("2 Dec 2026"))) << textIn(2, 0).toStdString();
+    EXPECT_FALSE(textIn(2, 0).contains(QLatin1String("Northwind"))) << "the second check has its own payee";
+}
