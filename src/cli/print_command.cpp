@@ -58,7 +58,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         const bool data = rest.removeAll(QStringLiteral("--data")) > 0;
         const bool allowErrors = rest.removeAll(cli::AllowErrorsOption) > 0;
         const cli::Options options(rest, {QStringLiteral("data-folder"), QStringLiteral("start"), QStringLiteral("count"),
-                                          QStringLiteral("template"), QStringLiteral("out"), QStringLiteral("format")});
+                                          QStringLiteral("template"), QStringLiteral("out"), QStringLiteral("format"), QStringLiteral("start-position")});
         for (const char* required : {"data-folder", "out"})
             if (!options.has(QLatin1String(required)))
                 return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
@@ -120,7 +120,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
             return fail(QStringLiteral("No check records to print"));
 
         cli::writeChecks(*definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
-                          allowErrors);
+                          allowErrors, cli::startPositionOption(options, *definition));
         return 0;
     } catch (const report::ReportError& e) {
         return fail(e.message());
@@ -132,10 +132,11 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
 const cli::CommandRegistration registration({
     QStringLiteral("print"),
     QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] --out FILE "
-                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--allow-errors]"),
+                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--allow-errors] [--start-position N]"),
     QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
                    "writes the checks of a template. Refuses checks on which an expression fails unless --allow-errors is "
-                   "given, and checks whose MICR line a bank could not read."),
+                   "given, and checks whose MICR line a bank could not read. --start-position leaves the first places of a sheet "
+                   "of several checks empty."),
     print,
 });
 
