@@ -1,6 +1,7 @@
 #include "printing/preview_page.h"
 
 #include "printing/alignment_dialog.h"
+#include "report/alignment_test.h"
 #include "printing/check_table_rows.h"
 #include "printing/printer_alignment.h"
 #include "printing/preview_area.h"
@@ -439,7 +440,33 @@ QString TfrmPreview::chosenPrinterName() const
 void TfrmPreview::btnAlignmentClick()
 {
     TfrmAlignment dialog(chosenPrinterName(), host_.hostWidget() ? host_.hostWidget() : this);
+    connect(&dialog, &TfrmAlignment::alignmentTestRequested, this, &TfrmPreview::printAlignmentTest);
     execAlignmentDialog(dialog);
+}
+
+void TfrmPreview::printAlignmentTest(const QString& printerName, report::PrinterOffset offset)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    try {
+        report::applyPrinterSettings(printer, definition_.page);
+        printer.setDocName(QStringLiteral("Alignment test"));
+        if (!execAlignmentTestPrinter(printer)) {
+            host_.messageBox().error(QStringLiteral("The printer \"%1\" is not available").arg(printerName));
+            return;
+        }
+        // The offsets typed in the dialog, not yet kept, are the ones being tried.
+        const report::PrinterOffset by = printer.outputFormat() == QPrinter::NativeFormat ? offset : report::PrinterOffset{};
+        report::printPages(printer, {report::alignmentTestPage(definition_)}, 1, 0, by);
+    } catch (const std::exception& e) {
+        host_.messageBox().error(errorText(e));
+    }
+}
+
+bool TfrmPreview::execAlignmentTestPrinter(QPrinter& printer)
+{
+    return printer.isValid();
 }
 
 void TfrmPreview::execAlignmentDialog(TfrmAlignment& dialog)

@@ -87,11 +87,16 @@ protected:
     // Runs the alignment dialog opened on the chosen printer.
     virtual void execAlignmentDialog(TfrmAlignment& dialog);
 
+    // The printer the alignment test page goes to, named in the dialog; false when it cannot print.
+    virtual bool execAlignmentTestPrinter(QPrinter& printer);
+
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void layOut();
     void startPositionChanged(int position);
+    // "Print Alignment Test": the test page on plain paper, moved by the offsets being tried.
+    void printAlignmentTest(const QString& printerName, report::PrinterOffset offset);
     // The printer the last print went to, else the system's default printer.
     QString chosenPrinterName() const;
     void pageAvailable();

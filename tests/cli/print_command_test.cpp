@@ -71,7 +71,7 @@ protected:
         QString out, err;
     };
 
-    Result cli(const QStringList& args) const
+    Result cli(const QStringList& args, const QString& command = QStringLiteral("print")) const
     {
         QProcess p;
         // The command reads the table password from the program's settings: keep the user's own out.
@@ -79,7 +79,7 @@ protected:
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), QStringList{QStringLiteral("print")} + args);
+        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), QStringList{command} + args);
         EXPECT_TRUE(p.waitForFinished(120000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
@@ -246,4 +246,21 @@ TEST_F(CliPrint, StartPositionUsesUpAPartlyUsedSheet)
     const Result third = cli(args + QStringList{"--start-position", "3", "--out", path("third.txt")});
     ASSERT_EQ(third.status, 0) << third.err.toStdString();
     EXPECT_TRUE(third.out.contains(QLatin1String("2 check(s), 2 page(s)"))) << third.out.toStdString();
+}
+
+// The alignment test page of a data folder's template, read back from the PDF.
+TEST_F(CliPrint, AlignTestWritesOneSheetWithVoidChecks)
+{
+    const QMap<QString, QByteArray> before = tableHashes();
+    const Result r = cli({"--data-folder", folder(), "--template", "Three Checks per Page", "--out", path("align.txt"),
+                          "--format", "txt"},
+                         QStringLiteral("align-test"));
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(fileText(path("align.txt")).count(QLatin1String("VOID")), 3);
+    EXPECT_EQ(tableHashes(), before) << "the data folder is only read";
+    const Result unknown =
+        cli({"--data-folder", folder(), "--template", "Nope", "--out", path("never.pdf")}, QStringLiteral("align-test"));
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.contains(QLatin1String("unknown template")));
+    EXPECT_FALSE(QFile::exists(path("never.pdf")));
 }

@@ -77,8 +77,18 @@ protected:
 
 public:
     std::function<void(TfrmAlignment&)> onAlignment;
+    QString alignmentTestTo;
 
 protected:
+    bool execAlignmentTestPrinter(QPrinter& printer) override
+    {
+        if (alignmentTestTo.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(alignmentTestTo);
+        return true;
+    }
+
     void execAlignmentDialog(TfrmAlignment& dialog) override
     {
         if (onAlignment)
@@ -490,8 +500,13 @@ TEST_F(PreviewPageTest, AlignmentIsKeptPerPrinter)
         child<QComboBox>(&dialog, "cmbPrinter")->setCurrentText(QStringLiteral("New Printer"));
         EXPECT_EQ(child<QDoubleSpinBox>(&dialog, "spnHorizontal")->value(), 0.0);
         EXPECT_EQ(dialog.offset(), report::PrinterOffset{});
+        child<QPushButton>(&dialog, "btnAlignmentTest")->click();
     };
+    QTemporaryDir out;
+    page->alignmentTestTo = out.filePath(QStringLiteral("align.pdf"));
     click(page.get(), "btnAlignment");
+    EXPECT_EQ(pdfPageCount(page->alignmentTestTo), 1) << "Print Alignment Test prints one sheet";
+    EXPECT_TRUE(host.messages.shown().isEmpty());
 
     // Printing to a file keeps the design position.
     QPrinter file(QPrinter::HighResolution);
