@@ -6,7 +6,7 @@
 #include "printing/print_rows.h"
 #include "store/data_folder.h"
 #include "store/database.h"
-#include "store/money.h"
+#include "text/money.h"
 #include "store/statement.h"
 #include "store/transaction.h"
 

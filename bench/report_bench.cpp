@@ -99,7 +99,7 @@ TableRowSource checkRows(int count)
         std::vector<QVariant> row(checkColumns().size());
         row[col("CheckNo")] = 1001 + i;
         row[col("CheckDate")] = QDate(2024, 1, 1).addDays(i % 365);
-        row[col("Amount")] = QVariant::fromValue(Money{qint64(1234500 + 37 * i)});
+        row[col("Amount")] = QVariant::fromValue(Money::fromUnits(qint64(1234500 + 37 * i)));
         row[col("AmountInWords")] = QStringLiteral("One hundred twenty-three and 45/100 * * * * * * * *");
         row[col("PayeeCalc3")] = QStringLiteral("Payee number %1").arg(i);
         row[col("PayeeCalc4")] = QStringLiteral("42 Long Street, Springfield");

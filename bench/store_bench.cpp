@@ -1,6 +1,6 @@
 #include "store/data_folder.h"
 #include "store/database.h"
-#include "store/money.h"
+#include "text/money.h"
 #include "store/table_rows.h"
 #include "store/transaction.h"
 

@@ -5,7 +5,9 @@ set(fuzz_report_sources
   ${CMAKE_SOURCE_DIR}/src/report/expression.cpp
   ${CMAKE_SOURCE_DIR}/src/report/money.cpp
   ${CMAKE_SOURCE_DIR}/src/report/rows.cpp
-  ${CMAKE_SOURCE_DIR}/src/report/check_columns.cpp)
+  ${CMAKE_SOURCE_DIR}/src/report/check_columns.cpp
+  ${CMAKE_SOURCE_DIR}/src/store/output_target.cpp
+  ${CMAKE_SOURCE_DIR}/src/store/schema.cpp)
 foreach(target fuzz_report_definition fuzz_report_expression)
   string(REPLACE "fuzz_" "" source ${target})
   add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${source}.cpp ${fuzz_report_sources})

@@ -21,7 +21,7 @@ const report::TableRowSource& sampleRows()
         report::TableRowSource r(names);
         std::vector<QVariant> row(names.size());
         row[size_t(report::checkColumnIndex(QStringLiteral("CheckNo")))] = 1001;
-        row[size_t(report::checkColumnIndex(QStringLiteral("Amount")))] = QVariant::fromValue(report::Money{12345000});
+        row[size_t(report::checkColumnIndex(QStringLiteral("Amount")))] = QVariant::fromValue(report::Money::fromUnits(12345000));
         row[size_t(report::checkColumnIndex(QStringLiteral("CheckDate")))] = QDate(2024, 2, 29);
         row[size_t(report::checkColumnIndex(QStringLiteral("Payee1")))] = QStringLiteral("Jane");
         row[size_t(report::checkColumnIndex(QStringLiteral("Print")))] = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/folder_backup.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -7,24 +9,13 @@
 
 class QWidget;
 
-// Backup and restore of a data folder as one zip archive. The functions
-// work on closed tables and throw std::exception with a message for the
-// user; the menu commands of the main window wrap them in their dialogs.
+// Backup and restore of a data folder as one zip archive: what the menu
+// commands of the main window need besides the work on the folder itself.
 
-// The table files a backup holds, by their bare names.
-QStringList backupTableFiles();
-
-// Writes the table files of dataDir into a new archive at zipPath. The
-// archive is written beside zipPath and put in its place only when complete,
-// so a failure leaves an existing file of that name as it was.
-void backupDataFolder(const QString& dataDir, const QString& zipPath);
-
-// Puts the files of the archive at zipPath into dataDir. The whole archive is
-// checked first: every entry must be a plain file with a bare name, and
-// every table file must open with key and hold its table. Only then are the
-// files of dataDir replaced, each by a rename; when any step fails, dataDir
-// is left as it was. Files the archive does not hold stay as they are.
-void restoreDataFolder(const QString& zipPath, const QString& dataDir, const QString& key);
+// The work on the data folder itself (platform/folder_backup.h), shared with the command line.
+using platform::backupDataFolder;
+using platform::backupTableFiles;
+using platform::restoreDataFolder;
 
 // "quillmerebackup" + mmddyyyy + "_" + n + ".zip" with the first n from 1 up
 // for which folder holds no such file.

@@ -9,8 +9,11 @@
 #include "platform/widget_message_box.h"
 #include "store/common_routines.h"
 #include "store/data_folder.h"
+#include "store/folder_protection.h"
 #include "store/folders.h"
+#include "store/restore_journal.h"
 #include "store/startup_password.h"
+#include "store/table_key.h"
 #include "store/store_error.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
@@ -23,6 +26,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -166,19 +170,174 @@ void TfrmMain::buildMenu()
 bool TfrmMain::startUp()
 {
     restoreGeometryFromSettings();
+    return openFolder() != OpenResult::Refused;
+}
+
+TfrmMain::OpenResult TfrmMain::openFolder()
+{
+    // Nothing of the data is reachable until every step below went through.
+    setLocked(true);
+    db_.close();
     try {
+        finishInterruptedRestore();
         fillFromSeedWhenEmpty();
-        openDatabase();
+        bool given = unlockFolder();
+        if (given) {
+            openDatabase();
+            given = askOlderStartupPassword();
+        }
+        if (!given) {
+            db_.close();
+            setLocked(true, QStringLiteral("The data folder is protected by a password."));
+            return OpenResult::Refused;
+        }
         store::Upgrade::AlterTables(db_);
         store::Upgrade::UpdateTemplatePaperType(db_);
         ensureSettingRow();
         loadConfig();
         store::TableRows::count(db_, QStringLiteral("template"));
-        return askStartupPassword();
     } catch (const std::exception& e) {
+        db_.close();
         messageBox_->error(errorText(e));
+        setLocked(true, errorText(e));
+        return OpenResult::Failed;
+    }
+    setLocked(false);
+    return OpenResult::Opened;
+}
+
+QByteArray TfrmMain::defaultTableKey() const
+{
+    return store::TableKey::rawKey(Settings::tablePassword());
+}
+
+bool TfrmMain::unlockFolder()
+{
+    const QString dir = store::DataDir();
+    const QByteArray defaultKey = defaultTableKey();
+    if (!store::FolderProtection::needsPassword(dir, defaultKey)) {
+        tableKey_ = store::FolderProtection::unlock(dir, defaultKey);
         return true;
     }
+    // Without a way to ask, a protected start cannot go on.
+    if (!passwordPrompt_)
+        return false;
+    std::optional<QByteArray> key;
+    std::optional<store::StoreError> failure;
+    const bool given = passwordPrompt_->ask(
+        [&](const QString& password) {
+            try {
+                key = store::FolderProtection::unlock(dir, defaultKey, password);
+            } catch (const store::WrongPassword&) {
+                return false;
+            } catch (const store::StoreError& e) {
+                failure = e; // the password may be right; the folder is not usable
+            }
+            return true;
+        },
+        *messageBox_, this);
+    if (failure)
+        throw *failure;
+    if (!given || !key)
+        return false;
+    tableKey_ = *key;
+    return true;
+}
+
+bool TfrmMain::askOlderStartupPassword()
+{
+    // Without `setting` nobody can tell whether a password guards the folder.
+    if (db_.missingTables().contains(QStringLiteral("setting")))
+        throw store::StoreError(QStringLiteral("no such table: setting"));
+    const QString stored = store::StartupPassword::stored(db_);
+    if (stored.isEmpty())
+        return true;
+    QString given;
+    if (!passwordPrompt_ || !passwordPrompt_->ask(
+                                [&](const QString& entered) {
+                                    if (!store::StartupPassword::matches(stored, entered))
+                                        return false;
+                                    given = entered;
+                                    return true;
+                                },
+                                *messageBox_, this))
+        return false;
+    db_.close();
+    try {
+        tableKey_ = store::FolderProtection::setPassword(store::DataDir(), tableKey_, defaultTableKey(), given);
+    } catch (const std::exception&) {
+        // The tables stay as they were, guarded as before; the next start tries again.
+    }
+    openDatabase();
+    return true;
+}
+
+void TfrmMain::setLocked(bool locked, const QString& reason)
+{
+    locked_ = locked;
+    for (const char* name : {"miBackup", "miRestore", "miSettings"})
+        if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
+            action->setEnabled(!locked);
+    if (!locked && !(page_ && page_->objectName() == QLatin1String("LockedPage")))
+        return;
+    // A page that shows nothing of the data, whatever was open before.
+    if (page_) {
+        QWidget* old = page_;
+        page_ = nullptr;
+        pageArea_->layout()->removeWidget(old);
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    if (!locked) {
+        setWindowTitle(QStringLiteral("Quillmere"));
+        return;
+    }
+    auto* page = new QWidget(pageArea_);
+    page->setObjectName(QStringLiteral("LockedPage"));
+    auto* label = new QLabel(page);
+    label->setObjectName(QStringLiteral("lblLocked"));
+    label->setWordWrap(true);
+    label->setText(reason.isEmpty() ? QStringLiteral("The data folder is not open.")
+                                    : QStringLiteral("The data folder cannot be used:\n%1\n\nPut it right, then try again.")
+                                          .arg(reason));
+    auto* retry = new QPushButton(QStringLiteral("&Try Again"), page);
+    retry->setObjectName(QStringLiteral("btnTryAgain"));
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (openFolder() == OpenResult::Opened)
+            ShowBlankorData();
+    });
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(label);
+    layout->addWidget(retry, 0, Qt::AlignLeft);
+    layout->addStretch(2);
+    page_ = page;
+    pageArea_->layout()->addWidget(page);
+    page->show();
+    setWindowTitle(QStringLiteral("Quillmere"));
+}
+
+bool TfrmMain::changeStartupPassword(const QString& password)
+{
+    if (locked_ || !closePage())
+        return false;
+    closeDatabase();
+    QString failure;
+    try {
+        tableKey_ = store::FolderProtection::setPassword(store::DataDir(), tableKey_, defaultTableKey(), password);
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    try {
+        openDatabase();
+        ShowBlankorData();
+    } catch (const std::exception& e) {
+        setLocked(true, errorText(e));
+        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + errorText(e);
+    }
+    if (!failure.isEmpty())
+        throw store::StoreError(failure);
+    return true;
 }
 
 void TfrmMain::restoreGeometryFromSettings()
@@ -198,22 +357,34 @@ void TfrmMain::saveGeometryToSettings()
     Settings::setValue(kGeneral, QStringLiteral("Data"), store::DataDir());
 }
 
+void TfrmMain::finishInterruptedRestore()
+{
+    const QString message = store::RestoreJournal::message(store::RestoreJournal::recover(store::DataDir()), store::DataDir());
+    if (!message.isEmpty())
+        messageBox_->information(message);
+}
+
 void TfrmMain::fillFromSeedWhenEmpty()
 {
     const QString dataDir = store::DataDir();
-    if (store::DataFolder::hasAnyTable(dataDir) || !store::DataFolder::hasAnyTable(store::SeedDir()))
+    store::DataFolder::finishSeed(dataDir);
+    const QStringList missing = store::DataFolder::missingSeedTables(store::SeedDir(), dataDir);
+    if (missing.isEmpty())
         return;
     // A folder the user named may be the wrong one: ask before filling it.
-    if (store::Folders::dataDirFromCommandLine()
-        && !messageBox_->confirm(QStringLiteral("The data folder %1 holds no tables.\nCreate new, empty tables there?")
-                                     .arg(QDir::toNativeSeparators(dataDir))))
+    const QString question = store::DataFolder::hasAnyTable(dataDir)
+        ? QStringLiteral("The data folder %1 lacks the table file(s) %2.\nCreate them, empty?")
+              .arg(QDir::toNativeSeparators(dataDir), missing.join(QStringLiteral(", ")))
+        : QStringLiteral("The data folder %1 holds no tables.\nCreate new, empty tables there?")
+              .arg(QDir::toNativeSeparators(dataDir));
+    if (store::Folders::dataDirFromCommandLine() && !messageBox_->confirm(question))
         return;
     store::DataFolder::copySeed(store::SeedDir(), store::defaultTablePassword(), dataDir, Settings::tablePassword());
 }
 
 void TfrmMain::openDatabase()
 {
-    db_.open(store::DataDir(), Settings::tablePassword(), store::TempDir());
+    db_.openWithRawKey(store::DataDir(), tableKey_, store::TempDir());
 }
 
 void TfrmMain::ensureSettingRow()
@@ -234,15 +405,6 @@ void TfrmMain::loadConfig()
     currentTemplateId_.clear();
 }
 
-bool TfrmMain::askStartupPassword()
-{
-    const QString stored = store::StartupPassword::stored(db_);
-    if (stored.isEmpty())
-        return true;
-    // Without a way to ask, a protected start cannot go on.
-    return passwordPrompt_ && passwordPrompt_->ask(stored, *messageBox_, this);
-}
-
 bool TfrmMain::closePage()
 {
     if (!page_)
@@ -260,6 +422,8 @@ bool TfrmMain::closePage()
 
 bool TfrmMain::leavePageFor(PageId id)
 {
+    if (locked_)
+        return false;
     // A page the program does not have keeps the user where they are, with the page's work and
     // its buttons, instead of leaving an empty window.
     return pages_.has(id) && closePage();

@@ -38,11 +38,21 @@ public:
     void setBackupFileDialogs(std::shared_ptr<BackupFileDialogs> dialogs) { backupFileDialogs_ = std::move(dialogs); }
 
     // The creation steps after the window is built: window size and place,
-    // the database, the upgrade, the `setting` and `config` rows, the current
-    // template and the start-up password. An error is shown and skips the
-    // remaining steps; the window opens all the same. Returns false when the
-    // program must end (the start-up password was not given).
+    // the start-up password (before any table is read when the folder is
+    // protected), the database, the upgrade, the `setting` and `config` rows
+    // and the current template. An error is shown and skips the remaining
+    // steps; the window then opens locked: it shows no page and no command
+    // that reads the data until the folder opens (its "Try Again" button
+    // runs these steps again). Returns false when the program must end (the
+    // start-up password was not given).
     bool startUp();
+    // True while the folder is not open or its password was not given.
+    bool isLocked() const { return locked_; }
+
+    // Sets, changes or clears (empty password) the start-up password: the
+    // open page is closed (false when it refuses), every table is re-keyed,
+    // and the wizard starts over. Throws std::exception with the message.
+    bool changeStartupPassword(const QString& password);
 
     // PageHost
     void ShowBlankorData() override;
@@ -66,6 +76,8 @@ public:
     QWidget* currentPage() const { return page_; }
     // Opens the tables of the data folder again (after a backup or a restore).
     void openDatabase();
+    // The key the tables are open with; a restore may hand over another one.
+    void setTableKey(const QByteArray& rawKey) { tableKey_ = rawKey; }
     void closeDatabase() { db_.close(); }
 
     // Status bar panel 0 shows " " + the long part of the hint.
@@ -90,10 +102,20 @@ private:
     void buildMenu();
     void restoreGeometryFromSettings();
     void saveGeometryToSettings();
+    void finishInterruptedRestore();
     void fillFromSeedWhenEmpty();
     void ensureSettingRow();
     void loadConfig();
-    bool askStartupPassword();
+    enum class OpenResult { Opened, Refused, Failed };
+    // The start-up steps from the seed to the current template; Failed leaves the window locked.
+    OpenResult openFolder();
+    // Asks for the password a protected folder needs; false when the user gave up.
+    bool unlockFolder();
+    // A password kept in `setting` by an older release guarded only the window: once it is
+    // given, the tables are keyed from it.
+    bool askOlderStartupPassword();
+    void setLocked(bool locked, const QString& reason = {});
+    QByteArray defaultTableKey() const;
     void showPage(platform::PageId id, const QString& caption);
 
     std::unique_ptr<platform::MessageBox> ownMessageBox_;
@@ -103,6 +125,8 @@ private:
     std::shared_ptr<BackupFileDialogs> backupFileDialogs_;
     PageRegistry pages_;
     store::Database db_;
+    QByteArray tableKey_;
+    bool locked_ = true;
     QString currentTemplateId_;
 
     QToolBar* toolBar_ = nullptr;

@@ -5,7 +5,9 @@
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "settings_dialog.h"
+#include "store/folder_protection.h"
 #include "store/folders.h"
+#include "store/startup_password.h"
 #include "store/store_error.h"
 
 #include <QApplication>
@@ -42,6 +44,7 @@ void TfrmMain::reopenAfterArchiveWork(QString failure)
         openDatabase();
     } catch (const std::exception& e) {
         failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + messageOf(e);
+        setLocked(true, messageOf(e));
     }
     if (!failure.isEmpty())
         messageBox_->error(failure);
@@ -50,6 +53,8 @@ void TfrmMain::reopenAfterArchiveWork(QString failure)
 
 void TfrmMain::miBackupExecute()
 {
+    if (locked_)
+        return;
     if (!messageBox_->confirm(QStringLiteral("Proceed with database backup?")))
         return;
     if (!closePage())
@@ -67,7 +72,7 @@ void TfrmMain::miBackupExecute()
             bool written = false;
             try {
                 WaitCursor wait;
-                backupDataFolder(store::DataDir(), chosen);
+                backupDataFolder(store::DataDir(), chosen, platform::Settings::tablePassword());
                 written = true;
             } catch (const std::exception& e) {
                 failure = messageOf(e);
@@ -85,6 +90,8 @@ void TfrmMain::miBackupExecute()
 
 void TfrmMain::miRestoreExecute()
 {
+    if (locked_)
+        return;
     if (!messageBox_->confirm(QStringLiteral("Are you sure you want to restore the database from a backup?")))
         return;
     if (!closePage())
@@ -99,6 +106,7 @@ void TfrmMain::miRestoreExecute()
     }
 
     QString failure;
+    QString note;
     {
         WaitCursor wait;
         closeDatabase();
@@ -106,7 +114,7 @@ void TfrmMain::miRestoreExecute()
             if (!QFileInfo(chosen).isFile())
                 throw std::runtime_error(
                     QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(chosen)).toStdString());
-            restoreDataFolder(chosen, store::DataDir(), platform::Settings::tablePassword());
+            note = restoreDataFolder(chosen, store::DataDir(), tableKey_).note();
             rememberBackupFolder(chosen);
         } catch (const std::exception& e) {
             failure = messageOf(e);
@@ -115,14 +123,20 @@ void TfrmMain::miRestoreExecute()
     setWindowTitle(QStringLiteral("Quillmere"));
     // Only a restore that happened is reported as finished.
     if (failure.isEmpty())
-        messageBox_->information(QStringLiteral("Finished restoring to ") + QDir::toNativeSeparators(store::DataDir()));
+        messageBox_->information(QStringLiteral("Finished restoring to ") + QDir::toNativeSeparators(store::DataDir())
+                                 + (note.isEmpty() ? QString() : QStringLiteral("\n") + note));
     reopenAfterArchiveWork(failure);
 }
 
 void TfrmMain::actSettingsExecute()
 {
+    if (locked_)
+        return;
     try {
-        TfrmSettings dialog(db_, *messageBox_, this);
+        const bool passwordSet = store::FolderProtection::isProtected(store::DataDir())
+                                 || store::StartupPassword::isSet(db_);
+        TfrmSettings dialog(
+            passwordSet, [this](const QString& password) { return changeStartupPassword(password); }, *messageBox_, this);
         connect(&dialog, &TfrmSettings::helpRequested, this, &TfrmMain::showHelp);
         dialog.exec();
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "page_registry.h"
 
+#include "checkdata/check_data_page.h"
 #include "printing/blank_or_data_page.h"
 #include "printing/check_options_page.h"
 #include "printing/preview_page.h"
@@ -12,6 +13,7 @@ PageRegistry PageRegistry::standard()
 {
     PageRegistry registry;
     registry.add(platform::PageId::BlankorData, &TfrmBlankorData::create);
+    registry.add(platform::PageId::Data, &TfrmData::create);
     registry.add(platform::PageId::CheckOptions, &TfrmCheckOptions::create);
     registry.add(platform::PageId::Preview, &TfrmPreview::create);
     registry.add(platform::PageId::TypeOfCheck, templates::TfrmTypeOfCheck::factory());

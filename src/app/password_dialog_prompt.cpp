@@ -1,32 +1,22 @@
 #include "password_dialog_prompt.h"
 
 #include "password_dialog.h"
-#include "store/password_hash.h"
-#include "store/startup_password.h"
-#include "store/store_error.h"
 
-bool PasswordDialogPrompt::ask(const QString& storedPassword, platform::MessageBox& messageBox, QWidget* parent)
+#include <QApplication>
+
+bool PasswordDialogPrompt::ask(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
+                               QWidget* parent)
 {
-    QString given;
     TfrmPassword dialog(
-        [&](const QString& entered) {
-            if (!store::StartupPassword::matches(storedPassword, entered))
-                return false;
-            given = entered;
-            return true;
+        [&accepts](const QString& entered) {
+            // Deriving the key takes a moment.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const bool ok = accepts(entered);
+            QApplication::restoreOverrideCursor();
+            return ok;
         },
         messageBox, parent);
     if (showHelp_)
         QObject::connect(&dialog, &TfrmPassword::helpRequested, &dialog, showHelp_);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    if (!store::PasswordHash::isHash(storedPassword)) {
-        try {
-            store::StartupPassword::set(db_, given);
-        } catch (const std::exception&) {
-            // The password was right; a table that cannot be written now is
-            // converted at the next start.
-        }
-    }
-    return true;
+    return dialog.exec() == QDialog::Accepted;
 }

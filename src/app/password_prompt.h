@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -8,11 +9,13 @@ namespace platform {
 class MessageBox;
 }
 
-// Asks for the start-up password. The main window calls it when a password
-// is stored in `setting`; it passes the stored value as it is (the prompt
-// knows how passwords are stored) and goes on only when ask() returns true.
+// Asks for the start-up password. accepts() tells whether a typed text is
+// the password (it may take a moment: the folder's key is derived from it);
+// ask() returns true only once a text was accepted, false when the user gave
+// up.
 class PasswordPrompt {
 public:
     virtual ~PasswordPrompt() = default;
-    virtual bool ask(const QString& storedPassword, platform::MessageBox& messageBox, QWidget* parent) = 0;
+    virtual bool ask(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
+                     QWidget* parent) = 0;
 };

@@ -26,9 +26,10 @@ QString makeStandIn()
 
 } // namespace
 
-TfrmSettings::TfrmSettings(store::Database& db, platform::MessageBox& messageBox, QWidget* parent)
+TfrmSettings::TfrmSettings(bool passwordSet, std::function<bool(const QString&)> apply,
+                           platform::MessageBox& messageBox, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      db_(db), messageBox_(messageBox)
+      apply_(std::move(apply)), messageBox_(messageBox)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -40,7 +41,7 @@ TfrmSettings::TfrmSettings(store::Database& db, platform::MessageBox& messageBox
     edtPassword2_->setObjectName(QStringLiteral("edtPassword2"));
     for (QLineEdit* edit : {edtPassword_, edtPassword2_}) {
         edit->setEchoMode(QLineEdit::Password);
-        // Only what is stored can be typed, so the start-up question accepts what was typed here.
+        // The start-up question takes no more, so no more can be set here.
         edit->setMaxLength(store::StartupPassword::kMaxLength);
         edit->setMinimumWidth(200);
     }
@@ -59,9 +60,17 @@ TfrmSettings::TfrmSettings(store::Database& db, platform::MessageBox& messageBox
     connect(btnOk_, &QPushButton::clicked, this, &TfrmSettings::btnOkClick);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
+    auto* lblNotice = new QLabel(QStringLiteral("The password locks the data: without it nobody can open them, "
+                                                "and a forgotten password cannot be recovered."),
+                                 this);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setWordWrap(true);
+    lblNotice->setMaximumWidth(320);
+
     auto* form = new QFormLayout;
     form->addRow(lblPassword, edtPassword_);
     form->addRow(lblPassword2, edtPassword2_);
+    form->addRow(lblNotice);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOk_);
@@ -71,7 +80,7 @@ TfrmSettings::TfrmSettings(store::Database& db, platform::MessageBox& messageBox
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    if (store::StartupPassword::isSet(db_)) {
+    if (passwordSet) {
         standIn_ = makeStandIn();
         edtPassword_->setText(standIn_);
         edtPassword2_->setText(standIn_);
@@ -91,8 +100,14 @@ void TfrmSettings::btnOkClick()
         accept(); // the stored password stays
         return;
     }
+    if (!first.isEmpty()
+        && !messageBox_.confirm(QStringLiteral("A forgotten password cannot be recovered: without it, nobody can open "
+                                               "the data, and backups made from now on need it too.\n\n"
+                                               "Set this password?")))
+        return;
     try {
-        store::StartupPassword::set(db_, first);
+        if (!apply_(first))
+            return;
     } catch (const std::exception& e) {
         messageBox_.error(QString::fromUtf8(e.what()));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -8,21 +9,21 @@ class QPushButton;
 namespace platform {
 class MessageBox;
 }
-namespace store {
-class Database;
-}
-
 // The settings dialog: sets, changes or clears the start-up password. A
-// stored password is not known to the program (only its hash is kept), so
-// when one is set both boxes show a stand-in text; OK with the stand-in in
-// both boxes keeps the password as it is.
+// password that is set is not known to the program, so both boxes then show
+// a stand-in text; OK with the stand-in in both boxes keeps the password as
+// it is. Before a new password is set the dialog says that a forgotten one
+// cannot be recovered, and goes on only on Yes.
 class TfrmSettings : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 17;
 
-    // Reads whether a password is set from db; throws store::StoreError.
-    TfrmSettings(store::Database& db, platform::MessageBox& messageBox, QWidget* parent = nullptr);
+    // apply: sets (or, given an empty text, clears) the password; false when
+    // it was not done and nothing needs saying, an exception with the
+    // message when it failed.
+    TfrmSettings(bool passwordSet, std::function<bool(const QString&)> apply, platform::MessageBox& messageBox,
+                 QWidget* parent = nullptr);
 
 signals:
     void helpRequested(int topic);
@@ -33,7 +34,7 @@ protected:
 private:
     void btnOkClick();
 
-    store::Database& db_;
+    std::function<bool(const QString&)> apply_;
     platform::MessageBox& messageBox_;
     QString standIn_;
     QLineEdit* edtPassword_ = nullptr;

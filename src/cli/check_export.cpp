@@ -18,9 +18,10 @@ namespace cli {
 
 report::ExportFormat exportFormatOption(const Options& options)
 {
-    const QString name = options.has(QStringLiteral("format"))
-        ? options.value(QStringLiteral("format")).toLower()
-        : report::exportFormatInfo(report::defaultExportFormat()).cliName;
+    // Without --format, an output name that ends in a format's extension asks for that format.
+    if (!options.has(QStringLiteral("format")))
+        return report::exportFormatFromFileName(options.value(QStringLiteral("out"))).value_or(report::defaultExportFormat());
+    const QString name = options.value(QStringLiteral("format")).toLower();
     if (const auto format = report::exportFormatFromCliName(name))
         return *format;
     QStringList names;

@@ -16,8 +16,8 @@ namespace cli {
 
 class Options;
 
-// The format named by --format (any letter case), or the default export format when the option is
-// absent. Throws std::runtime_error listing the known names for an unknown one.
+// The format named by --format (any letter case); without the option, the format whose extension
+// ends the --out name, else the default export format. Throws std::runtime_error listing the known names for an unknown one.
 report::ExportFormat exportFormatOption(const Options& options);
 
 // --start-position N: the place on the first sheet that the first check of `definition` takes,

@@ -3,8 +3,8 @@
 
 #include "check_export.h"
 #include "command_table.h"
+#include "folder_password.h"
 
-#include "platform/settings.h"
 #include "printing/check_table_rows.h"
 #include "printing/config_row.h"
 #include "printing/print_rows.h"
@@ -13,6 +13,7 @@
 #include "report/layout.h"
 #include "report/report_error.h"
 #include "store/database.h"
+#include "store/restore_journal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,12 +54,16 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     };
     try {
+        cli::refusePasswordArguments(args);
         QStringList rest = args;
         const bool blank = rest.removeAll(QStringLiteral("--blank")) > 0;
         const bool data = rest.removeAll(QStringLiteral("--data")) > 0;
         const bool allowErrors = rest.removeAll(cli::AllowErrorsOption) > 0;
-        const cli::Options options(rest, {QStringLiteral("data-folder"), QStringLiteral("start"), QStringLiteral("count"),
-                                          QStringLiteral("template"), QStringLiteral("out"), QStringLiteral("format"), QStringLiteral("start-position")});
+        const cli::Options options(rest, cli::passwordOptions()
+                                             + QStringList{QStringLiteral("data-folder"), QStringLiteral("start"),
+                                                           QStringLiteral("count"), QStringLiteral("template"),
+                                                           QStringLiteral("out"), QStringLiteral("format"),
+                                                            QStringLiteral("start-position")});
         for (const char* required : {"data-folder", "out"})
             if (!options.has(QLatin1String(required)))
                 return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
@@ -85,9 +90,15 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         if (!QFileInfo(folder).isDir())
             return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
 
-        // The table password is the program's own setting (main names the program as the GUI does).
+        // A restore that a crash stopped is put right first, as the program does at its start.
+        const QString recovered = store::RestoreJournal::message(store::RestoreJournal::recover(folder), folder);
+        if (!recovered.isEmpty())
+            err << "quillmere-cli print: " << recovered << "\n";
+
+        // The table password is the program's own setting (main names the program as the GUI does),
+        // or the folder's own password.
         store::Database db;
-        db.open(folder, platform::Settings::tablePassword());
+        cli::openDataFolder(db, folder, options);
         QStringList missing;
         for (const QString& table : db.missingTables())
             if (table != QLatin1String("update"))
@@ -132,7 +143,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
 const cli::CommandRegistration registration({
     QStringLiteral("print"),
     QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] --out FILE "
-                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--allow-errors] [--start-position N]"),
+                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--password-file FILE] [--allow-errors] [--start-position N]"),
     QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
                    "writes the checks of a template. Refuses checks on which an expression fails unless --allow-errors is "
                    "given, and checks whose MICR line a bank could not read. --start-position leaves the first places of a sheet "

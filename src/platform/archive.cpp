@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -136,16 +138,18 @@ std::vector<Archive::Entry> Archive::entries() const
     return result;
 }
 
-void Archive::extract(int index, const QString& targetPath) const
+void Archive::extract(int index, const QString& targetPath, qint64 maxBytes) const
 {
     zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
     if (!file)
         fail(QStringLiteral("Cannot read entry %1 of %2").arg(index).arg(nativePath(path_)));
-    QSaveFile out(targetPath);
-    bool ok = out.open(QIODevice::WriteOnly);
+    // Unbuffered, so that a full disk is reported by the write that meets it, with its reason.
+    QFile out(targetPath);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     QString failure;
     if (!ok)
         failure = QStringLiteral("Cannot write %1: %2").arg(nativePath(targetPath), out.errorString());
+    qint64 written = 0;
     char buffer[64 * 1024];
     while (ok) {
         // libzip checks the entry's CRC when the last byte has been read.
@@ -156,18 +160,27 @@ void Archive::extract(int index, const QString& targetPath) const
             ok = false;
         } else if (n == 0) {
             break;
+        } else if (maxBytes >= 0 && written + n > maxBytes) {
+            failure = QStringLiteral("%1 holds an entry larger than it declares or than a backup can be")
+                          .arg(nativePath(path_));
+            ok = false;
         } else if (out.write(buffer, n) != n) {
             failure = QStringLiteral("Cannot write %1: %2").arg(nativePath(targetPath), out.errorString());
             ok = false;
+        } else {
+            written += n;
         }
     }
     zip_fclose(file);
+    if (ok && ::fsync(out.handle()) != 0) {
+        failure = QStringLiteral("Cannot write %1: %2").arg(nativePath(targetPath), QString::fromLocal8Bit(strerror(errno)));
+        ok = false;
+    }
+    out.close();
     if (!ok) {
-        out.cancelWriting();
+        out.remove();
         throw Error(failure);
     }
-    if (!out.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(nativePath(targetPath), out.errorString()));
 }
 
 } // namespace platform

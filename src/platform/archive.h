@@ -53,8 +53,10 @@ public:
     void discard();
 
     std::vector<Entry> entries() const;
-    // Writes entry index to targetPath (replacing it), verifying its checksum.
-    void extract(int index, const QString& targetPath) const;
+    // Writes entry index to targetPath (replacing it), verifying its checksum and flushing the
+    // file to disk. An entry that holds more than maxBytes (when not negative) is refused as soon
+    // as it passes the limit.
+    void extract(int index, const QString& targetPath, qint64 maxBytes = -1) const;
 
 private:
     explicit Archive(zip* handle, const QString& path) : zip_(handle), path_(path) {}

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -118,8 +119,23 @@ void TfrmBlankorData::btnNextClick()
 {
     try {
         store::Database& db = host_.database();
-        edtStartingCheckNo->setText(printing::CheckNumbers::normalizedStartText(edtStartingCheckNo->text()));
         const bool blank = rbBlank_->isChecked();
+        // Numbers that cannot make the run stop here, before anything is stored.
+        if (blank) {
+            const QString start = printing::CheckNumbers::normalizedStartText(edtStartingCheckNo->text());
+            if (const auto problem = printing::CheckNumbers::blankRunProblem(start, edtNumberofChecks->text())) {
+                host_.messageBox().warning(*problem);
+                return;
+            }
+            const qint64 count = printing::CheckNumbers::requestedCount(edtNumberofChecks->text());
+            if (count > printing::CheckNumbers::LargeRun
+                && !host_.messageBox().confirm(
+                    QStringLiteral("%1 blank checks is a large run: it takes a while to prepare and many sheets "
+                                   "of check paper to print.\n\nDo you want to make %1 checks?")
+                        .arg(QLocale().toString(count))))
+                return;
+        }
+        edtStartingCheckNo->setText(printing::CheckNumbers::normalizedStartText(edtStartingCheckNo->text()));
         printing::ConfigRow::write(
             db, {{QStringLiteral("ConfigBlank"), blank},
                  {QStringLiteral("ConfigCheckNo"), printing::CheckNumbers::storedCheckNo(edtStartingCheckNo->text())},

@@ -1,5 +1,7 @@
 #include "printing/check_numbers.h"
 
+#include <limits>
+
 namespace printing {
 
 std::optional<int> CheckNumbers::readInteger(const QString& text)
@@ -54,6 +56,38 @@ std::optional<int> CheckNumbers::blankStart(const QString& startText)
 int CheckNumbers::count(const QString& countText)
 {
     return readInteger(countText).value_or(1);
+}
+
+qint64 CheckNumbers::requestedCount(const QString& countText)
+{
+    const QString text = countText.trimmed();
+    bool digits = !text.isEmpty();
+    for (const QChar c : text)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits)
+        return count(countText);
+    // More digits than any count could need still ask for "too many".
+    bool ok = false;
+    const qint64 value = text.size() > 18 ? 0 : text.toLongLong(&ok);
+    return ok ? value : std::numeric_limits<qint64>::max();
+}
+
+std::optional<QString> CheckNumbers::blankRunProblem(const QString& startText, const QString& countText)
+{
+    constexpr qint64 largest = std::numeric_limits<int>::max();
+    const qint64 wanted = requestedCount(countText);
+    if (wanted > largest)
+        return QStringLiteral("%1 checks are more than can be made at once; the most is %2.")
+            .arg(countText.trimmed())
+            .arg(largest);
+    const auto start = blankStart(startText);
+    if (start && wanted > 0 && *start + wanted - 1 > largest)
+        return QStringLiteral("The check numbers from %1 on would pass the largest check number, %2. "
+                              "The last check would be number %3.")
+            .arg(*start)
+            .arg(largest)
+            .arg(*start + wanted - 1);
+    return std::nullopt;
 }
 
 } // namespace printing

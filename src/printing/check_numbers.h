@@ -31,6 +31,15 @@ public:
     // What Next stores in `ConfigNoOfChecks` and how many blank rows it makes: an empty or
     // unreadable text counts as 1.
     static int count(const QString& countText);
+
+    // Above this many blank checks the page asks before it makes them.
+    static constexpr int LargeRun = 10000;
+    // The number of checks a count text asks for, even beyond what a check number holds (an empty
+    // or unreadable text asks for 1, as count() reads it).
+    static qint64 requestedCount(const QString& countText);
+    // Why blank checks from these texts cannot be made: a count or a last check number beyond the
+    // largest check number. None when they can.
+    static std::optional<QString> blankRunProblem(const QString& startText, const QString& countText);
 };
 
 } // namespace printing

@@ -1,7 +1,6 @@
 #include "printing/preview_page.h"
 
 #include "printing/alignment_dialog.h"
-#include "report/alignment_test.h"
 #include "printing/check_table_rows.h"
 #include "printing/printer_alignment.h"
 #include "printing/preview_area.h"
@@ -11,11 +10,15 @@
 #include "platform/message_box.h"
 #include "platform/page_host.h"
 #include "platform/settings.h"
+#include "report/alignment_test.h"
 #include "report/exporters.h"
 #include "report/printer_output.h"
 #include "report/report_error.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -25,9 +28,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,27 +46,6 @@ const QString SettingsGroup = QStringLiteral("Preview");
 const QString ZoomKey = QStringLiteral("Zoom");
 // The place on the sheet the first check of a run takes, per template: "StartPosition"/<TemplateID>.
 const QString StartPositionGroup = QStringLiteral("StartPosition");
-
-// Hands every finished page to the collector and tells the page about it.
-class NotifyingSink : public report::PageSink {
-public:
-    NotifyingSink(report::PageCollector& target, std::function<void()> pageDone)
-        : target_(target)
-        , pageDone_(std::move(pageDone))
-    {
-    }
-    void begin(const report::DocumentInfo& info) override { target_.begin(info); }
-    void addPage(const report::Page& page) override
-    {
-        target_.addPage(page);
-        pageDone_();
-    }
-    void end() override { target_.end(); }
-
-private:
-    report::PageCollector& target_;
-    std::function<void()> pageDone_;
-};
 
 // A progress dialog that shows itself only when the work takes a while and is not redrawn more
 // often than the eye can follow.
@@ -87,6 +72,7 @@ public:
         return !dialog_.wasCanceled();
     }
     bool cancelled() const { return dialog_.wasCanceled(); }
+    void setMaximum(int maximum) { dialog_.setMaximum(maximum); }
 
 private:
     QProgressDialog dialog_;
@@ -96,6 +82,30 @@ private:
 QString errorText(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
+}
+
+// Bands counted at once as the page opens: short runs are whole before the page is shown.
+constexpr int OpeningSteps = 2000;
+// Bands counted between two looks at the clock, and how long one slice of counting may hold the
+// window.
+constexpr int StepsPerLook = 256;
+constexpr int SliceMilliseconds = 40;
+
+QString nativeName(const QString& fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
+// A list of files for a message: each on its own line, at most `shown` of them and a count of
+// the rest.
+QString fileList(const QStringList& files, int shown = 12)
+{
+    QStringList lines;
+    for (int i = 0; i < files.size() && i < shown; ++i)
+        lines << nativeName(files[i]);
+    if (files.size() > shown)
+        lines << QStringLiteral("... and %1 more").arg(files.size() - shown);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -173,6 +183,18 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     QToolButton* help = addButton("btnHelp", QStringLiteral("Help"), style()->standardIcon(QStyle::SP_DialogHelpButton),
                                   QStringLiteral("Open Help|Open Help"), &TfrmPreview::btnHelpClick);
     help->setVisible(false);
+    separator();
+    // Counting the pages of a long run: how far it has come, and a way to stop it.
+    prgCount_ = new QProgressBar(panel);
+    prgCount_->setObjectName(QStringLiteral("prgCount"));
+    prgCount_->setFormat(QStringLiteral("Counting pages: %p%"));
+    prgCount_->setMinimumWidth(prgCount_->fontMetrics().horizontalAdvance(QStringLiteral("Counting pages: 100%")) + 40);
+    prgCount_->setVisible(false);
+    bar->addWidget(prgCount_);
+    btnCancelCount_ = addButton("btnCancelCount", QStringLiteral("Cancel"), QIcon(),
+                                QStringLiteral("Cancel|Stop counting; the pages counted so far make the report"),
+                                &TfrmPreview::btnCancelCountClick);
+    btnCancelCount_->setVisible(false);
     // Sheets of several checks: the first checks of a partly used sheet can be skipped.
     checksPerSheet_ = report::LayoutEngine::detailBandsPerPage(definition_);
     separator();
@@ -192,6 +214,9 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     bar->addStretch(1);
 
     preview_ = new printing::PreviewArea(this);
+    countTimer_ = new QTimer(this);
+    countTimer_->setInterval(0);
+    connect(countTimer_, &QTimer::timeout, this, &TfrmPreview::countSlice);
 
     // Says which element of the shown page printed an error and why; the page marks it in red.
     lblProblem_ = new QLabel(this);
@@ -214,7 +239,8 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
 
 TfrmPreview::~TfrmPreview()
 {
-    // The area points into the pages, which go first.
+    // The area points at the page on show, which goes first.
+    countTimer_->stop();
     preview_->setPage(nullptr);
 }
 
@@ -241,28 +267,20 @@ int TfrmPreview::zoom() const
 void TfrmPreview::layOut()
 {
     // The checks print even when there are no rows to fill them.
-    report::Definition definition = definition_;
-    definition.page.printIfEmpty = true;
-
-    const printing::CheckTableRows rows(host_.database());
-    problems_ = report::findCheckProblems(definition, rows);
-    report::LayoutEngine engine(definition, rows);
-    engine.setStartPosition(startPosition());
-    std::unique_ptr<Progress> progress;
-    if (rows.rowCount() > 0) {
-        progress = std::make_unique<Progress>(QStringLiteral("Preparing the checks..."), rows.rowCount(),
-                                              host_.hostWidget());
-        engine.setProgress([&progress](int done, int) { return progress->step(done); });
+    laidOut_ = definition_;
+    laidOut_.page.printIfEmpty = true;
+    rows_ = std::make_unique<printing::CheckTableRows>(host_.database());
+    problems_.reset();
+    layout_ = std::make_unique<report::PagedLayout>(laidOut_, *rows_, QDateTime(), startPosition());
+    layout_->count(OpeningSteps);
+    goToPage(1);
+    if (!layout_->counted()) {
+        prgCount_->setRange(0, std::max(1, layout_->rowCount()));
+        prgCount_->setValue(layout_->rowsCounted());
+        prgCount_->setVisible(true);
+        btnCancelCount_->setVisible(true);
+        countTimer_->start();
     }
-    NotifyingSink sink(pages_, [this] { pageAvailable(); });
-    try {
-        engine.run(sink);
-    } catch (const report::ReportError&) {
-        // A cancelled run keeps the pages made so far.
-        if (!progress || !progress->cancelled())
-            throw;
-    }
-    pageAvailable();
 }
 
 int TfrmPreview::startPosition() const
@@ -275,24 +293,116 @@ void TfrmPreview::startPositionChanged(int position)
     if (!host_.CurrentTemplateID().isEmpty())
         platform::Settings::setValue(StartPositionGroup, host_.CurrentTemplateID(), position);
     try {
+        countTimer_->stop();
+        // The page on show belongs to the old layout.
         preview_->setPage(nullptr);
-        pages_ = report::PageCollector();
+        shown_.reset();
+        currentPage_ = 0;
+        problems_.reset();
         layOut();
     } catch (const std::exception& e) {
         host_.messageBox().error(errorText(e));
     }
 }
 
-void TfrmPreview::pageAvailable()
+void TfrmPreview::countSlice()
 {
-    goToPage(1);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        while (!layout_->count(StepsPerLook))
+            if (clock.elapsed() >= SliceMilliseconds)
+                break;
+    } catch (const std::exception& e) {
+        layout_->stopCounting();
+        countingDone();
+        host_.messageBox().error(errorText(e));
+        return;
+    }
+    prgCount_->setValue(layout_->rowsCounted());
+    if (layout_->counted())
+        countingDone();
+    else
+        updateControls();
+}
+
+void TfrmPreview::countingDone()
+{
+    countTimer_->stop();
+    prgCount_->setVisible(false);
+    btnCancelCount_->setVisible(false);
+    if (currentPage_ > pageCount())
+        goToPage(pageCount());
+    updateControls();
+}
+
+bool TfrmPreview::counting() const
+{
+    return !layout_->counted();
+}
+
+void TfrmPreview::finishCounting()
+{
+    while (!layout_->count(StepsPerLook)) {
+    }
+    countingDone();
+}
+
+void TfrmPreview::btnCancelCountClick()
+{
+    if (!counting())
+        return;
+    layout_->stopCounting();
+    countingDone();
+}
+
+bool TfrmPreview::countWithProgress()
+{
+    if (!counting())
+        return true;
+    countTimer_->stop();
+    Progress progress(QStringLiteral("Counting the pages..."), std::max(1, layout_->rowCount()), host_.hostWidget());
+    while (!layout_->count(StepsPerLook)) {
+        if (!progress.step(layout_->rowsCounted())) {
+            // The count goes on in the background; only the command is given up.
+            countTimer_->start();
+            return false;
+        }
+    }
+    countingDone();
+    return true;
+}
+
+int TfrmPreview::pageCount() const
+{
+    if (!layout_)
+        return 0;
+    return layout_->counted() ? layout_->pageCount() : std::max(1, layout_->pageCount());
+}
+
+const report::Page* TfrmPreview::shownPage() const
+{
+    return shown_ ? &*shown_ : nullptr;
 }
 
 void TfrmPreview::goToPage(int page)
 {
     const int count = pageCount();
-    currentPage_ = count == 0 ? 0 : std::clamp(page, 1, count);
-    preview_->setPage(currentPage_ == 0 ? nullptr : &pages_.pages[size_t(currentPage_ - 1)]);
+    const int wanted = count == 0 ? 0 : std::clamp(page, 1, count);
+    if (wanted != currentPage_ || !shown_) {
+        preview_->setPage(nullptr);
+        shown_.reset();
+        currentPage_ = 0;
+        if (wanted > 0) {
+            try {
+                shown_ = layout_->page(wanted);
+                currentPage_ = wanted;
+            } catch (const std::exception& e) {
+                host_.messageBox().error(errorText(e));
+            }
+        }
+        preview_->setPage(shownPage());
+    }
     updateControls();
     showPageProblem();
 }
@@ -307,7 +417,7 @@ void TfrmPreview::showPageProblem()
                 if (!t || !t->error)
                     continue;
                 QString check = QStringLiteral("A check");
-                for (const report::CheckProblem& p : problems_)
+                for (const report::CheckProblem& p : checkProblems())
                     if (p.row == band.row && p.element == t->elementName)
                         check = p.check.left(1).toUpper() + p.check.mid(1);
                 text = QStringLiteral("%1 on this page cannot print as it should: element \"%2\": %3")
@@ -322,19 +432,27 @@ void TfrmPreview::showPageProblem()
     lblProblem_->setVisible(!text.isEmpty());
 }
 
+const std::vector<report::CheckProblem>& TfrmPreview::checkProblems()
+{
+    if (!problems_)
+        problems_ = report::findCheckProblems(laidOut_, *rows_);
+    return *problems_;
+}
+
 bool TfrmPreview::acceptProblems(const QString& action)
 {
-    for (const report::CheckProblem& p : problems_)
+    const std::vector<report::CheckProblem>& problems = checkProblems();
+    for (const report::CheckProblem& p : problems)
         if (p.kind == report::CheckProblem::Kind::Micr) {
             host_.messageBox().error(QStringLiteral("Nothing was sent: %1.\n\nA bank could not read this MICR line. "
                                                     "Correct the routing or account number first.")
                                          .arg(p.describe()));
             return false;
         }
-    if (problems_.empty())
+    if (problems.empty())
         return true;
     return host_.messageBox().confirm(QStringLiteral("%1.\n\nThe checks would carry \"%2\" there. %3 them anyway?")
-                                          .arg(problems_.front().describe(), report::ErrorMark,
+                                          .arg(problems.front().describe(), report::ErrorMark,
                                                action == QLatin1String("print") ? QStringLiteral("Print")
                                                                                  : QStringLiteral("Export")));
 }
@@ -401,6 +519,9 @@ void TfrmPreview::btnPrintClick()
 {
     if (!acceptProblems(QStringLiteral("print")))
         return;
+    // The dialog offers the range of every page.
+    if (!countWithProgress())
+        return;
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrinter& printer = *printer_;
@@ -411,7 +532,7 @@ void TfrmPreview::btnPrintClick()
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(definition_.page.title);
         if (execPrintDialog(printer))
-            report::printPages(printer, pages_.pages, printerOffset(printer));
+            report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); }, printerOffset(printer));
     } catch (const std::exception& e) {
         host_.messageBox().error(errorText(e));
     }
@@ -483,6 +604,11 @@ bool TfrmPreview::execPrintDialog(QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+void TfrmPreview::openFolder(const QString& folder)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
 void TfrmPreview::btnExportClick()
 {
     if (!acceptProblems(QStringLiteral("export")))
@@ -507,6 +633,7 @@ std::optional<TfrmPreview::ExportChoice> TfrmPreview::execExportDialog()
 
     QFileDialog dialog(host_.hostWidget() ? host_.hostWidget() : this, QStringLiteral("Save Report"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(entries);
     dialog.selectNameFilter(entries[initial]);
@@ -527,20 +654,55 @@ std::optional<TfrmPreview::ExportChoice> TfrmPreview::execExportDialog()
 void TfrmPreview::exportPages(const ExportChoice& choice)
 {
     const auto& formats = report::exportFormats();
-    const report::ExportFormat format =
+    const report::ExportFormat chosen =
         formats[size_t(std::clamp(choice.formatIndex, 0, int(formats.size()) - 1))].format;
+    // A name that ends in one of the formats' extensions asks for that format, whatever the list says.
+    const report::ExportFormat format = report::exportFormatFromFileName(choice.fileName).value_or(chosen);
     const QString fileName = report::withExportExtension(choice.fileName, format);
 
-    const std::unique_ptr<report::PageSink> exporter = report::makeExporter(format, fileName);
-    Progress progress(QStringLiteral("Exporting the checks..."), pageCount(), host_.hostWidget());
-    exporter->begin(pages_.info);
-    for (int i = 0; i < pageCount(); ++i) {
-        exporter->addPage(pages_.pages[size_t(i)]);
-        // Dropping an unfinished exporter leaves no file behind.
-        if (!progress.step(i + 1))
+    // One question for every file the export replaces or removes; a file per page needs the count.
+    if (format == report::ExportFormat::Wmf && !countWithProgress())
+        return;
+    const QStringList files = report::exportFileNames(format, fileName, pageCount());
+    QStringList replaced;
+    for (const QString& file : files)
+        if (QFileInfo::exists(file))
+            replaced << file;
+    const QStringList stale = report::staleExportFiles(format, fileName, pageCount());
+    if (!replaced.isEmpty() || !stale.isEmpty()) {
+        QStringList parts;
+        if (!replaced.isEmpty())
+            parts << QStringLiteral("These files already exist and will be replaced:\n%1").arg(fileList(replaced));
+        if (!stale.isEmpty())
+            parts << QStringLiteral("These files of an earlier export will be removed:\n%1").arg(fileList(stale));
+        parts << QStringLiteral("Do you want to go on?");
+        if (!host_.messageBox().confirm(parts.join(QStringLiteral("\n\n"))))
             return;
     }
-    exporter->end();
+
+    const std::unique_ptr<report::PageSink> exporter = report::makeExporter(format, fileName);
+    Progress progress(QStringLiteral("Exporting the checks..."), counting() ? 0 : pageCount(), host_.hostWidget());
+    try {
+        layout_->run(*exporter, [&progress](int done) { return progress.step(done); });
+    } catch (const report::ReportError&) {
+        // Dropping an unfinished exporter leaves no file behind.
+        if (progress.cancelled())
+            return;
+        throw;
+    }
+
+    QString text = files.size() == 1
+        ? QStringLiteral("The checks were exported to \"%1\".").arg(nativeName(fileName))
+        : QStringLiteral("The checks were exported to %1 files, \"%2\" to \"%3\".")
+              .arg(files.size())
+              .arg(nativeName(files.first()), QFileInfo(files.last()).fileName());
+    const QString notice = exporter->notice();
+    if (!notice.isEmpty())
+        text += QStringLiteral("\n\n") + notice;
+    text += QStringLiteral("\n\nOpen the folder that holds it?");
+    if (host_.messageBox().show(text, platform::MessageBox::Kind::Information, platform::MessageBox::Buttons::YesNo)
+        == platform::MessageBox::Button::Yes)
+        openFolder(QFileInfo(fileName).absolutePath());
 }
 
 void TfrmPreview::closeEvent(QCloseEvent* event)

@@ -2,7 +2,7 @@
 
 #include "report/check_columns.h"
 #include "report/layout.h"
-#include "report/money.h"
+#include "text/money.h"
 
 #include <QDate>
 
@@ -91,7 +91,7 @@ TableRowSource alignmentSampleRows(int count)
         set("PayeeCalc1", QStringLiteral("Sample Payee"));
         set("PayeeCalc2", QStringLiteral("123 Main Street"));
         set("PayeeCalc4", QStringLiteral("Anytown, ST 12345"));
-        set("Amount", QVariant::fromValue(Money::fromUnits(12345600)));
+        set("Amount", QVariant::fromValue(text::Money::fromUnits(12345600)));
         set("AmountInWords", QStringLiteral("One Thousand Two Hundred Thirty-Four and 56/100"));
         set("Memo1", QStringLiteral("Alignment test"));
         set("MICR", QStringLiteral("A021000021A  123456789C  %1").arg(1001 + i));

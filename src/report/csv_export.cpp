@@ -2,6 +2,8 @@
 
 #include "report/export_support.h"
 
+#include <QRegularExpression>
+
 namespace report {
 
 CsvExporter::CsvExporter(const QString& fileName) : out(fileName) {}
@@ -9,6 +11,9 @@ CsvExporter::CsvExporter(const QString& fileName) : out(fileName) {}
 void CsvExporter::begin(const DocumentInfo&)
 {
     out.open();
+    // Without the byte-order mark spreadsheet programs read the file in the system's code page
+    // and garble every letter outside ASCII.
+    out.write(QByteArray("\xEF\xBB\xBF"));
 }
 
 void CsvExporter::addPage(const Page& page)
@@ -34,8 +39,24 @@ void CsvExporter::end()
     out.commit();
 }
 
-QString CsvExporter::field(const QString& text)
+QString CsvExporter::guarded(const QString& text)
 {
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-') && first != QLatin1Char('@'))
+        return text;
+    // Signed amounts stay numbers for the spreadsheet.
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]([0-9]+|[0-9]{1,3}(,[0-9]{3})+)?(\\.[0-9]+)?$"));
+    if (text.size() > 1 && number.match(text).hasMatch())
+        return text;
+    return QLatin1Char('\'') + text;
+}
+
+QString CsvExporter::field(const QString& raw)
+{
+    const QString text = guarded(raw);
     const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
                        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
                        || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));

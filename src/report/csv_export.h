@@ -14,9 +14,12 @@ public:
     void addPage(const Page& page) override;
     void end() override;
 
-    // One field, enclosed in double quotes when it holds the separator, a quote, a line break or
-    // leading or trailing blanks.
+    // One field, guarded, then enclosed in double quotes when it holds the separator, a quote, a
+    // line break or leading or trailing blanks.
     static QString field(const QString& text);
+    // A text that a spreadsheet would run as a formula ("=", "+", "-" or "@" first, and not a
+    // number such as -5.00) with an apostrophe in front; any other text as it is.
+    static QString guarded(const QString& text);
 
 private:
     ExportFile out;

@@ -1,7 +1,7 @@
 #include "report/csv_rows.h"
 
 #include "report/check_columns.h"
-#include "report/money.h"
+#include "text/money.h"
 #include "report/report_error.h"
 #include "text/csv.h"
 

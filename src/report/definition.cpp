@@ -1,6 +1,7 @@
 #include "report/definition.h"
 
 #include "report/report_error.h"
+#include "store/output_target.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -584,6 +585,8 @@ Definition Definition::fromJson(const QByteArray& json)
 
 void Definition::save(const QString& fileName) const
 {
+    if (const QString refusal = store::OutputTarget::refusal(fileName); !refusal.isEmpty())
+        throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, refusal));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));

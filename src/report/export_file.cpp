@@ -1,6 +1,7 @@
 #include "report/export_file.h"
 
 #include "report/report_error.h"
+#include "store/output_target.h"
 
 #include <QDir>
 
@@ -10,6 +11,8 @@ ExportFile::ExportFile(const QString& fileName) : name(fileName), file(fileName)
 
 void ExportFile::open()
 {
+    if (const QString refusal = store::OutputTarget::refusal(name); !refusal.isEmpty())
+        throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(name), refusal));
     if (!file.open(QIODevice::WriteOnly))
         fail(file.errorString());
 }

@@ -106,6 +106,18 @@ QString numberedFileName(const QString& fileName, int n)
     return name;
 }
 
+QStringList staleNumberedFiles(const QString& fileName, int pages)
+{
+    QStringList stale;
+    for (int n = std::max(2, pages + 1);; ++n) {
+        const QString name = numberedFileName(fileName, n);
+        if (!QFileInfo::exists(name))
+            break;
+        stale << name;
+    }
+    return stale;
+}
+
 std::vector<TextLine> layOutText(const TextItem& item)
 {
     const int rotation = ((item.rotation % 360) + 360) % 360;

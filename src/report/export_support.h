@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,6 +28,9 @@ QString xmlSafe(const QString& text);
 // The name of the n-th output file of a multi-file export: page 1 keeps the name, later pages get
 // "_<n>" before the extension (checks.wmf, checks_2.wmf, ...).
 QString numberedFileName(const QString& fileName, int n);
+// The numbered files after the `pages`-th that exist, from the next one on up to the first gap:
+// what an earlier, longer export under the same name left.
+QStringList staleNumberedFiles(const QString& fileName, int pages);
 
 // A text broken into lines the way the painter sets it (line breaks, and wrapping at the box's width
 // when the item wraps), each line with its top in inches from the top of the text's box, after

@@ -1,6 +1,7 @@
 #include "report/exporters.h"
 
 #include "report/csv_export.h"
+#include "report/export_support.h"
 #include "report/html_export.h"
 #include "report/pdf_export.h"
 #include "report/report_error.h"
@@ -84,6 +85,36 @@ QString withExportExtension(const QString& fileName, ExportFormat format)
     if (!name.endsWith(QLatin1Char('.')))
         name += QLatin1Char('.');
     return name + exportFormatInfo(format).extension;
+}
+
+std::optional<ExportFormat> exportFormatFromFileName(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix.isEmpty())
+        return std::nullopt;
+    if (suffix == QLatin1String("html"))
+        return ExportFormat::Html;
+    for (const auto& info : exportFormats())
+        if (info.extension == suffix)
+            return info.format;
+    return std::nullopt;
+}
+
+QStringList exportFileNames(ExportFormat format, const QString& fileName, int pages)
+{
+    if (format != ExportFormat::Wmf)
+        return {fileName};
+    QStringList names;
+    for (int n = 1; n <= std::max(1, pages); ++n)
+        names << exportsupport::numberedFileName(fileName, n);
+    return names;
+}
+
+QStringList staleExportFiles(ExportFormat format, const QString& fileName, int pages)
+{
+    if (format != ExportFormat::Wmf)
+        return {};
+    return exportsupport::staleNumberedFiles(fileName, std::max(1, pages));
 }
 
 std::unique_ptr<PageSink> makeExporter(ExportFormat format, const QString& fileName)

@@ -4,6 +4,7 @@
 #include "report/page.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,17 @@ std::optional<ExportFormat> exportFormatFromDialogEntry(const QString& entry);
 
 // The file name with the format's extension appended when it has none ("checks" -> "checks.pdf").
 QString withExportExtension(const QString& fileName, ExportFormat format);
+
+// The format whose extension the name ends in, in any letter case ("checks.rtf" is RTF, ".html" is
+// HTML too); none for any other or no extension.
+std::optional<ExportFormat> exportFormatFromFileName(const QString& fileName);
+
+// Every file an export of `pages` pages to `fileName` writes: the one file, or for the formats
+// that write a file per page, one numbered file per page (checks.wmf, checks_2.wmf, ...).
+QStringList exportFileNames(ExportFormat format, const QString& fileName, int pages);
+// Files that an export of `pages` pages to `fileName` removes: numbered files of an earlier,
+// longer export of a format that writes a file per page.
+QStringList staleExportFiles(ExportFormat format, const QString& fileName, int pages);
 
 // A new exporter writing `fileName` in `format`.
 std::unique_ptr<PageSink> makeExporter(ExportFormat format, const QString& fileName);

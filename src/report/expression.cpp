@@ -17,7 +17,7 @@ namespace report {
 
 Value Value::boolean(bool b) { Value v; v.t = Type::Bool; v.b = b; return v; }
 Value Value::fixed(qint64 units) { Value v; v.t = Type::Fixed; v.n = units; return v; }
-Value Value::money(Money m) { Value v; v.t = Type::Money; v.n = m.units; return v; }
+Value Value::money(Money m) { Value v; v.t = Type::Money; v.n = m.units(); return v; }
 Value Value::floating(double d) { Value v; v.t = Type::Float; v.d = d; return v; }
 Value Value::text(const QString& s) { Value v; v.t = Type::Text; v.s = s; return v; }
 Value Value::date(const QDate& d)
@@ -66,7 +66,7 @@ double Value::toDouble() const
 {
     switch (t) {
     case Type::Fixed:
-    case Type::Money: return double(n) / double(Money::Scale);
+    case Type::Money: return double(n) / double(Money::kScale);
     case Type::Float: return d;
     default: return 0.0;
     }
@@ -77,8 +77,8 @@ QString Value::toText() const
     switch (t) {
     case Type::Null: return {};
     case Type::Bool: return b ? QStringLiteral("True") : QStringLiteral("False");
-    case Type::Fixed: return Money{n}.toString(0);
-    case Type::Money: return Money{n}.toString(2);
+    case Type::Fixed: return Money::fromUnits(n).toString(0);
+    case Type::Money: return Money::fromUnits(n).toString(2);
     case Type::Float: return QString::number(d, 'g', 15);
     case Type::Text: return s;
     case Type::Date: return dt.date().toString(QStringLiteral("MM/dd/yyyy"));
@@ -438,7 +438,7 @@ private:
         case Token::Kind::Number: {
             next();
             if (auto m = Money::parse(t.text))
-                return literal(Value::fixed(m->units), t.position);
+                return literal(Value::fixed(m->units()), t.position);
             bool ok = false;
             const double d = t.text.toDouble(&ok);
             return literal(Value::floating(ok ? d : 0.0), t.position);
@@ -572,7 +572,7 @@ QString typeName(Value::Type t)
 
 Value numberResult(const Value& a, const Value& b, qint64 units)
 {
-    return (a.type() == Value::Type::Money || b.type() == Value::Type::Money) ? Value::money(Money{units})
+    return (a.type() == Value::Type::Money || b.type() == Value::Type::Money) ? Value::money(Money::fromUnits(units))
                                                                               : Value::fixed(units);
 }
 
@@ -611,12 +611,12 @@ Value arithmetic(const Node& node, Op op, const Value& a, const Value& b)
         switch (op) {
         case Op::Add: r = x + y; break;
         case Op::Sub: r = x - y; break;
-        case Op::Mul: r = divRound(x * y, Money::Scale); break;
+        case Op::Mul: r = divRound(x * y, Money::kScale); break;
         case Op::Div:
             if (y == 0)
                 evalFail(node, QStringLiteral("Division by zero"));
-            exact = (x * Money::Scale) % y == 0;
-            r = (x * Money::Scale) / y;
+            exact = (x * Money::kScale) % y == 0;
+            r = (x * Money::kScale) / y;
             break;
         default: break;
         }
@@ -715,7 +715,7 @@ struct Evaluator {
             if (!v.isNumber())
                 evalFail(node, QStringLiteral("Cannot negate %1").arg(typeName(v.type())));
             if (v.isExact() && v.units() != std::numeric_limits<qint64>::min())
-                return v.type() == Value::Type::Money ? Value::money(Money{-v.units()}) : Value::fixed(-v.units());
+                return v.type() == Value::Type::Money ? Value::money(Money::fromUnits(-v.units())) : Value::fixed(-v.units());
             return Value::floating(-v.toDouble());
         }
         case Node::Kind::Binary: {

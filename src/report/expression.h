@@ -10,7 +10,7 @@
 // every row. Numbers that come from the data or from literals are fixed-point with four decimals,
 // so money is never rounded through a binary float.
 
-#include "report/money.h"
+#include "text/money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,6 +24,8 @@
 
 namespace report {
 
+using Money = text::Money;
+
 class RowSource;
 
 class Value {
@@ -33,7 +35,7 @@ public:
     Value() = default;
     static Value boolean(bool b);
     static Value fixed(qint64 units);  // ten-thousandths
-    static Value integer(qint64 n) { return fixed(n * Money::Scale); }
+    static Value integer(qint64 n) { return fixed(n * Money::kScale); }
     static Value money(Money m);
     static Value floating(double d);
     static Value text(const QString& s);

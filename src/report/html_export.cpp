@@ -63,6 +63,17 @@ QString cssFamily(const QString& family)
 }
 
 // The box carries background and frame; the text sits in an inner block that turns with it.
+// Text for an HTML document: escaped, and without the control characters that make a document
+// invalid (each becomes U+FFFD, so that nothing vanishes unseen).
+QString htmlText(const QString& text)
+{
+    QString safe = exportsupport::xmlSafe(text);
+    for (QChar& c : safe)
+        if (c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() <= 0x9F))
+            c = QChar(QChar::ReplacementCharacter);
+    return safe.toHtmlEscaped();
+}
+
 QString textMarkup(const TextItem& text)
 {
     const QRectF box = text.box.normalized();
@@ -108,7 +119,7 @@ QString textMarkup(const TextItem& text)
     inner += QStringLiteral("justify-content:%1;").arg(QLatin1String(vAligns[static_cast<int>(text.vAlign)]));
     inner += text.wordWrap ? QStringLiteral("white-space:pre-wrap;") : QStringLiteral("white-space:pre;");
     return QStringLiteral("<div class=\"t\" style=\"%1\"><div style=\"%2\"><span>%3</span></div></div>\n")
-        .arg(outer, inner, text.text.toHtmlEscaped());
+        .arg(outer, inner, htmlText(text.text));
 }
 
 QString lineMarkup(const LineItem& line)
@@ -182,7 +193,7 @@ void HtmlExporter::begin(const DocumentInfo& info)
                   ".t>div{position:absolute;display:flex;flex-direction:column;line-height:1.15;}\n"
                   "@media print{body{background:none;}.page{margin:0;page-break-after:always;}}\n"
                   "</style>\n</head>\n<body>\n")
-                  .arg(info.title.toHtmlEscaped()));
+                  .arg(htmlText(info.title)));
 }
 
 QString HtmlExporter::pageMarkup(const Page& page)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace report {
@@ -38,8 +39,8 @@ struct PreparedBand {
 
 class Runner {
 public:
-    Runner(const Definition& d, const RowSource& r, PageSink& s, const QDateTime& now)
-        : def(d), rows(r), sink(s)
+    Runner(const Definition& d, const RowSource& r, PageSink& s, const QDateTime& now, const std::vector<int>& o)
+        : def(d), rows(r), sink(s), order(o)
     {
         printable = def.page.printableRect();
         context.rows = &rows;
@@ -49,42 +50,89 @@ public:
             prepare(static_cast<BandKind>(i));
     }
 
-    int run(const std::vector<int>& order, const std::function<bool(int, int)>& progress, int startPosition)
+    static DocumentInfo documentInfo(const Definition& def)
     {
         DocumentInfo info;
         info.title = def.page.title;
         info.pageSize = def.page.pageSize();
         info.landscape = def.page.orientation == Orientation::Landscape;
-        sink.begin(info);
+        return info;
+    }
+
+    int run(const std::function<bool(int, int)>& progress)
+    {
+        sink.begin(documentInfo(def));
         if (order.empty() && !def.page.printIfEmpty) {
             sink.end();
             return 0;
         }
-        const double footer = enabled(BandKind::PageFooter) ? height(BandKind::PageFooter) : 0.0;
-        bottom = printable.bottom() - footer;
-
-        startPage();
-        if (enabled(BandKind::Title))
-            place(BandKind::Title, -1, true);
-        // The used places of a partly used sheet are left empty; the title, if any, stays on top.
-        if (startPosition > 1 && enabled(BandKind::Detail) && height(BandKind::Detail) > 0.0) {
-            const int places = std::max(1, int(std::floor((bottom - y + 1e-9) / height(BandKind::Detail))));
-            y += (std::min(startPosition, places) - 1) * height(BandKind::Detail);
-        }
+        start(1, 0);
         const int total = int(order.size());
-        for (int i = 0; i < total; ++i) {
-            place(BandKind::Detail, order[size_t(i)], enabled(BandKind::Detail));
-            if (progress && !progress(i + 1, total))
+        while (step()) {
+            if (placedDetail && progress && !progress(next, total))
                 throw ReportError(QStringLiteral("The report was cancelled"));
         }
-        if (enabled(BandKind::Summary)) {
-            context.row = order.empty() ? -1 : order.back();
-            place(BandKind::Summary, context.row, true);
-        }
-        finishPage(true);
         sink.end();
         return pageNumber;
     }
+
+    // Starts laying out at the top of page `page`, whose first band is the detail at `first` in the
+    // print order (the summary when `first` is past the last row).
+    void start(int page, int first)
+    {
+        const double footer = enabled(BandKind::PageFooter) ? height(BandKind::PageFooter) : 0.0;
+        bottom = printable.bottom() - footer;
+        pageNumber = page - 1;
+        next = first;
+        titlePending = page == 1 && enabled(BandKind::Title);
+        skipPending = page == 1 && startPosition > 1;
+        summaryPending = enabled(BandKind::Summary);
+        done = false;
+        startPage();
+    }
+
+    // Places the next band (finishing pages on the way); false once the last page is handed over.
+    bool step()
+    {
+        placedDetail = false;
+        if (done)
+            return false;
+        if (titlePending) {
+            titlePending = false;
+            place(BandKind::Title, -1, true);
+            return true;
+        }
+        if (skipPending) {
+            skipPending = false;
+            skipUsedPlaces();
+        }
+        if (next < int(order.size())) {
+            place(BandKind::Detail, order[size_t(next)], enabled(BandKind::Detail));
+            ++next;
+            placedDetail = true;
+            return true;
+        }
+        if (summaryPending) {
+            summaryPending = false;
+            context.row = order.empty() ? -1 : order.back();
+            place(BandKind::Summary, context.row, true);
+            return true;
+        }
+        finishPage(true);
+        done = true;
+        return false;
+    }
+
+    int rowsPlaced() const { return next; }
+
+    // The place on the first sheet that the first detail band takes.
+    int startPosition = 1;
+    int pagesStarted() const { return pageNumber; }
+
+    // Measuring only: bands of a fixed height are not filled, as nothing but their height counts.
+    bool measureOnly = false;
+    // Told about every page after the first as it starts: its number and its first band.
+    std::function<void(int, int)> pageStarted;
 
 private:
     bool enabled(BandKind k) const { return def.band(k).enabled; }
@@ -151,6 +199,8 @@ private:
         if (y + band.area.height() > bottom + 1e-9 && hasBody) {
             finishPage(false);
             startPage();
+            if (pageStarted)
+                pageStarted(pageNumber, next);
             band = build(kind, row, y);  // page numbers in the band follow the move
         }
         y += band.area.height();
@@ -158,8 +208,32 @@ private:
         page.bands.push_back(std::move(band));
     }
 
-    QString textOf(const PreparedElement& pe, bool& error, QString& problem)
+    // The printed value for outputs that keep values, next to its text.
+    static void keepValue(const Value& value, const QString& displayFormat, TextItem& item)
     {
+        using Kind = TextItem::ValueKind;
+        switch (value.type()) {
+        case Value::Type::Money: item.valueKind = Kind::Money; break;
+        case Value::Type::Fixed:
+        case Value::Type::Float: item.valueKind = Kind::Number; break;
+        case Value::Type::Date: item.valueKind = Kind::Date; break;
+        case Value::Type::Time: item.valueKind = Kind::Time; break;
+        case Value::Type::DateTime: item.valueKind = Kind::DateTime; break;
+        default: return;
+        }
+        if (value.isNumber())
+            item.number = value.toDouble();
+        else {
+            item.date = value.dateValue();
+            item.time = value.timeValue();
+        }
+        item.displayFormat = displayFormat;
+    }
+
+    QString textOf(const PreparedElement& pe, TextItem& item)
+    {
+        bool& error = item.error;
+        QString& problem = item.problem;
         const Element& e = *pe.element;
         if (e.kind == ElementKind::Label)
             return e.text;
@@ -169,7 +243,9 @@ private:
             return ErrorMark;
         }
         try {
-            return displayText(pe.expression->evaluate(context), e.displayFormat);
+            const Value value = pe.expression->evaluate(context);
+            keepValue(value, e.displayFormat, item);
+            return displayText(value, e.displayFormat);
         } catch (const ReportError& failure) {
             error = true;
             problem = failure.message();
@@ -218,6 +294,10 @@ private:
         out.row = kind == BandKind::Detail ? row : -1;
         double bandHeight = pb.band->height;
         const QPointF origin(printable.left(), top);
+        if (measureOnly && !pb.dynamicHeight) {
+            out.area = QRectF(printable.left(), top, printable.width(), pb.band->height);
+            return out;
+        }
         out.items.reserve(pb.elements.size());
         for (const PreparedElement& pe : pb.elements) {
             const Element& e = *pe.element;
@@ -227,7 +307,7 @@ private:
             case ElementKind::Expression: {
                 TextItem t;
                 t.box = box;
-                t.text = textOf(pe, t.error, t.problem);
+                t.text = textOf(pe, t);
                 const TextStyle& s = e.style;
                 t.font = s.font;
                 t.color = s.color;
@@ -300,6 +380,19 @@ private:
     const Definition& def;
     const RowSource& rows;
     PageSink& sink;
+    const std::vector<int>& order;
+    int next = 0;
+    bool titlePending = false, summaryPending = false, done = false, placedDetail = false;
+    bool skipPending = false;
+
+    // The used places of a partly used sheet are left empty; the title, if any, stays on top.
+    void skipUsedPlaces()
+    {
+        if (!enabled(BandKind::Detail) || height(BandKind::Detail) <= 0.0)
+            return;
+        const int places = std::max(1, int(std::floor((bottom - y + 1e-9) / height(BandKind::Detail))));
+        y += (std::min(startPosition, places) - 1) * height(BandKind::Detail);
+    }
     QRectF printable;
     std::array<PreparedBand, 5> bands;
     EvalContext context;
@@ -386,8 +479,9 @@ std::vector<int> LayoutEngine::selectRows() const
 int LayoutEngine::run(PageSink& sink)
 {
     const std::vector<int> order = selectRows();
-    Runner runner(def, rows, sink, fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime());
-    return runner.run(order, progress, startPosition);
+    Runner runner(def, rows, sink, fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime(), order);
+    runner.startPosition = startPosition;
+    return runner.run(progress);
 }
 
 int LayoutEngine::detailBandsPerPage(const Definition& definition)
@@ -403,6 +497,161 @@ int LayoutEngine::detailBandsPerPage(const Definition& definition)
     if (definition.band(BandKind::PageFooter).enabled)
         bottom -= definition.band(BandKind::PageFooter).height;
     return std::max(1, int(std::floor((bottom - top + 1e-9) / detail.height)));
+}
+
+namespace {
+
+// Keeps the first page it is given and drops the rest.
+class FirstPageSink : public PageSink {
+public:
+    void begin(const DocumentInfo&) override {}
+    void addPage(const Page& p) override
+    {
+        if (!page)
+            page = p;
+    }
+    void end() override {}
+    std::optional<Page> page;
+};
+
+// Counts pages and keeps none of them.
+class NullSink : public PageSink {
+public:
+    void begin(const DocumentInfo&) override {}
+    void addPage(const Page&) override {}
+    void end() override {}
+};
+
+} // namespace
+
+struct PagedLayout::Counter {
+    NullSink sink;
+    std::unique_ptr<Runner> runner;
+};
+
+PagedLayout::PagedLayout(const Definition& definition, const RowSource& rowSource, const QDateTime& now,
+                         int startPosition)
+    : def(definition)
+    , rows(rowSource)
+    , moment(now.isValid() ? now : QDateTime::currentDateTime())
+{
+    startPosition_ = startPosition;
+    LayoutEngine engine(def, rows);
+    engine.setNow(moment);
+    order = engine.selectRows();
+    if (order.empty() && !def.page.printIfEmpty) {
+        complete = true;
+        return;
+    }
+    starts.push_back(0);
+    counter = std::make_unique<Counter>();
+    counter->runner = std::make_unique<Runner>(def, rows, counter->sink, moment, order);
+    counter->runner->measureOnly = true;
+    counter->runner->startPosition = startPosition_;
+    counter->runner->pageStarted = [this](int, int first) { starts.push_back(first); };
+    counter->runner->start(1, 0);
+}
+
+PagedLayout::~PagedLayout() = default;
+
+bool PagedLayout::count(int steps)
+{
+    if (complete)
+        return true;
+    for (int i = 0; i < steps; ++i) {
+        if (!counter->runner->step()) {
+            complete = true;
+            counter.reset();
+            return true;
+        }
+    }
+    return false;
+}
+
+void PagedLayout::stopCounting()
+{
+    if (complete)
+        return;
+    // The page being counted may not be whole yet; only the pages before it are kept.
+    if (starts.size() > 1)
+        starts.pop_back();
+    counter.reset();
+    complete = true;
+    cut = true;
+}
+
+int PagedLayout::rowsCounted() const
+{
+    return counter ? counter->runner->rowsPlaced() : int(order.size());
+}
+
+int PagedLayout::pageCount() const
+{
+    if (complete)
+        return int(starts.size());
+    // The last page started may still grow.
+    return std::max(0, int(starts.size()) - 1);
+}
+
+DocumentInfo PagedLayout::info() const
+{
+    return Runner::documentInfo(def);
+}
+
+Page PagedLayout::page(int number) const
+{
+    if (number < 1 || number > int(starts.size()))
+        throw ReportError(QStringLiteral("The report has no page %1").arg(number));
+    FirstPageSink sink;
+    Runner runner(def, rows, sink, moment, order);
+    runner.startPosition = startPosition_;
+    runner.start(number, starts[size_t(number - 1)]);
+    while (!sink.page && runner.step()) {
+    }
+    if (!sink.page)
+        throw ReportError(QStringLiteral("The report has no page %1").arg(number));
+    sink.page->number = number;
+    return *sink.page;
+}
+
+int PagedLayout::run(PageSink& sink, const std::function<bool(int)>& progress) const
+{
+    // Pages go to the sink as they are finished; only the one being laid out is held.
+    class Limited : public PageSink {
+    public:
+        Limited(PageSink& target, int last, const std::function<bool(int)>& progress)
+            : target_(target), last_(last), progress_(progress)
+        {
+        }
+        void begin(const DocumentInfo& info) override { target_.begin(info); }
+        void addPage(const Page& page) override
+        {
+            if (last_ > 0 && sent >= last_)
+                return;
+            target_.addPage(page);
+            ++sent;
+            if (progress_ && !progress_(sent))
+                throw ReportError(QStringLiteral("The report was cancelled"));
+        }
+        void end() override { target_.end(); }
+        int sent = 0;
+
+    private:
+        PageSink& target_;
+        int last_;
+        const std::function<bool(int)>& progress_;
+    };
+    Limited limited(sink, cut ? pageCount() : 0, progress);
+    limited.begin(info());
+    if (!starts.empty()) {
+        Runner runner(def, rows, limited, moment, order);
+        runner.startPosition = startPosition_;
+        runner.start(1, 0);
+        while ((!cut || limited.sent < pageCount()) && runner.step()) {
+        }
+    }
+    limited.end();
+    return limited.sent;
 }
 
 } // namespace report

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -52,7 +53,52 @@ private:
     int startPosition = 1;
 };
 
-// A sink that keeps every page, for the preview and for tests.
+// A report whose pages are counted once and laid out again whenever one is wanted, so that a run of
+// any length holds one page at a time: what a preview keeps of a page is where it starts. Counting
+// goes in steps, so that a window can show the first page at once and count the rest between
+// other work. DATE and TIME print the same moment on every layout of a page.
+class PagedLayout {
+public:
+    // Throws ExpressionError when the dataset's filter or sort cannot be used.
+    // `startPosition` as LayoutEngine::setStartPosition().
+    PagedLayout(const Definition& definition, const RowSource& rows, const QDateTime& now = {}, int startPosition = 1);
+    ~PagedLayout();
+    PagedLayout(const PagedLayout&) = delete;
+    PagedLayout& operator=(const PagedLayout&) = delete;
+
+    // Counts on for up to `steps` bands; true once every page is counted.
+    bool count(int steps);
+    // Ends the counting early: the pages counted whole so far make the report.
+    void stopCounting();
+    bool counted() const { return complete; }
+    bool cutShort() const { return cut; }
+    // Pages known whole so far (all of them once counted).
+    int pageCount() const;
+    int rowsCounted() const;
+    int rowCount() const { return int(order.size()); }
+
+    DocumentInfo info() const;
+    // Page `number` (1 to pageCount(), or the page being counted), laid out again.
+    Page page(int number) const;
+    // Lays the report out from its first page into `sink` (begin, every page, end), ending with
+    // the last counted page when the counting was cut short. `progress` hears the pages done and
+    // stops the run with a ReportError by returning false. Returns the pages written.
+    int run(PageSink& sink, const std::function<bool(int)>& progress = {}) const;
+
+private:
+    struct Counter;
+    const Definition& def;
+    const RowSource& rows;
+    QDateTime moment;
+    std::vector<int> order;
+    std::vector<int> starts;  // per page: its first band's place in `order`
+    std::unique_ptr<Counter> counter;
+    bool complete = false;
+    bool cut = false;
+    int startPosition_ = 1;
+};
+
+// A sink that keeps every page, for tests.
 class PageCollector : public PageSink {
 public:
     void begin(const DocumentInfo& documentInfo) override { info = documentInfo; pages.clear(); }

@@ -7,10 +7,12 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTime>
 
 #include <variant>
 #include <vector>
@@ -72,6 +74,16 @@ struct TextItem {
     bool error = false;
     QString problem;      // why `error` is set, for the user
     QString elementName;  // the definition element that printed it
+
+    // The value behind `text` when an expression printed a number, an amount or a date, for the
+    // outputs that keep values rather than texts (a spreadsheet sums amounts). None for labels,
+    // texts and failed expressions.
+    enum class ValueKind : unsigned char { None, Number, Money, Date, Time, DateTime };
+    ValueKind valueKind = ValueKind::None;
+    double number = 0.0;     // Number and Money
+    QDate date;              // Date and DateTime
+    QTime time;              // Time and DateTime
+    QString displayFormat;   // the element's display format ("#,##0.00"), empty when it has none
 };
 
 struct LineItem {
@@ -137,6 +149,9 @@ public:
     virtual void addPage(const Page& page) = 0;
     // Finishes the output; throws report::ExportError when it cannot be completed.
     virtual void end() = 0;
+    // What the finished output could not keep, in a sentence for the user; empty when it kept
+    // everything.
+    virtual QString notice() const { return QString(); }
 };
 
 } // namespace report

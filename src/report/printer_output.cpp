@@ -84,9 +84,11 @@ void applyPrinterSettings(QPrinter& printer, const PageSetup& setup)
                                                                             : QPageLayout::Portrait);
 }
 
-void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage, PrinterOffset offset)
+namespace {
+
+void printRange(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, int fromPage, int toPage,
+                PrinterOffset offset)
 {
-    const int count = int(pages.size());
     const int from = std::max(1, fromPage);
     const int to = toPage <= 0 ? count : std::min(toPage, count);
     if (from > to)
@@ -105,21 +107,40 @@ void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage,
     if (collate || copies == 1) {
         for (int c = 0; c < copies; ++c)
             for (int p = from; p <= to; ++p)
-                printOne(printer, painter, pages[size_t(p - 1)], first, offset);
+                printOne(printer, painter, pageAt(p), first, offset);
     } else {
-        for (int p = from; p <= to; ++p)
+        for (int p = from; p <= to; ++p) {
+            const Page page = pageAt(p);
             for (int c = 0; c < copies; ++c)
-                printOne(printer, painter, pages[size_t(p - 1)], first, offset);
+                printOne(printer, painter, page, first, offset);
+        }
     }
     painter.end();
 }
 
-void printPages(QPrinter& printer, const std::vector<Page>& pages, PrinterOffset offset)
+void printWithDialogRange(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, PrinterOffset offset)
 {
     if (printer.printRange() == QPrinter::PageRange)
-        printPages(printer, pages, printer.fromPage(), printer.toPage(), offset);
+        printRange(printer, count, pageAt, printer.fromPage(), printer.toPage(), offset);
     else
-        printPages(printer, pages, 1, 0, offset);
+        printRange(printer, count, pageAt, 1, 0, offset);
+}
+
+} // namespace
+
+void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage, PrinterOffset offset)
+{
+    printRange(printer, int(pages.size()), [&pages](int n) { return pages[size_t(n - 1)]; }, fromPage, toPage, offset);
+}
+
+void printPages(QPrinter& printer, const std::vector<Page>& pages, PrinterOffset offset)
+{
+    printWithDialogRange(printer, int(pages.size()), [&pages](int n) { return pages[size_t(n - 1)]; }, offset);
+}
+
+void printPages(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, PrinterOffset offset)
+{
+    printWithDialogRange(printer, count, pageAt, offset);
 }
 
 } // namespace report

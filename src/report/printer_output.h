@@ -4,6 +4,7 @@
 #include "report/definition.h"
 #include "report/page.h"
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -37,5 +38,9 @@ void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage,
 
 // Prints with the range that a print dialog left on the printer (all pages, or its page range).
 void printPages(QPrinter& printer, const std::vector<Page>& pages, PrinterOffset offset = {});
+
+// The same for a report of `count` pages that are laid out one at a time as they print:
+// `pageAt(n)` gives page n (1-based).
+void printPages(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, PrinterOffset offset = {});
 
 } // namespace report

@@ -5,7 +5,7 @@
 // Values are QVariant: text as QString, CheckNo as int, Print as bool, dates as QDate and money as
 // report::Money. A null QVariant is an empty field.
 
-#include "report/money.h"
+#include "text/money.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace report {
+
+using Money = text::Money;
 
 class RowSource {
 public:

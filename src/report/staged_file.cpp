@@ -1,6 +1,7 @@
 #include "report/staged_file.h"
 
 #include "report/report_error.h"
+#include "store/output_target.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@ QString cannotWrite(const QString& target, const QString& reason)
 
 StagedFile::StagedFile(const QString& target) : targetName(target)
 {
+    if (const QString refusal = store::OutputTarget::refusal(target); !refusal.isEmpty())
+        throw ExportError(cannotWrite(target, refusal));
     const QFileInfo info(target);
     QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                         + QStringLiteral(".XXXXXX"));

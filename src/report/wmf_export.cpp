@@ -2,10 +2,13 @@
 
 #include "report/export_support.h"
 #include "report/report_error.h"
+#include "report/fonts.h"
+#include "report/wmf_charsets.h"
 #include "report/wmf_writer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 
 #include <algorithm>
 
@@ -15,7 +18,7 @@ namespace {
 
 constexpr double ImageDpi = 200.0;
 
-void drawText(WmfWriter& wmf, const TextItem& text)
+void drawText(WmfWriter& wmf, const TextItem& text, int& replaced)
 {
     const QRectF box = text.box.normalized();
     if (text.background.alpha() > 0) {
@@ -44,11 +47,32 @@ void drawText(WmfWriter& wmf, const TextItem& text)
         anchor = width;
         align = WmfWriter::AlignRight;
     }
-    wmf.setFont(text.font, rotation);
     wmf.setTextColor(exportsupport::textColor(text));
-    wmf.setTextAlign(align | WmfWriter::AlignTop);
-    for (const auto& line : exportsupport::layOutText(text))
-        wmf.text(origin + along * anchor + down * line.top, line.text);
+    std::optional<QFontMetricsF> metrics;
+    for (const auto& line : exportsupport::layOutText(text)) {
+        const wmfcharsets::Encoded encoded = wmfcharsets::encode(line.text);
+        replaced += encoded.replaced;
+        if (encoded.runs.size() == 1) {
+            wmf.setFont(text.font, rotation, encoded.runs.front().charset);
+            wmf.setTextAlign(align | WmfWriter::AlignTop);
+            wmf.textBytes(origin + along * anchor + down * line.top, encoded.runs.front().bytes);
+            continue;
+        }
+        // A line that needs several code pages goes out as one record per stretch, each placed
+        // where the stretch stands in the whole line.
+        if (!metrics)
+            metrics.emplace(layoutFont(text.font));
+        const double total = metrics->horizontalAdvance(line.text) / TextUnitsPerInch;
+        const double start = text.hAlign == HAlign::Center ? anchor - total / 2
+                             : text.hAlign == HAlign::Right ? anchor - total
+                                                            : anchor;
+        wmf.setTextAlign(WmfWriter::AlignLeft | WmfWriter::AlignTop);
+        for (const auto& run : encoded.runs) {
+            const double x = start + metrics->horizontalAdvance(line.text.left(run.start)) / TextUnitsPerInch;
+            wmf.setFont(text.font, rotation, run.charset);
+            wmf.textBytes(origin + along * x + down * line.top, run.bytes);
+        }
+    }
 
     if (text.frame.any() && text.frame.pen.style != PenStyle::None) {
         wmf.setPen(text.frame.pen);
@@ -63,10 +87,10 @@ void drawText(WmfWriter& wmf, const TextItem& text)
     }
 }
 
-void drawItem(WmfWriter& wmf, const Item& item)
+void drawItem(WmfWriter& wmf, const Item& item, int& replaced)
 {
     if (const auto* text = std::get_if<TextItem>(&item)) {
-        drawText(wmf, *text);
+        drawText(wmf, *text, replaced);
     } else if (const auto* line = std::get_if<LineItem>(&item)) {
         if (line->pen.style == PenStyle::None)
             return;
@@ -98,13 +122,24 @@ void WmfExporter::begin(const DocumentInfo& info)
     document = info;
 }
 
-QByteArray WmfExporter::pageMetafile(const Page& page)
+QByteArray WmfExporter::pageMetafile(const Page& page, int* replaced)
 {
+    int count = 0;
     WmfWriter wmf(page.size);
     for (const PrintedBand& band : page.bands)
         for (const Item& item : band.items)
-            drawItem(wmf, item);
+            drawItem(wmf, item, count);
+    if (replaced)
+        *replaced += count;
     return wmf.finish();
+}
+
+QString WmfExporter::notice() const
+{
+    if (replaced == 0)
+        return QString();
+    return QStringLiteral("%1 character(s) that no Windows code page holds were written as \"?\" in the metafiles.")
+        .arg(replaced);
 }
 
 void WmfExporter::writePage(const QByteArray& metafile)
@@ -120,7 +155,7 @@ void WmfExporter::writePage(const QByteArray& metafile)
 
 void WmfExporter::addPage(const Page& page)
 {
-    writePage(pageMetafile(page));
+    writePage(pageMetafile(page, &replaced));
 }
 
 void WmfExporter::end()
@@ -131,9 +166,13 @@ void WmfExporter::end()
         blank.size = document.pageSize.isEmpty() ? QSizeF(8.5, 11.0) : document.pageSize;
         writePage(pageMetafile(blank));
     }
+    const int written = int(files.size());
     for (StagedFile& file : files)
         file.commit();
     files.clear();
+    // Files of an earlier, longer export under the same name would pass for pages of this one.
+    for (const QString& stale : exportsupport::staleNumberedFiles(fileName, written))
+        QFile::remove(stale);
 }
 
 } // namespace report

@@ -1,7 +1,10 @@
 #pragma once
 // Metafile export: one placeable Windows metafile per page. The first page keeps the chosen name,
 // later pages get "_2", "_3", ... before the extension. Every file is written under a temporary name
-// and all of them take their names together at the end, so a failed export leaves none behind.
+// and all of them take their names together at the end, so a failed export leaves none behind; files
+// numbered past the last page, left by an earlier and longer export, are removed then. Each text
+// line is written in the Windows code page that holds it (several when one does not); characters
+// that no code page holds become '?' and notice() says how many.
 
 #include "report/page.h"
 #include "report/staged_file.h"
@@ -18,8 +21,10 @@ public:
     void addPage(const Page& page) override;
     void end() override;
 
-    // The metafile of one page.
-    static QByteArray pageMetafile(const Page& page);
+    QString notice() const override;
+
+    // The metafile of one page; adds the characters written as '?' to `replaced`.
+    static QByteArray pageMetafile(const Page& page, int* replaced = nullptr);
 
 private:
     void writePage(const QByteArray& metafile);
@@ -27,6 +32,7 @@ private:
     QString fileName;
     DocumentInfo document;
     std::vector<StagedFile> files;
+    int replaced = 0;
 };
 
 } // namespace report

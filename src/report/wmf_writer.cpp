@@ -158,11 +158,12 @@ void WmfWriter::setBrush(const Brush& brush)
     replaceObject(brushSlot, MetaCreateBrushIndirect, Params().word(style).dword(colorRef(brush.color)).word(0).bytes);
 }
 
-void WmfWriter::setFont(const FontSpec& font, int rotation)
+void WmfWriter::setFont(const FontSpec& font, int rotation, uint8_t charset)
 {
-    if (currentFont && currentFont->first == font && currentFont->second == rotation)
+    const FontChoice choice{font, rotation, charset};
+    if (currentFont == choice)
         return;
-    currentFont = std::make_pair(font, rotation);
+    currentFont = choice;
     QByteArray face = toAnsi(font.family).left(31);
     face.append(QByteArray(32 - face.size(), '\0'));
     const int16_t escapement = static_cast<int16_t>(((rotation % 360 + 360) % 360) * 10);
@@ -178,7 +179,7 @@ void WmfWriter::setFont(const FontSpec& font, int rotation)
                       .byte(font.italic)
                       .byte(font.underline)
                       .byte(font.strikeOut)
-                      .byte(0)  // ANSI character set
+                      .byte(charset)
                       .byte(0)
                       .byte(0)
                       .byte(0)
@@ -237,7 +238,12 @@ void WmfWriter::ellipse(const QRectF& box)
 
 void WmfWriter::text(const QPointF& at, const QString& text)
 {
-    const QByteArray ansi = toAnsi(text).left(MaxTextBytes);
+    textBytes(at, toAnsi(text));
+}
+
+void WmfWriter::textBytes(const QPointF& at, const QByteArray& bytes)
+{
+    const QByteArray ansi = bytes.left(MaxTextBytes);
     if (ansi.isEmpty())
         return;
     Params p;

@@ -33,8 +33,9 @@ public:
 
     void setPen(const Pen& pen);
     void setBrush(const Brush& brush);
-    // rotation: degrees counter-clockwise
-    void setFont(const FontSpec& font, int rotation);
+    // rotation: degrees counter-clockwise; charset: the character set the font's text bytes are in
+    // (0 Western, 238 Central European, 204 Cyrillic, ...)
+    void setFont(const FontSpec& font, int rotation, uint8_t charset = 0);
     void setTextColor(const QColor& color);
     void setTextAlign(uint16_t flags);
 
@@ -44,6 +45,8 @@ public:
     void ellipse(const QRectF& box);
     // One line of text at the reference point of the current alignment.
     void text(const QPointF& at, const QString& text);
+    // One line of text already in the code page of the current font's character set.
+    void textBytes(const QPointF& at, const QByteArray& bytes);
     // A bitmap stretched into `target`; transparent parts are laid on white.
     void image(const QImage& image, const QRectF& target);
 
@@ -71,7 +74,13 @@ private:
     std::optional<int> penSlot, brushSlot, fontSlot;
     std::optional<Pen> currentPen;
     std::optional<Brush> currentBrush;
-    std::optional<std::pair<FontSpec, int>> currentFont;
+    struct FontChoice {
+        FontSpec font;
+        int rotation = 0;
+        uint8_t charset = 0;
+        bool operator==(const FontChoice&) const = default;
+    };
+    std::optional<FontChoice> currentFont;
     std::optional<QColor> currentTextColor;
     std::optional<uint16_t> currentAlign;
 };

@@ -23,6 +23,64 @@ QByteArray cellText(const QString& text)
     return exportsupport::xmlSafe(text).left(MaxCellChars).toUtf8();
 }
 
+// A display mask of the report as a spreadsheet number format. The masks share '0', '#', '.', ','
+// and sections with the spreadsheet's; quoted literals take double quotes there, and any other
+// character is written as a literal so that it cannot turn into a format code.
+QString numberFormat(const QString& mask)
+{
+    QString out;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = mask.indexOf(c, i + 1);
+            const QString literal = mask.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            out += QLatin1Char('"') + QString(literal).remove(QLatin1Char('"')) + QLatin1Char('"');
+            if (end < 0)
+                break;
+            i = end;
+        } else if (QStringLiteral("0#.,;%E+-()$/: ").contains(c)) {
+            out += c;
+        } else {
+            out += QLatin1Char('\\') + c;
+        }
+    }
+    return out;
+}
+
+// A date and time mask of the report (yyyy mm dd hh nn ss am/pm) as a spreadsheet date format:
+// minutes are "n" in the report and "m" after hours in the spreadsheet.
+QString dateFormat(const QString& mask)
+{
+    QString out;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        const QString rest = mask.mid(i).toLower();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = mask.indexOf(c, i + 1);
+            const QString literal = mask.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            out += QLatin1Char('"') + QString(literal).remove(QLatin1Char('"')) + QLatin1Char('"');
+            if (end < 0)
+                break;
+            i = end;
+        } else if (rest.startsWith(QLatin1String("am/pm")) || rest.startsWith(QLatin1String("ampm"))) {
+            out += QStringLiteral("AM/PM");
+            i += rest.startsWith(QLatin1String("am/pm")) ? 4 : 3;
+        } else if (rest.startsWith(QLatin1String("a/p"))) {
+            out += QStringLiteral("A/P");
+            i += 2;
+        } else if (c.toLower() == QLatin1Char('n')) {
+            out += QLatin1Char('m');
+        } else if (c.toLower() == QLatin1Char('z')) {
+            out += QLatin1Char('0');
+        } else if (QStringLiteral("ymdhs/:-., ").contains(c.toLower())) {
+            out += c.toLower();
+        } else {
+            out += QLatin1Char('\\') + c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 XlsxExporter::XlsxExporter(const QString& name) : fileName(name) {}
@@ -89,6 +147,60 @@ void XlsxExporter::begin(const DocumentInfo& info)
     addSheet();
 }
 
+lxw_format* XlsxExporter::format(const QString& code)
+{
+    if (code.isEmpty())
+        return nullptr;
+    const auto found = formats.find(code);
+    if (found != formats.end())
+        return found->second;
+    lxw_format* made = workbook_add_format(workbook);
+    if (!made)
+        fail(QStringLiteral("the cell format could not be created."));
+    format_set_num_format(made, code.toUtf8().constData());
+    formats.emplace(code, made);
+    return made;
+}
+
+std::optional<QString> XlsxExporter::cellFormat(const TextItem& text)
+{
+    using Kind = TextItem::ValueKind;
+    switch (text.valueKind) {
+    case Kind::None: return std::nullopt;
+    case Kind::Money:
+        return text.displayFormat.isEmpty() ? QStringLiteral("#,##0.00") : numberFormat(text.displayFormat);
+    case Kind::Number: return text.displayFormat.isEmpty() ? QString() : numberFormat(text.displayFormat);
+    case Kind::Date: return text.displayFormat.isEmpty() ? QStringLiteral("mm/dd/yyyy") : dateFormat(text.displayFormat);
+    case Kind::Time: return text.displayFormat.isEmpty() ? QStringLiteral("hh:mm:ss") : dateFormat(text.displayFormat);
+    case Kind::DateTime:
+        return text.displayFormat.isEmpty() ? QStringLiteral("mm/dd/yyyy hh:mm:ss") : dateFormat(text.displayFormat);
+    }
+    return std::nullopt;
+}
+
+int XlsxExporter::writeValue(unsigned row, unsigned short column, const TextItem& text)
+{
+    using Kind = TextItem::ValueKind;
+    lxw_format* cell = format(*cellFormat(text));
+    if (text.valueKind == Kind::Money || text.valueKind == Kind::Number)
+        return worksheet_write_number(sheet, row, column, text.number, cell);
+    lxw_datetime moment = {};
+    if (text.valueKind != Kind::Time && text.date.isValid()) {
+        moment.year = text.date.year();
+        moment.month = text.date.month();
+        moment.day = text.date.day();
+    }
+    if (text.valueKind != Kind::Date && text.time.isValid()) {
+        moment.hour = text.time.hour();
+        moment.min = text.time.minute();
+        moment.sec = text.time.second() + text.time.msec() / 1000.0;
+    }
+    // Years the spreadsheet cannot count from stay as their text.
+    if (text.valueKind != Kind::Time && (moment.year < 1900 || moment.year > 9999))
+        return worksheet_write_string(sheet, row, column, cellText(text.text).constData(), nullptr);
+    return worksheet_write_datetime(sheet, row, column, &moment, cell);
+}
+
 void XlsxExporter::addPage(const Page& page)
 {
     for (const PrintedBand& band : page.bands) {
@@ -100,7 +212,9 @@ void XlsxExporter::addPage(const Page& page)
         lxw_col_t column = 0;
         for (const TextItem* text : texts) {
             lxw_error error;
-            if (const auto value = plainNumber(text->text)) {
+            if (!text->error && text->valueKind != TextItem::ValueKind::None) {
+                error = static_cast<lxw_error>(writeValue(row, column, *text));
+            } else if (const auto value = plainNumber(text->text)) {
                 error = worksheet_write_number(sheet, row, column, *value, nullptr);
             } else if (text->text.isEmpty()) {
                 error = LXW_NO_ERROR;

@@ -1,6 +1,7 @@
 #include "store/data_folder.h"
 
 #include "store/database.h"
+#include "store/file_steps.h"
 #include "store/schema.h"
 #include "store/store_error.h"
 #include "store/table_key.h"
@@ -14,6 +15,13 @@
 namespace store {
 
 namespace {
+
+const QString kSeedComplete = QStringLiteral("complete");
+
+QString seedStagingDir(const QString& dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral(".seed"));
+}
 
 // A connection to one table file on its own, for creating and re-keying.
 class SingleFile {
@@ -61,22 +69,11 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-QString createTableSql(const TableDef& table, const QString& schemaName, SchemaVersion version)
+QString createTableSql(const TableDef& table, SchemaVersion version)
 {
-    QStringList columns;
-    for (const ColumnDef& c : table.columns)
-        if (version == SchemaVersion::Current || !c.addedByUpgrade)
-            columns << Schema::quote(c.name) + u' ' + c.sqlType();
-    QString prefix = schemaName.isEmpty() ? QString() : Schema::quote(schemaName) + u'.';
-    QString sql = QStringLiteral("CREATE TABLE %1%2 (%3);")
-                      .arg(prefix, Schema::quote(table.name), columns.join(QStringLiteral(", ")));
-    for (const IndexDef& index : table.indexes) {
-        QStringList cols;
-        for (const QString& c : index.columns)
-            cols << Schema::quote(c);
-        sql += QStringLiteral("CREATE INDEX %1%2 ON %3 (%4);")
-                   .arg(prefix, Schema::quote(index.name), Schema::quote(table.name), cols.join(QStringLiteral(", ")));
-    }
+    QString sql = DataFolder::tableStatement(table, version) + u';';
+    for (const IndexDef& index : table.indexes)
+        sql += DataFolder::indexStatement(table, index) + u';';
     return sql;
 }
 
@@ -121,6 +118,40 @@ QString truncationSql(const TableDef& table, const QStringList& textColumns, con
 
 } // namespace
 
+QString DataFolder::tableStatement(const TableDef& table, SchemaVersion version)
+{
+    QStringList columns;
+    for (const ColumnDef& c : table.columns)
+        if (version == SchemaVersion::Current || !c.addedByUpgrade)
+            columns << Schema::quote(c.name) + u' ' + c.sqlType();
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Schema::quote(table.name), columns.join(QStringLiteral(", ")));
+}
+
+QString DataFolder::indexStatement(const TableDef& table, const IndexDef& index)
+{
+    QStringList cols;
+    for (const QString& c : index.columns)
+        cols << Schema::quote(c);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(Schema::quote(index.name), Schema::quote(table.name), cols.join(QStringLiteral(", ")));
+}
+
+void DataFolder::settle(const QString& dir, const QString& key, const QStringList& files)
+{
+    for (const QString& name : files) {
+        const QString file = QDir(dir).filePath(name);
+        if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
+            continue;
+        try {
+            // The first read plays back a hot journal; closing removes it.
+            SingleFile db(file, key);
+            db.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const StoreError&) {
+            // A file that does not open is not made worse by leaving it alone.
+        }
+    }
+}
+
 void DataFolder::installTruncation(Database& db, const TableDef& table)
 {
     db.exec(truncationSql(table, presentTextColumns(db, table), table.name));
@@ -143,7 +174,7 @@ void DataFolder::create(const QString& dir, const QString& key, SchemaVersion ve
             if (c.isText() && (version == SchemaVersion::Current || !c.addedByUpgrade))
                 textColumns << c.name;
         // A file half written is simply made again, so no syncing while writing it.
-        QString sql = QStringLiteral("PRAGMA synchronous = OFF; BEGIN;") + createTableSql(table, {}, version)
+        QString sql = QStringLiteral("PRAGMA synchronous = OFF; BEGIN;") + createTableSql(table, version)
                       + truncationSql(table, textColumns, {});
         if (table.versioned && version == SchemaVersion::Current)
             sql += QStringLiteral("PRAGMA user_version = %1;").arg(Schema::kUserVersion);
@@ -166,23 +197,62 @@ bool DataFolder::hasAnyTable(const QString& dir)
     return !tableFiles(dir).isEmpty();
 }
 
+QStringList DataFolder::missingSeedTables(const QString& seedDir, const QString& dataDir)
+{
+    QStringList missing;
+    for (const QString& name : tableFiles(seedDir))
+        if (!QFileInfo::exists(QDir(dataDir).filePath(name)) && !QFileInfo(QDir(dataDir).filePath(name)).isSymLink())
+            missing << name;
+    return missing;
+}
+
 void DataFolder::copySeed(const QString& seedDir, const QString& seedKey, const QString& dataDir, const QString& key)
 {
-    const QStringList files = tableFiles(seedDir);
-    if (files.isEmpty())
+    if (tableFiles(seedDir).isEmpty())
         throw StoreError(QStringLiteral("The seed folder %1 holds no tables").arg(QDir::toNativeSeparators(seedDir)));
     if (!QDir().mkpath(dataDir))
         throw StoreError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(dataDir)));
+    finishSeed(dataDir);
+    const QStringList files = missingSeedTables(seedDir, dataDir);
+    if (files.isEmpty())
+        return;
+
+    const QDir staging(seedStagingDir(dataDir));
+    if (!QDir().mkpath(staging.path()))
+        throw StoreError(QStringLiteral("Cannot write to the folder %1").arg(QDir::toNativeSeparators(dataDir)));
     for (const QString& name : files) {
-        const QString target = QDir(dataDir).filePath(name);
-        if (!QFile::copy(QDir(seedDir).filePath(name), target))
-            throw StoreError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
+        const QString target = staging.filePath(name);
+        FileSteps::copy(QDir(seedDir).filePath(name), target);
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
         if (key != seedKey) {
             SingleFile db(target, seedKey);
             db.rekey(key);
         }
+        FileSteps::sync(target);
     }
+    FileSteps::writeFile(staging.filePath(kSeedComplete), QByteArray());
+    finishSeed(dataDir);
+}
+
+bool DataFolder::finishSeed(const QString& dataDir)
+{
+    const QDir staging(seedStagingDir(dataDir));
+    if (!staging.exists())
+        return false;
+    bool moved = false;
+    if (QFileInfo::exists(staging.filePath(kSeedComplete))) {
+        for (const QString& name : tableFiles(staging.path())) {
+            const QString target = QDir(dataDir).filePath(name);
+            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+                continue;
+            FileSteps::rename(staging.filePath(name), target);
+            moved = true;
+        }
+        FileSteps::sync(dataDir);
+        FileSteps::remove(staging.filePath(kSeedComplete));
+    }
+    FileSteps::removeFolder(staging.path());
+    return moved;
 }
 
 } // namespace store

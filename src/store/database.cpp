@@ -1,5 +1,6 @@
 #include "store/database.h"
 
+#include "store/engine_error.h"
 #include "store/schema.h"
 #include "store/store_error.h"
 #include "store/table_key.h"
@@ -7,6 +8,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace store {
@@ -18,6 +20,11 @@ Database::~Database()
 
 void Database::open(const QString& dataDir, const QString& key, const QString& tempDir)
 {
+    openWithRawKey(dataDir, TableKey::rawKey(key), tempDir);
+}
+
+void Database::openWithRawKey(const QString& dataDir, const QByteArray& rawKey, const QString& tempDir)
+{
     close();
     if (!tempDir.isEmpty() && QFileInfo(tempDir).isDir()) {
         // The engine's one process-wide folder for its temporary files.
@@ -25,27 +32,35 @@ void Database::open(const QString& dataDir, const QString& key, const QString& t
         sqlite3_temp_directory = sqlite3_mprintf("%s", QDir::toNativeSeparators(tempDir).toUtf8().constData());
     }
 
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Out of memory");
-        sqlite3_close(db);
-        throw StoreError(message);
-    }
-    db_ = db;
+    openMain(dataDir);
     sqlite3_busy_timeout(db_, 5000);
+    // Sorts and temporary tables stay in memory: a temporary file would hold rows in the clear.
+    sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     dataDir_ = dataDir;
     missing_.clear();
 
     try {
         const QDir dir(dataDir);
-        const QByteArray rawKey = TableKey::rawKey(key);
         for (const TableDef& table : Schema::tables()) {
             const QString file = dir.filePath(table.fileName());
-            if (QFileInfo(file).isFile())
-                attach(file, table.name, rawKey);
-            else
+            const QFileInfo info(file);
+            if (!info.isFile()) {
                 missing_ << table.name;
+                continue;
+            }
+            // The engine would take an empty or unreadable file for a new, empty table.
+            if (info.size() == 0)
+                throw StoreError(tableFileProblem(file, QStringLiteral("is empty")));
+            if (!info.isReadable())
+                throw StoreError(tableFileProblem(file, QStringLiteral("cannot be read (no permission)")));
+            attach(file, table.name, rawKey);
+            // Reading proves the key and plays back a journal that a crash left.
+            const QByteArray probe =
+                QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(Schema::quote(table.name)).toUtf8();
+            if (sqlite3_exec(db_, probe.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw StoreError(tableFileProblem(
+                    file, QStringLiteral("cannot be opened (%1): it is damaged or was made with another table password")
+                              .arg(QString::fromUtf8(sqlite3_errmsg(db_)))));
         }
         exec(QStringLiteral("ATTACH DATABASE ':memory:' AS Memory"));
     } catch (...) {
@@ -54,12 +69,56 @@ void Database::open(const QString& dataDir, const QString& key, const QString& t
     }
 }
 
+void Database::openMain(const QString& dataDir)
+{
+    const QString mainFile = QDir(dataDir).filePath(mainFileName());
+    // A folder where no file can be made cannot be written either; it still reads. A folder
+    // without tables gets no file of the program's.
+    bool hasTables = false;
+    for (const TableDef& table : Schema::tables())
+        hasTables = hasTables || QFileInfo(QDir(dataDir).filePath(table.fileName())).isFile();
+    const bool onDisk = hasTables && QFileInfo(QFileInfo(mainFile).absolutePath()).isWritable();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        const QByteArray name = onDisk ? QDir::toNativeSeparators(mainFile).toUtf8() : QByteArray(":memory:");
+        const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Out of memory");
+            sqlite3_close(db);
+            throw StoreError(QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(mainFile), message));
+        }
+        db_ = db;
+        if (!onDisk)
+            return;
+        // Unqualified table names look in the main database first: anything in it would hide the
+        // tables of the folder. It is the program's own file and holds nothing, so it is made anew.
+        sqlite3_stmt* stmt = nullptr;
+        bool empty = sqlite3_prepare_v2(db_, "SELECT count(*) FROM main.sqlite_master", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 0;
+        sqlite3_finalize(stmt);
+        // The first transaction that takes in the main database writes its first page; done here
+        // once, so that later work leaves the file as it is.
+        if (empty && QFileInfo(mainFile).size() == 0 && sqlite3_exec(db_, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); // busy elsewhere: done at a later open
+        if (empty)
+            return;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        QFile::remove(mainFile);
+    }
+    throw StoreError(QStringLiteral("Cannot make %1 anew").arg(QDir::toNativeSeparators(mainFile)));
+}
+
 void Database::attach(const QString& file, const QString& name, const QByteArray& rawKey)
 {
     Statement attach(db_, QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(Schema::quote(name)));
     attach.bind(1, QDir::toNativeSeparators(file));
     attach.bind(2, QString::fromLatin1(rawKey));
-    attach.exec();
+    try {
+        attach.exec();
+    } catch (const StoreError& e) {
+        throw StoreError(tableFileProblem(file, QStringLiteral("cannot be opened (%1)").arg(e.message())));
+    }
 }
 
 void Database::close()
@@ -83,7 +142,7 @@ void Database::exec(const QString& sql)
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_free(error);
-        throw StoreError(message);
+        throw StoreError(engineError(db_, message));
     }
 }
 

@@ -30,6 +30,11 @@
 // A table file missing from the folder is not attached: the first statement
 // that uses the table fails with "no such table". A wrong table password
 // makes open() fail ("file is encrypted or is not a database").
+// The connection's main database is a file of its own in the data folder,
+// "main.db". It holds nothing: it is there because the engine commits a
+// transaction over several attached files in all of them or in none only when
+// its main database is a file (the super-journal lives beside it). It is made
+// when missing, emptied when it holds anything, and no backup carries it.
 // The engine is SQLite 3.15 (SQLCipher 3.4): no UPSERT, no window functions,
 // no table-valued pragma functions.
 
@@ -52,8 +57,13 @@ public:
     // Opens the folder's tables with the table password. tempDir, when given,
     // is where the engine puts its temporary files. Throws StoreError.
     void open(const QString& dataDir, const QString& key, const QString& tempDir = {});
+    // The same with the key in SQLCipher's raw form (store/table_key.h).
+    void openWithRawKey(const QString& dataDir, const QByteArray& rawKey, const QString& tempDir = {});
     void close();
     bool isOpen() const { return db_ != nullptr; }
+
+    // The name of the connection's main database file in every data folder.
+    static QString mainFileName() { return QStringLiteral("main.db"); }
 
     QString dataDir() const { return dataDir_; }
     // Tables whose file was missing when the folder was opened.
@@ -69,6 +79,7 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    void openMain(const QString& dataDir);
     void attach(const QString& file, const QString& name, const QByteArray& rawKey);
 
     sqlite3* db_ = nullptr;

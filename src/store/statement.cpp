@@ -1,5 +1,6 @@
 #include "store/statement.h"
 
+#include "store/engine_error.h"
 #include "store/store_error.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -15,7 +16,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        const QString message = engineError(db_, QString::fromUtf8(sqlite3_errmsg(db_)));
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         throw StoreError(message);
@@ -154,7 +155,7 @@ bool Statement::next()
         return false;
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_reset(stmt_);
-    throw StoreError(message);
+    throw StoreError(engineError(db_, message));
 }
 
 void Statement::exec()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/money.h"
+#include "text/money.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -12,6 +12,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace store {
+
+using Money = text::Money;
 
 // A prepared statement. Parameters count from 1 ("?" or "?NNN") or go by
 // name (":name"); columns count from 0. Dates are stored as ISO text

@@ -23,9 +23,14 @@ QByteArray TableKey::rawKey(const QString& password)
                           reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), kIterations,
                           EVP_sha256(), int(sizeof key), key) != 1)
         throw StoreError(QStringLiteral("Cannot derive the table key"));
-    const QByteArray raw = "x'" + QByteArray(reinterpret_cast<const char*>(key), sizeof key).toHex() + "'";
+    const QByteArray raw = rawKeyFromBytes(QByteArray(reinterpret_cast<const char*>(key), sizeof key));
     derived.insert(password, raw);
     return raw;
+}
+
+QByteArray TableKey::rawKeyFromBytes(const QByteArray& key)
+{
+    return "x'" + key.toHex() + "'";
 }
 
 } // namespace store

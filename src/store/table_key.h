@@ -14,6 +14,8 @@ public:
     // SQLCipher's raw-key form, "x'<64 hex digits>'". Derivations are kept
     // for the life of the process.
     static QByteArray rawKey(const QString& password);
+    // The same form for a key of 32 bytes derived elsewhere.
+    static QByteArray rawKeyFromBytes(const QByteArray& key);
 };
 
 } // namespace store

@@ -5,8 +5,11 @@ bool LocaleInfo::euroCurrency() const
     return currencySymbol.contains(QChar(0x20AC));
 }
 
-LocaleInfo LocaleInfo::of(const QLocale& locale)
+LocaleInfo LocaleInfo::of(const QLocale& given)
 {
+    // The C and POSIX locales of minimal installations name no language at all; their numbers
+    // already follow United States usage, so they read as English (United States).
+    const QLocale locale = given.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : given;
     LocaleInfo info;
     info.countryCode = diallingCode(locale.territory());
     info.languageId = windowsLanguageId(locale.language());

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 // A program folder with a seed, a data folder beside it, clean settings and
 // a scripted message box.
@@ -49,17 +50,18 @@ protected:
     QList<QUrl> opened;
 };
 
-// Answers the start-up password question with a fixed result.
+// Answers the start-up password question: types one text (none: gives up
+// at once) and goes on when it is taken.
 class FixedPrompt : public PasswordPrompt {
 public:
-    explicit FixedPrompt(bool result) : result_(result) {}
-    bool ask(const QString& stored, platform::MessageBox&, QWidget*) override
+    explicit FixedPrompt(std::optional<QString> typed = std::nullopt) : typed_(std::move(typed)) {}
+    bool ask(const std::function<bool(const QString&)>& accepts, platform::MessageBox&, QWidget*) override
     {
-        asked << stored;
-        return result_;
+        ++asked;
+        return typed_ && accepts(*typed_);
     }
-    QStringList asked;
+    int asked = 0;
 
 private:
-    bool result_;
+    std::optional<QString> typed_;
 };

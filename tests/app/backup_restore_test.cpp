@@ -1,7 +1,9 @@
 #include "app_fixture.h"
 #include "backup_restore.h"
 #include "platform/settings.h"
+#include "store/folder_protection.h"
 #include "store/schema.h"
+#include "store/table_key.h"
 #include "store/table_rows.h"
 
 #include <zip.h>
@@ -69,7 +71,7 @@ void fillEveryTable(const QString& dataDir, const QString& tag)
         TableRows::insert(db, QString::fromLatin1(table), {{QStringLiteral("DataID"), tag + QStringLiteral("D")},
                                                           {QStringLiteral("CheckNo"), 17},
                                                           {QStringLiteral("CheckDate"), QDate(2025, 3, 7)},
-                                                          {QStringLiteral("Amount"), QVariant::fromValue(store::Money::fromUnits(123400))},
+                                                          {QStringLiteral("Amount"), QVariant::fromValue(text::Money::fromUnits(123400))},
                                                           {QStringLiteral("Payee1"), tag + QStringLiteral(" Ünal")}});
     TableRows::insert(db, QStringLiteral("payee"), {{QStringLiteral("PayeeID"), tag + QStringLiteral("P")},
                                                    {QStringLiteral("Payee1"), tag}});
@@ -97,6 +99,13 @@ void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
             zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0120777u) << 16);
     }
     ASSERT_EQ(zip_close(z), 0);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
 }
 
 QByteArray readFile(const QString& path)
@@ -140,7 +149,7 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackEveryRowOfEveryTable)
 {
     const auto before = allRows(dataDir);
     const QString zipPath = path("backup.zip");
-    backupDataFolder(dataDir, zipPath);
+    backupDataFolder(dataDir, zipPath, kKey);
 
     QStringList names = zipNames(zipPath);
     names.sort();
@@ -166,27 +175,107 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackEveryRowOfEveryTable)
     EXPECT_EQ(QDir(dataDir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-TEST_F(BackupRestoreTest, RestoreKeepsTablesTheArchiveLacksAndAddsItsOtherFiles)
+TEST_F(BackupRestoreTest, AProtectedFolderIsBackedUpWithItsKeyRecordAndRestoredOnlyUnderTheSamePassword)
+{
+    const QByteArray defaultKey = store::TableKey::rawKey(kKey);
+    const QByteArray key = store::FolderProtection::setPassword(dataDir, defaultKey, defaultKey, QStringLiteral("pw"), 1000);
+    const auto rowsOf = [&key](const QString& dir) {
+        store::Database db;
+        db.openWithRawKey(dir, key);
+        return store::TableRows::count(db, QStringLiteral("payee"));
+    };
+    const QString zipPath = path("protected.zip");
+    backupDataFolder(dataDir, zipPath, kKey);
+    EXPECT_TRUE(zipNames(zipPath).contains(QStringLiteral("folder.key")));
+
+    // The same folder, emptied since: the backup comes back under its password.
+    {
+        store::Database db;
+        db.openWithRawKey(dataDir, key);
+        db.exec(QStringLiteral("DELETE FROM payee"));
+    }
+    const platform::RestoreReport report = restoreDataFolder(zipPath, dataDir, key);
+    EXPECT_TRUE(report.skipped.isEmpty()) << report.note().toStdString();
+    EXPECT_EQ(rowsOf(dataDir), 1);
+
+    // A folder with another password, or with none, refuses it and stays as it was.
+    const struct {
+        const char* name;
+        const char* password; // "" none
+    } others[] = {{"another password", "other"}, {"no password", ""}};
+    for (const auto& other : others) {
+        QTemporaryDir otherDir;
+        store::DataFolder::create(otherDir.path(), kKey);
+        QByteArray otherKey = defaultKey;
+        if (*other.password)
+            otherKey = store::FolderProtection::setPassword(otherDir.path(), defaultKey, defaultKey,
+                                                           QString::fromLatin1(other.password), 1000);
+        const auto before = folderContents(otherDir.path());
+        EXPECT_THROW(restoreDataFolder(zipPath, otherDir.path(), otherKey), std::exception) << other.name;
+        EXPECT_EQ(folderContents(otherDir.path()), before) << other.name;
+    }
+
+    // An unprotected backup is refused by the protected folder.
+    QTemporaryDir plain;
+    store::DataFolder::create(plain.path(), kKey);
+    backupDataFolder(plain.path(), path("plain.zip"), kKey);
+    const auto before = folderContents(dataDir);
+    EXPECT_THROW(restoreDataFolder(path("plain.zip"), dataDir, key), std::exception);
+    EXPECT_EQ(folderContents(dataDir), before);
+}
+
+TEST_F(BackupRestoreTest, RestoreKeepsTablesTheArchiveLacksAndLeavesOutItsOtherFiles)
 {
     const QString full = path("full.zip");
-    backupDataFolder(dataDir, full);
+    backupDataFolder(dataDir, full, kKey);
     const QByteArray backedUpData = readFile(dataDir + QStringLiteral("/data.dat"));
     fillEveryTable(dataDir, QStringLiteral("MORE"));
     const auto memoBefore = allRows(dataDir).value(QStringLiteral("memo"));
 
-    writeZip(path("part.zip"), {{QStringLiteral("data.dat"), backedUpData}, {QStringLiteral("notes.txt"), "kept"}});
-    restoreDataFolder(path("part.zip"), dataDir, kKey);
+    // Stale side files beside the live table and a journal in the archive: played into the
+    // restored file, either would wreck it.
+    writeFile(dataDir + QStringLiteral("/data.dat-journal"), QByteArray(4096, '\xd9'));
+    writeFile(dataDir + QStringLiteral("/data.dat-wal"), QByteArray(100, 'w'));
+    writeZip(path("part.zip"), {{QStringLiteral("data.dat"), backedUpData},
+                                {QStringLiteral("data.dat-journal"), QByteArray(8192, '\xd9')},
+                                {QStringLiteral("notes.txt"), "kept"},
+                                {QStringLiteral("main.db"), "x"}});
+    const platform::RestoreReport report = restoreDataFolder(path("part.zip"), dataDir, kKey);
 
     const auto after = allRows(dataDir);
     EXPECT_EQ(after.value(QStringLiteral("data")).size(), 1);
     EXPECT_EQ(after.value(QStringLiteral("memo")), memoBefore);
-    EXPECT_EQ(readFile(dataDir + QStringLiteral("/notes.txt")), QByteArray("kept"));
+    for (const char* left : {"notes.txt", "data.dat-journal", "data.dat-wal", ".restore"})
+        EXPECT_FALSE(QFileInfo::exists(dataDir + QStringLiteral("/") + QString::fromLatin1(left))) << left;
+    EXPECT_EQ(report.skipped, QStringList({"data.dat-journal", "notes.txt", "main.db"}));
+    EXPECT_TRUE(report.note().contains(QStringLiteral("notes.txt")));
+}
+
+TEST_F(BackupRestoreTest, RestoreUpgradesTheTablesOfTheReleaseBefore)
+{
+    const QString older = path("older");
+    store::DataFolder::create(older, kKey, store::SchemaVersion::Release20);
+    backupDataFolder(older, path("older.zip"), kKey);
+    restoreDataFolder(path("older.zip"), dataDir, kKey);
+
+    store::Database db;
+    db.open(dataDir, kKey);
+    for (const char* table : {"data", "check", "config", "template"}) {
+        store::Statement v = db.prepare(QStringLiteral("PRAGMA %1.user_version").arg(store::Schema::quote(QString::fromLatin1(table))));
+        ASSERT_TRUE(v.next());
+        EXPECT_EQ(v.columnInt(0), store::Schema::kUserVersion) << table;
+    }
+    TableRows::insert(db, QStringLiteral("data"), {{QStringLiteral("DataID"), QStringLiteral("X")},
+                                                  {QStringLiteral("DataFractional"), QString(30, u'7')}});
+    store::Statement q = db.prepare(QStringLiteral("SELECT DataFractional FROM data"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.columnText(0), QString(20, u'7')); // cut to its width, as in every table
 }
 
 TEST_F(BackupRestoreTest, RestoreThatFailsLeavesTheDataFolderAsItWas)
 {
     const QString good = path("good.zip");
-    backupDataFolder(dataDir, good);
+    backupDataFolder(dataDir, good, kKey);
     const QByteArray goodBytes = readFile(good);
     const QByteArray dataBytes = readFile(dataDir + QStringLiteral("/data.dat"));
 
@@ -212,17 +301,73 @@ TEST_F(BackupRestoreTest, RestoreThatFailsLeavesTheDataFolderAsItWas)
         f.write(goodBytes.left(goodBytes.size() / 2));
     }
 
+    // Table files that open with the key but are not what the program makes.
+    const auto altered = [&](const char* table, const QString& sql) {
+        const QString dir = path("altered");
+        QDir(dir).removeRecursively();
+        store::DataFolder::create(dir, kKey, store::SchemaVersion::Current, false);
+        {
+            store::Database db;
+            db.open(dir, kKey);
+            db.exec(sql);
+        }
+        return readFile(dir + QStringLiteral("/") + QString::fromLatin1(table) + QStringLiteral(".dat"));
+    };
+    const QByteArray oneColumn = altered("data", QStringLiteral("DROP TABLE data.data; CREATE TABLE data.data (DataID VARCHAR(38))"));
+    const QByteArray deleteTrigger = altered(
+        "data", QStringLiteral("CREATE TRIGGER data.wipe AFTER INSERT ON data BEGIN DELETE FROM data; END"));
+    const QByteArray view = altered("payee", QStringLiteral("CREATE VIEW payee.everyone AS SELECT * FROM payee"));
+    const QByteArray extraIndex = altered("memo", QStringLiteral("CREATE INDEX memo.byId ON memo (MemoID)"));
+    const QByteArray extraTable = altered("memo", QStringLiteral("CREATE TABLE memo.more (x)"));
+    const QByteArray noIndex = altered("data", QStringLiteral("DROP INDEX data.CheckNoIdx"));
+    const QByteArray unknownVersion = altered("config", QStringLiteral("PRAGMA config.user_version = 7"));
+    const QByteArray collated = altered(
+        "payee", QStringLiteral("DROP TABLE payee.payee; CREATE TABLE payee.payee (\"PayeeID\" VARCHAR(38) COLLATE NOCASE, "
+                                "\"Payee1\" VARCHAR(200), \"Payee2\" VARCHAR(200), \"Payee3\" VARCHAR(200), "
+                                "\"Payee4\" VARCHAR(200)); CREATE INDEX payee.PayeeIdx ON payee (Payee1)"));
+    const QByteArray empty;
+
+    // Archives whose entries lie about their size: declared small, holding a whole table file.
+    const auto lying = [&](const char* zip) {
+        writeZip(path(zip), {{QStringLiteral("data.dat"), dataBytes}});
+        QByteArray bytes = readFile(path(zip));
+        for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+            const qsizetype at = bytes.indexOf(QByteArray(signature, 4));
+            const int sizeField = signature[2] == 3 ? 22 : 24;
+            ASSERT_GE(at, 0);
+            bytes[at + sizeField] = 16;
+            for (int i = 1; i < 4; ++i)
+                bytes[at + sizeField + i] = 0;
+        }
+        writeFile(path(zip), bytes);
+    };
+    lying("lying.zip");
+
     const struct {
         const char* zip;
         QList<QPair<QString, QByteArray>> entries; // written when not empty
     } cases[] = {
+        {"journal-only.zip", {{"data.dat-journal", QByteArray(8192, '\xd9')}}},
+        {"side-files.zip", {{"payee.dat-journal", "j"}, {"data.dat-wal", "w"}, {"data.dat-shm", "s"},
+                            {"main.db", "m"}, {"main.db-mj0A1B2C3D", "s"}, {"update.dat", dataBytes}}},
+        {"unknown.zip", {{"notes.txt", "x"}, {"DATA.DAT", dataBytes}, {"data.dat ", dataBytes}}},
+        {"one-column.zip", {{"memo.dat", memoAsData}, {"data.dat", oneColumn}}},
+        {"delete-trigger.zip", {{"data.dat", deleteTrigger}}},
+        {"view.zip", {{"payee.dat", view}}},
+        {"extra-index.zip", {{"memo.dat", extraIndex}}},
+        {"extra-table.zip", {{"memo.dat", extraTable}}},
+        {"no-index.zip", {{"data.dat", noIndex}}},
+        {"unknown-version.zip", {{"config.dat", unknownVersion}}},
+        {"collated.zip", {{"payee.dat", collated}}},
+        {"empty-table.zip", {{"data.dat", empty}}},
+        {"lying.zip", {}},
         {"damaged.zip", {}},
         {"cut.zip", {}},
         {"climb.zip", {{"memo.dat", dataBytes}, {"../escaped.dat", "x"}}},
         {"absolute.zip", {{"/tmp/escaped.dat", "x"}}},
         {"folder.zip", {{"sub/data.dat", dataBytes}}},
         {"backslash.zip", {{"..\\escaped.dat", "x"}}},
-        {"link.zip", {{"data.dat", dataBytes}, {"@notes.txt", "/etc/passwd"}}},
+        {"link.zip", {{"memo.dat", dataBytes}, {"@data.dat", "/etc/passwd"}}},
         {"not-a-table.zip", {{"data.dat", "just text"}}},
         {"wrong-table.zip", {{"config.dat", dataBytes}, {"data.dat", memoAsData}}},
         {"wrong-key.zip", {{"memo.dat", dataBytes}, {"data.dat", otherKey}}},
@@ -243,6 +388,17 @@ TEST_F(BackupRestoreTest, RestoreThatFailsLeavesTheDataFolderAsItWas)
         EXPECT_FALSE(QFileInfo::exists(path("escaped.dat"))) << c.zip;
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/escaped.dat"))) << c.zip;
     }
+
+    // Over the size limit: refused before anything is written.
+    try {
+        restoreDataFolder(good, dataDir, kKey, platform::RestoreLimits{4096});
+        ADD_FAILURE() << "an archive over the limit was restored";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("more than"))) << e.what();
+    }
+    EXPECT_EQ(folderContents(dataDir), before);
+    // The live tables still open and hold their rows.
+    EXPECT_EQ(allRows(dataDir).value(QStringLiteral("data")).size(), 1);
 }
 
 TEST_F(BackupRestoreTest, FailedBackupKeepsAnOlderFileOfTheSameName)
@@ -254,7 +410,7 @@ TEST_F(BackupRestoreTest, FailedBackupKeepsAnOlderFileOfTheSameName)
         f.write("an older backup");
     }
     QFile::remove(dataDir + QStringLiteral("/payee.dat"));
-    EXPECT_THROW(backupDataFolder(dataDir, zipPath), std::exception);
+    EXPECT_THROW(backupDataFolder(dataDir, zipPath, kKey), std::exception);
     EXPECT_EQ(readFile(zipPath), QByteArray("an older backup"));
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.zip")});
 }

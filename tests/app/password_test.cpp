@@ -49,6 +49,12 @@ protected:
         q.exec();
     }
 
+    // Whether a typed text is the password stored now.
+    std::function<bool(const QString&)> matchesStored()
+    {
+        return [this](const QString& entered) { return StartupPassword::matches(StartupPassword::stored(db), entered); };
+    }
+
     QTemporaryDir dir;
     store::Database db;
 };
@@ -142,8 +148,12 @@ TEST_F(PasswordTest, APasswordTypedLongerThanItsColumnStillOpensTheProgram)
     // Typed in full in both dialogs, as the user remembers it.
     const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
     platform::ScriptedMessageBox box;
+    box.answerYes(); // a forgotten password cannot be recovered
     {
-        TfrmSettings settings(db, box);
+        TfrmSettings settings(false, [this](const QString& password) {
+            StartupPassword::set(db, password);
+            return true;
+        }, box);
         settings.show();
         for (const char* name : {"edtPassword", "edtPassword2"})
             QTest::keyClicks(settings.findChild<QLineEdit*>(QLatin1String(name)), typed);
@@ -152,7 +162,7 @@ TEST_F(PasswordTest, APasswordTypedLongerThanItsColumnStillOpensTheProgram)
     }
     EXPECT_TRUE(StartupPassword::matches(StartupPassword::stored(db), typed.left(25)));
 
-    PasswordDialogPrompt prompt(db);
+    PasswordDialogPrompt prompt;
     QTimer::singleShot(0, [typed] {
         auto* dialog = qobject_cast<TfrmPassword*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -161,7 +171,8 @@ TEST_F(PasswordTest, APasswordTypedLongerThanItsColumnStillOpensTheProgram)
         if (dialog->isVisible()) // refused: give up rather than wait
             QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    EXPECT_TRUE(prompt.ask(StartupPassword::stored(db), box, nullptr));
+    box.clear();
+    EXPECT_TRUE(prompt.ask(matchesStored(), box, nullptr));
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join(u'|').toStdString();
 }
 
@@ -183,32 +194,13 @@ TEST_F(PasswordTest, MalformedHashesMatchNothing)
     }
 }
 
-TEST_F(PasswordTest, OlderClearTextWorksOnceAndIsThenHashed)
-{
-    setClearText(QStringLiteral("Legacy Pw"));
-    const QString stored = StartupPassword::stored(db);
-    ASSERT_EQ(stored, QStringLiteral("Legacy Pw"));
-
-    platform::ScriptedMessageBox box;
-    PasswordDialogPrompt prompt(db);
-    answerPasswordDialog({QStringLiteral("legacy pw"), QStringLiteral("Legacy Pw")});
-    EXPECT_TRUE(prompt.ask(stored, box, nullptr));
-    EXPECT_EQ(box.texts(), QStringList{QStringLiteral("Incorrect password.")});
-    EXPECT_EQ(box.shown().value(0).kind, platform::MessageBox::Kind::Information);
-
-    const QString now = StartupPassword::stored(db);
-    EXPECT_TRUE(PasswordHash::isHash(now));
-    EXPECT_TRUE(StartupPassword::matches(now, QStringLiteral("Legacy Pw")));
-    EXPECT_FALSE(settingValues().join(u'|').contains(QStringLiteral("Legacy")));
-}
-
 TEST_F(PasswordTest, EscapeRefusesAfterAnyNumberOfWrongTries)
 {
     StartupPassword::set(db, QStringLiteral("right"));
     platform::ScriptedMessageBox box;
-    PasswordDialogPrompt prompt(db);
+    PasswordDialogPrompt prompt;
     answerPasswordDialog({QStringLiteral("w1"), QStringLiteral("w2"), QStringLiteral("w3"), QStringLiteral("w4")}, true);
-    EXPECT_FALSE(prompt.ask(StartupPassword::stored(db), box, nullptr));
+    EXPECT_FALSE(prompt.ask(matchesStored(), box, nullptr));
     EXPECT_EQ(box.texts().size(), 4);
 }
 
@@ -279,9 +271,8 @@ TEST_F(StartupPasswordTest, StartUpAsksForAHashedPasswordThroughThePrompt)
     }
     useFolder(dataPath());
     auto w = makeWindow();
-    auto prompt = std::make_shared<FixedPrompt>(false);
+    auto prompt = std::make_shared<FixedPrompt>();
     w->setPasswordPrompt(prompt);
     EXPECT_FALSE(w->startUp());
-    ASSERT_EQ(prompt->asked.size(), 1);
-    EXPECT_TRUE(StartupPassword::matches(prompt->asked[0], QStringLiteral("pw")));
+    EXPECT_EQ(prompt->asked, 1);
 }

@@ -5,6 +5,10 @@
 #include "store/table_rows.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include "store/store_error.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,7 +42,10 @@ protected:
     Form open()
     {
         Form f;
-        f.dialog = std::make_unique<TfrmSettings>(db, box);
+        f.dialog = std::make_unique<TfrmSettings>(StartupPassword::isSet(db), [this](const QString& password) {
+            StartupPassword::set(db, password);
+            return true;
+        }, box);
         f.dialog->show();
         f.first = f.dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword"));
         f.second = f.dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword2"));
@@ -80,10 +87,22 @@ TEST_F(SettingsDialogTest, LayoutAndNewPassword)
 
     retype(f.first, QStringLiteral("Secret"));
     retype(f.second, QStringLiteral("Secret"));
+    // The user is told first that a forgotten password is lost for good; No keeps the dialog and stores nothing.
+    box.answerNo();
+    QTest::keyClick(f.second, Qt::Key_Return);
+    ASSERT_EQ(box.shown().size(), 1);
+    EXPECT_EQ(box.shown()[0].kind, platform::MessageBox::Kind::Confirmation);
+    EXPECT_TRUE(box.shown()[0].text.contains(QStringLiteral("cannot be recovered")));
+    EXPECT_TRUE(box.shown()[0].text.contains(QStringLiteral("backups")));
+    EXPECT_TRUE(f.dialog->isVisible());
+    EXPECT_EQ(f.first->text(), QStringLiteral("Secret"));
+    EXPECT_FALSE(StartupPassword::isSet(db));
+
+    box.answerYes();
     QTest::keyClick(f.second, Qt::Key_Return);
     EXPECT_EQ(f.dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(StartupPassword::matches(StartupPassword::stored(db), QStringLiteral("Secret")));
-    EXPECT_TRUE(box.texts().isEmpty());
+    EXPECT_EQ(box.shown().size(), 2);
 }
 
 TEST_F(SettingsDialogTest, BoxesThatDifferAreRefused)
@@ -129,6 +148,7 @@ TEST_F(SettingsDialogTest, StoredPasswordIsKeptChangedOrCleared)
     EXPECT_EQ(cancelled.dialog->result(), QDialog::Rejected);
     EXPECT_EQ(StartupPassword::stored(db), stored);
 
+    box.answerYes();
     Form changed = open();
     retype(changed.first, QStringLiteral("New"));
     retype(changed.second, QStringLiteral("New"));
@@ -141,7 +161,7 @@ TEST_F(SettingsDialogTest, StoredPasswordIsKeptChangedOrCleared)
     cleared.ok->click();
     EXPECT_EQ(cleared.dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(StartupPassword::isSet(db));
-    EXPECT_TRUE(box.texts().isEmpty());
+    EXPECT_EQ(box.texts().size(), 1); // only the question before the new password
 }
 
 TEST_F(SettingsDialogTest, AFailedWriteIsShownAndTheDialogStays)
@@ -150,9 +170,10 @@ TEST_F(SettingsDialogTest, AFailedWriteIsShownAndTheDialogStays)
     db.exec(QStringLiteral("PRAGMA query_only = ON"));
     retype(f.first, QStringLiteral("pw"));
     retype(f.second, QStringLiteral("pw"));
+    box.answerYes();
     f.ok->click();
-    ASSERT_EQ(box.shown().size(), 1);
-    EXPECT_EQ(box.shown()[0].kind, platform::MessageBox::Kind::Error);
+    ASSERT_EQ(box.shown().size(), 2);
+    EXPECT_EQ(box.shown()[1].kind, platform::MessageBox::Kind::Error);
     EXPECT_TRUE(f.dialog->isVisible());
     db.exec(QStringLiteral("PRAGMA query_only = OFF"));
     EXPECT_FALSE(StartupPassword::isSet(db));
@@ -174,26 +195,55 @@ TEST_F(SettingsMenuTest, SettingsMenuStoresThePasswordForTheNextStart)
     const QString key = platform::Settings::tablePassword();
     store::DataFolder::create(dataPath(), key);
     useFolder(dataPath());
+    // Temporary files of this test land where they can be looked at.
+    const QString temp = root.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temp);
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
     auto w = makeWindow();
     ASSERT_TRUE(w->startUp());
 
     bool seen = false;
+    box.answerYes();
     QTimer::singleShot(0, [&seen] {
         auto* dialog = qobject_cast<TfrmSettings*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         seen = true;
-        dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(QStringLiteral("pw"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword2"))->setText(QStringLiteral("pw"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(QStringLiteral("Zq9#pw-Tulip"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword2"))->setText(QStringLiteral("Zq9#pw-Tulip"));
         dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
     });
     w->actSettingsExecute();
     EXPECT_TRUE(seen);
+    EXPECT_FALSE(w->isLocked());
     w.reset();
+    QSettings().sync();
+    qputenv("TMPDIR", savedTemp);
+
+    // No table opens with the default key, and nothing of the password is in any file of the
+    // folder, the settings or the temporary files.
+    store::Database db;
+    EXPECT_THROW(db.open(dataPath(), key), store::StoreError);
+    const QString password = QStringLiteral("Zq9#pw-Tulip");
+    int files = 0;
+    for (const QString& place : {dataPath(), root.filePath(QStringLiteral("settings")), temp}) {
+        QDirIterator it(place, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray content = f.readAll();
+            ++files;
+            EXPECT_FALSE(content.contains(password.toUtf8())) << f.fileName().toStdString();
+            EXPECT_FALSE(content.contains(QByteArray(reinterpret_cast<const char*>(password.utf16()), password.size() * 2)))
+                << f.fileName().toStdString();
+        }
+    }
+    EXPECT_GT(files, 8);
 
     auto again = makeWindow();
-    auto prompt = std::make_shared<FixedPrompt>(true);
+    auto prompt = std::make_shared<FixedPrompt>(QStringLiteral("Zq9#pw-Tulip"));
     again->setPasswordPrompt(prompt);
     EXPECT_TRUE(again->startUp());
-    ASSERT_EQ(prompt->asked.size(), 1);
-    EXPECT_TRUE(StartupPassword::matches(prompt->asked[0], QStringLiteral("pw")));
+    EXPECT_EQ(prompt->asked, 1);
+    EXPECT_FALSE(again->isLocked());
 }

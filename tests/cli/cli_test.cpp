@@ -86,6 +86,25 @@ TEST_F(CliRender, WritesPdfByDefaultAndOtherFormatsOnRequest)
     const QByteArray text = csvFile.readAll();
     EXPECT_TRUE(text.contains("1,234.50")) << text.constData();
     EXPECT_TRUE(text.contains("Smith, Jane")) << text.constData();
+
+    // Without --format the extension of the output's name decides; --format outranks it.
+    const struct {
+        const char* out;
+        QStringList extra;
+        const char* starts;
+    } cases[] = {
+        {"named.rtf", {}, "{\\rtf1"},
+        {"named.HTML", {}, "<!DOCTYPE html>"},
+        {"named.data", {}, "%PDF"},
+        {"forced.rtf", {QStringLiteral("--format"), QStringLiteral("pdf")}, "%PDF"},
+    };
+    for (const auto& c : cases) {
+        const Result r = cli(render("rows.csv", c.out, c.extra));
+        ASSERT_EQ(r.status, 0) << c.out << r.err.toStdString();
+        QFile out(path(c.out));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << c.out;
+        EXPECT_TRUE(out.readAll().startsWith(c.starts)) << c.out;
+    }
 }
 
 TEST_F(CliRender, BadInputStopsWithAMessageAndWritesNothing)

@@ -3,7 +3,7 @@
 #include "printing/config_row.h"
 #include "store/data_folder.h"
 #include "store/database.h"
-#include "store/money.h"
+#include "text/money.h"
 #include "store/statement.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -71,13 +72,19 @@ protected:
         QString out, err;
     };
 
-    Result cli(const QStringList& args, const QString& command = QStringLiteral("print")) const
+    Result cli(const QStringList& args) const { return run(QStringLiteral("print"), args); }
+
+    Result run(const QString& command, const QStringList& args, const QMap<QString, QString>& extraEnv = {}) const
     {
         QProcess p;
         // The command reads the table password from the program's settings: keep the user's own out.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.remove(QStringLiteral("QUILLMERE_PASSWORD"));
+        env.remove(QStringLiteral("QUILLMERE_NEW_PASSWORD"));
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), QStringList{command} + args);
         EXPECT_TRUE(p.waitForFinished(120000));
@@ -199,7 +206,18 @@ TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
          "--start-position takes 1 to 3"},
         {"start position not a number", {"--data-folder", f, "--blank", "--count", "1", "--start-position", "two", "--out", out},
          "--start-position takes"},
+        // Outputs that would replace a table, a folder or a device.
+        {"out is a table file", {"--data-folder", f, "--data", "--out", f + "/data.dat"}, "is a file of the data folder"},
+        {"out is the main database", {"--data-folder", f, "--data", "--out", f + "/main.db", "--format", "txt"}, "is a file of the data folder"},
+        {"out is a side file", {"--data-folder", f, "--data", "--out", f + "/payee.dat-journal", "--format", "csv"}, "is a file of the data folder"},
+        {"out is a folder", {"--data-folder", f, "--data", "--out", empty}, "is a folder"},
+        {"out is a device", {"--data-folder", f, "--data", "--out", "/dev/null"}, "not a regular file"},
+        {"out is a full device", {"--data-folder", f, "--data", "--out", "/dev/full", "--format", "xlsx"}, "not a regular file"},
+        {"out links to a device", {"--data-folder", f, "--data", "--out", path("link.pdf")}, "not a regular file"},
+        {"out links to a table", {"--data-folder", f, "--data", "--out", path("table-link.pdf"), "--format", "wmf"}, "is a file of the data folder"},
     };
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("link.pdf")));
+    ASSERT_TRUE(QFile::link(f + QStringLiteral("/memo.dat"), path("table-link.pdf")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QMap<QString, QByteArray> before = tableHashes();
@@ -209,6 +227,9 @@ TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
         EXPECT_FALSE(QFile::exists(out));
         EXPECT_EQ(tableHashes(), before);
         EXPECT_TRUE(QDir(empty).isEmpty()) << "nothing is created in a folder without tables";
+        EXPECT_FALSE(QFile::exists(f + QStringLiteral("/payee.dat-journal")));
+        EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
+        EXPECT_TRUE(QFileInfo(path("link.pdf")).isSymLink());
     }
 
     // Nothing marked for printing.
@@ -252,15 +273,77 @@ TEST_F(CliPrint, StartPositionUsesUpAPartlyUsedSheet)
 TEST_F(CliPrint, AlignTestWritesOneSheetWithVoidChecks)
 {
     const QMap<QString, QByteArray> before = tableHashes();
-    const Result r = cli({"--data-folder", folder(), "--template", "Three Checks per Page", "--out", path("align.txt"),
-                          "--format", "txt"},
-                         QStringLiteral("align-test"));
+    const Result r = run(QStringLiteral("align-test"), {"--data-folder", folder(), "--template", "Three Checks per Page",
+                                                        "--out", path("align.txt"), "--format", "txt"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(fileText(path("align.txt")).count(QLatin1String("VOID")), 3);
     EXPECT_EQ(tableHashes(), before) << "the data folder is only read";
     const Result unknown =
-        cli({"--data-folder", folder(), "--template", "Nope", "--out", path("never.pdf")}, QStringLiteral("align-test"));
+        run(QStringLiteral("align-test"), {"--data-folder", folder(), "--template", "Nope", "--out", path("never.pdf")});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_TRUE(unknown.err.contains(QLatin1String("unknown template")));
     EXPECT_FALSE(QFile::exists(path("never.pdf")));
+}
+
+TEST_F(CliPrint, AProtectedFolderOpensOnlyWithItsPasswordFromAFileOrTheEnvironment)
+{
+    const QString data = folder();
+    const QStringList print = {QStringLiteral("--data-folder"), data, QStringLiteral("--data"), QStringLiteral("--out"),
+                               path("checks.csv"), QStringLiteral("--format"), QStringLiteral("csv")};
+    auto writeFile = [this](const char* name, const QByteArray& text) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path(name);
+    };
+    const QString newFile = writeFile("new.txt", "N3w pässword\n");
+    const QMap<QString, QString> oldPw{{QStringLiteral("QUILLMERE_PASSWORD"), QStringLiteral("s3cret")}};
+
+    // Set from the environment.
+    Result r = run(QStringLiteral("password"), {QStringLiteral("--data-folder"), data, QStringLiteral("--set")},
+                   {{QStringLiteral("QUILLMERE_NEW_PASSWORD"), QStringLiteral("s3cret")}});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/folder.key")));
+    store::Database db;
+    EXPECT_ANY_THROW(db.open(data, store::defaultTablePassword()));
+
+    const struct {
+        const char* name;
+        QStringList extraArgs;
+        QMap<QString, QString> env;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"no password", {}, {}, 1, "protected by a password"},
+        {"wrong password", {}, {{QStringLiteral("QUILLMERE_PASSWORD"), QStringLiteral("S3cret")}}, 1, "does not open"},
+        {"password as an argument", {QStringLiteral("--password"), QStringLiteral("s3cret")}, oldPw, 1, "never taken as an argument"},
+        {"environment", {}, oldPw, 0, ""},
+        {"password file", {QStringLiteral("--password-file"), writeFile("old.txt", "s3cret\r\n")}, {}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path("checks.csv"));
+        const Result p = run(QStringLiteral("print"), print + c.extraArgs, c.env);
+        EXPECT_EQ(p.status, c.status) << c.name << ": " << p.err.toStdString();
+        EXPECT_TRUE(p.err.contains(QString::fromLatin1(c.message))) << c.name << ": " << p.err.toStdString();
+        EXPECT_EQ(QFile::exists(path("checks.csv")), c.status == 0) << c.name;
+    }
+
+    // Change: the current password is needed, the new one comes from a file.
+    const QStringList change = {QStringLiteral("--data-folder"), data, QStringLiteral("--set"),
+                                QStringLiteral("--new-password-file"), newFile};
+    r = run(QStringLiteral("password"), change);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("protected by a password"))) << r.err.toStdString();
+    r = run(QStringLiteral("password"), change, oldPw);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(run(QStringLiteral("print"), print, oldPw).status, 1);
+    EXPECT_EQ(run(QStringLiteral("print"), print, {{QStringLiteral("QUILLMERE_PASSWORD"), QStringLiteral("N3w pässword")}}).status, 0);
+
+    // Clear: the tables go back to the default key.
+    r = run(QStringLiteral("password"), {QStringLiteral("--data-folder"), data, QStringLiteral("--clear")},
+            {{QStringLiteral("QUILLMERE_PASSWORD"), QStringLiteral("N3w pässword")}});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/folder.key")));
+    EXPECT_NO_THROW(db.open(data, store::defaultTablePassword()));
+    EXPECT_EQ(run(QStringLiteral("print"), print).status, 0);
 }

@@ -3,8 +3,8 @@
 #include "printing/check_table_rows.h"
 #include "printing/print_rows.h"
 #include "report/check_columns.h"
-#include "report/money.h"
-#include "store/money.h"
+#include "text/money.h"
+#include "text/money.h"
 
 #include <QDate>
 
@@ -39,7 +39,7 @@ TEST_F(CheckTableRowsTest, RowsReachTheReportTypedAndExact)
         EXPECT_EQ(rows.value(r, id).toString(), QString::fromLatin1(amounts[r].id));
         const QVariant v = rows.value(r, amount);
         ASSERT_TRUE(v.canConvert<report::Money>());
-        EXPECT_EQ(v.value<report::Money>().units, amounts[r].units);
+        EXPECT_EQ(v.value<report::Money>().units(), amounts[r].units);
         EXPECT_EQ(rows.value(r, checkNo), QVariant(r + 1));
         EXPECT_EQ(rows.value(r, rows.columnIndex(QStringLiteral("CheckDate"))), QVariant(QDate(2025, 12, 31)));
         EXPECT_EQ(rows.value(r, rows.columnIndex(QStringLiteral("Print"))), QVariant(true));

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QValidator>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,8 @@ protected:
 
     testsupport::RecordingPageHost host{db};
 };
+
+enum class MessageKind { None, Warning, Confirmation };
 
 QRadioButton* radioItem(QGroupBox* group, int index)
 {
@@ -139,6 +142,57 @@ TEST_F(PagesTest, BlankOrDataNextStoresNumbersAndMakesBlankRows)
         int pos = 0;
         const bool digits = QString(QLatin1String(typed)).contains(QRegularExpression(QStringLiteral("^[0-9]*$")));
         EXPECT_EQ(start->validator()->validate(text, pos) == QValidator::Acceptable, digits) << typed;
+    }
+}
+
+TEST_F(PagesTest, BlankOrDataAsksBeforeALargeRunAndRefusesNumbersPastTheLargest)
+{
+    struct Case {
+        const char* name;
+        QString start, count;
+        std::optional<bool> answer;  // the question about a large run, when one is asked
+        MessageKind message;         // what is shown first
+        bool made;                   // new rows made and the page left
+    };
+    const Case cases[] = {
+        {"ten thousand: no question", "1", "10000", std::nullopt, MessageKind::None, true},
+        {"large run, Yes", "1", "10001", true, MessageKind::Confirmation, true},
+        {"large run, No", "1", "10001", false, MessageKind::Confirmation, false},
+        {"last number just fits", "2147483640", "8", std::nullopt, MessageKind::None, true},
+        {"last number one past", "2147483640", "9", std::nullopt, MessageKind::Warning, false},
+        {"a count no check number holds", "", "99999999999", std::nullopt, MessageKind::Warning, false},
+        {"more digits than any number", "1", "123456789012345678901234", std::nullopt, MessageKind::Warning, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        host.messages.clear();
+        setConfig({{QStringLiteral("ConfigBlank"), true}, {QStringLiteral("ConfigCheckNo"), 77}, {QStringLiteral("ConfigNoOfChecks"), 3}});
+        printing::PrintRows::MakeBlankRows(db, 900, 2);  // rows of an earlier run
+        if (c.answer)
+            host.messages.answer(*c.answer ? platform::MessageBox::Button::Yes : platform::MessageBox::Button::No);
+        auto page = std::make_unique<TfrmBlankorData>(host);
+        child<QLineEdit>(page.get(), "edtStartingCheckNo")->setText(c.start);
+        child<QLineEdit>(page.get(), "edtNumberofChecks")->setText(c.count);
+        click(page.get(), "btnNext");
+        const auto& shown = host.messages.shown();
+        if (c.message == MessageKind::None) {
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.first().kind, c.message == MessageKind::Warning ? platform::MessageBox::Kind::Warning
+                                                                             : platform::MessageBox::Kind::Confirmation);
+        }
+        if (c.made) {
+            EXPECT_EQ(host.calls, QStringList{"ShowTypeOfCheck"});
+            EXPECT_EQ(printing::PrintRows::Count(db), c.count.toLongLong());
+        } else {
+            // Refused or declined: the page stays, and nothing is stored or made.
+            EXPECT_TRUE(host.calls.isEmpty());
+            EXPECT_EQ(printing::PrintRows::Count(db), 2);
+            EXPECT_EQ(configValue("ConfigCheckNo"), QVariant(77));
+            EXPECT_EQ(configValue("ConfigNoOfChecks"), QVariant(3));
+        }
     }
 }
 

@@ -17,7 +17,11 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollBar>
@@ -54,8 +58,10 @@ public:
     bool collate = false;
 
     std::optional<ExportChoice> exportChoice;
+    QStringList openedFolders;
 
 protected:
+    void openFolder(const QString& folder) override { openedFolders << folder; }
     bool execPrintDialog(QPrinter& printer) override
     {
         seen = PrinterState{printer.fromPage(), printer.toPage(), printer.copyCount(), printer.docName(),
@@ -95,6 +101,22 @@ protected:
             onAlignment(dialog);
     }
 };
+
+QByteArray readFile(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether a text of the page reads `text`.
+bool pageShows(const report::Page& page, const QString& text)
+{
+    for (const auto& band : page.bands)
+        for (const auto& item : band.items)
+            if (const auto* t = std::get_if<report::TextItem>(&item); t && t->text == text)
+                return true;
+    return false;
+}
 
 // Pages of a PDF file, counted from its page objects.
 int pdfPageCount(const QString& fileName)
@@ -235,9 +257,11 @@ TEST_F(PreviewPageTest, SeveralPagesStepThroughWithTheirLabelAndButtons)
         EXPECT_EQ(label(page.get(), "lblPage"), QString::fromLatin1(s.label)) << qPrintable(what);
         EXPECT_EQ(enabled(page.get(), "btnPrevious"), s.previous) << qPrintable(what);
         EXPECT_EQ(enabled(page.get(), "btnNextPage"), s.next) << qPrintable(what);
-        // The area shows the page the label names.
+        // The area shows the page the label names, laid out again for it.
         ASSERT_NE(area->page(), nullptr);
-        EXPECT_EQ(area->page(), &page->pages().pages[size_t(page->currentPage() - 1)]);
+        EXPECT_EQ(area->page(), page->shownPage());
+        EXPECT_EQ(area->page()->number, page->currentPage());
+        EXPECT_TRUE(pageShows(*area->page(), QString::number(1000 + page->currentPage())));
     }
 }
 
@@ -339,13 +363,18 @@ TEST_F(PreviewPageTest, ExportWritesTheChosenFormatAndAddsItsExtension)
     };
     for (const auto& c : cases) {
         page->exportChoice = TfrmPreview::ExportChoice{out.filePath(QLatin1String(c.name)), c.format};
+        if (QFile::exists(out.filePath(QLatin1String(c.written))))
+            host.messages.answerYes();  // replace it
+        host.messages.answerNo();       // leave the folder closed
         click(page.get(), "btnExport");
         QFile written(out.filePath(QLatin1String(c.written)));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.written;
         EXPECT_TRUE(written.readAll().startsWith(c.starts)) << c.written;
     }
     EXPECT_EQ(pdfPageCount(out.filePath(QStringLiteral("checks.pdf"))), 2);
-    EXPECT_TRUE(host.messages.shown().isEmpty());
+    for (const auto& shown : host.messages.shown())
+        EXPECT_NE(shown.kind, platform::MessageBox::Kind::Error) << shown.text.toStdString();
+    EXPECT_TRUE(page->openedFolders.isEmpty());
 }
 
 TEST_F(PreviewPageTest, ExportFailureIsShownAndLeavesNoFile)
@@ -537,14 +566,18 @@ TEST_F(PreviewPageTest, StartPositionSkipsTheUsedPlacesOfTheFirstSheet)
     auto* start = child<QSpinBox>(page.get(), "spnStartPosition");
     EXPECT_TRUE(start->isVisible());
     EXPECT_EQ(start->maximum(), 3);
+    page->finishCounting();
     ASSERT_EQ(page->pageCount(), 1);
-    const double firstPlace = detailTops(page->pages().pages[0]).at(0);
+    const double firstPlace = detailTops(*page->shownPage()).at(0);
     const double place = definition.band(report::BandKind::Detail).height;
 
     start->setValue(3);
+    page->finishCounting();
     ASSERT_EQ(page->pageCount(), 2);
-    EXPECT_EQ(detailTops(page->pages().pages[0]), std::vector<double>{firstPlace + 2 * place});
-    EXPECT_EQ(detailTops(page->pages().pages[1]), std::vector<double>{firstPlace});
+    EXPECT_EQ(detailTops(*page->shownPage()), std::vector<double>{firstPlace + 2 * place});
+    click(page.get(), "btnNextPage");
+    EXPECT_EQ(detailTops(*page->shownPage()), std::vector<double>{firstPlace});
+    click(page.get(), "btnFirst");
     EXPECT_EQ(label(page.get(), "lblPage"), QStringLiteral("1 of 2"));
 
     QTemporaryDir out;
@@ -555,5 +588,124 @@ TEST_F(PreviewPageTest, StartPositionSkipsTheUsedPlacesOfTheFirstSheet)
     page.reset();
     auto again = openAgain();
     EXPECT_EQ(child<QSpinBox>(again.get(), "spnStartPosition")->value(), 3) << "kept for the template";
+    again->finishCounting();
     EXPECT_EQ(again->pageCount(), 2);
+}
+
+TEST_F(PreviewPageTest, ExportFollowsTheTypedExtensionAndSaysWhereItWrote)
+{
+    auto page = open(2);
+    QTemporaryDir out;
+    const int pdf = report::defaultExportIndex();
+    const struct {
+        const char* name;
+        const char* starts;
+    } cases[] = {
+        {"checks.rtf", "{\\rtf1"},   // PDF chosen in the list, RTF typed
+        {"rows.CSV", "\xEF\xBB\xBF"},  // any letter case
+        {"page.html", "<!DOCTYPE html>"},
+        {"checks.backup", "%PDF"},  // an extension of no format keeps the chosen one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        host.messages.answerYes();  // open the folder
+        page->exportChoice = TfrmPreview::ExportChoice{out.filePath(QLatin1String(c.name)), pdf};
+        click(page.get(), "btnExport");
+        QFile written(out.filePath(QLatin1String(c.name)));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith(c.starts));
+        ASSERT_EQ(host.messages.shown().size(), 1);
+        EXPECT_EQ(host.messages.shown().first().kind, platform::MessageBox::Kind::Information);
+        EXPECT_TRUE(host.messages.shown().first().text.contains(QDir::toNativeSeparators(written.fileName())));
+        EXPECT_EQ(page->openedFolders.last(), QFileInfo(written.fileName()).absolutePath());
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 4);
+}
+
+TEST_F(PreviewPageTest, MetafileExportAsksOnceForEveryFileItReplacesAndLeavesNoStaleOnes)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("checks.wmf"));
+    const int wmf = 2;
+    auto exportChecks = [&](TfrmPreview* p) {
+        auto* scripted = static_cast<ScriptedPreview*>(p);
+        scripted->exportChoice = TfrmPreview::ExportChoice{target, wmf};
+        click(p, "btnExport");
+    };
+    auto folder = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+            files[name] = readFile(out.filePath(name));
+        return files;
+    };
+
+    auto five = open(5);
+    host.messages.answerNo();  // the folder stays closed
+    exportChecks(five.get());
+    EXPECT_EQ(folder().keys(), (QStringList{"checks.wmf", "checks_2.wmf", "checks_3.wmf", "checks_4.wmf", "checks_5.wmf"}));
+    ASSERT_EQ(host.messages.shown().size(), 1);  // only the confirmation: nothing was there to replace
+    EXPECT_TRUE(host.messages.shown().first().text.contains(QLatin1String("5 files")));
+    five.reset();
+
+    // Three checks over the five files: one question names the three replaced and the two removed.
+    auto three = open(3);
+    const auto before = folder();
+    host.messages.clear();
+    host.messages.answerNo();
+    exportChecks(three.get());
+    ASSERT_EQ(host.messages.shown().size(), 1);
+    const QString question = host.messages.shown().first().text;
+    EXPECT_EQ(host.messages.shown().first().kind, platform::MessageBox::Kind::Confirmation);
+    for (const char* name : {"checks.wmf", "checks_2.wmf", "checks_3.wmf", "checks_4.wmf", "checks_5.wmf"})
+        EXPECT_TRUE(question.contains(QDir::toNativeSeparators(out.filePath(QLatin1String(name))))) << name;
+    EXPECT_EQ(folder(), before);  // No leaves every file as it was
+
+    host.messages.clear();
+    host.messages.answerYes();
+    host.messages.answerNo();
+    exportChecks(three.get());
+    EXPECT_EQ(folder().keys(), (QStringList{"checks.wmf", "checks_2.wmf", "checks_3.wmf"}));
+}
+
+TEST_F(PreviewPageTest, LongRunShowsItsFirstPageAtOnceAndCountsTheRestWithCancel)
+{
+    const int checks = 5000;
+    auto page = open(checks);
+    // The first page is on show while the rest is still being counted.
+    ASSERT_TRUE(page->counting());
+    ASSERT_NE(page->shownPage(), nullptr);
+    EXPECT_TRUE(pageShows(*page->shownPage(), QStringLiteral("1001")));
+    page->show();
+    EXPECT_TRUE(child<QWidget>(page.get(), "prgCount")->isVisible());
+    EXPECT_TRUE(child(page.get(), "btnCancelCount")->isVisible());
+    EXPECT_LT(page->pageCount(), checks);
+
+    // Counting goes on between other work until every page is known.
+    QElapsedTimer clock;
+    clock.start();
+    while (page->counting() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(page->counting());
+    EXPECT_EQ(page->pageCount(), checks);
+    EXPECT_FALSE(child<QWidget>(page.get(), "prgCount")->isVisible());
+    EXPECT_FALSE(child(page.get(), "btnCancelCount")->isVisible());
+    EXPECT_EQ(label(page.get(), "lblPage"), QStringLiteral("1 of %1").arg(checks));
+    click(page.get(), "btnLast");
+    EXPECT_TRUE(pageShows(*page->shownPage(), QString::number(1000 + checks)));
+
+    // Cancel keeps the pages counted whole so far, and an export writes just those.
+    auto cut = openAgain();
+    ASSERT_TRUE(cut->counting());
+    click(cut.get(), "btnCancelCount");
+    EXPECT_FALSE(cut->counting());
+    const int kept = cut->pageCount();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, checks);
+    EXPECT_EQ(label(cut.get(), "lblPage"), QStringLiteral("1 of %1").arg(kept));
+    QTemporaryDir out;
+    host.messages.answerNo();
+    cut->exportChoice = TfrmPreview::ExportChoice{out.filePath(QStringLiteral("cut.pdf")), report::defaultExportIndex()};
+    click(cut.get(), "btnExport");
+    EXPECT_EQ(pdfPageCount(out.filePath(QStringLiteral("cut.pdf"))), kept);
 }

@@ -2,7 +2,7 @@
 
 #include "printing/print_error.h"
 #include "printing/print_rows.h"
-#include "store/money.h"
+#include "text/money.h"
 #include "store/schema.h"
 #include "store/store_error.h"
 

@@ -5,7 +5,7 @@
 #include "report/fonts.h"
 #include "report/layout.h"
 #include "report/micr_font.h"
-#include "report/money.h"
+#include "text/money.h"
 #include "report/pdf_export.h"
 #include "report/rows.h"
 #include "report/text_export.h"
@@ -73,7 +73,7 @@ struct CheckCase {
     const char* name;
     QString payee;
     QString memo;
-    report::Money amount;
+    text::Money amount;
     QString words;  // before the filler
 };
 
@@ -85,16 +85,16 @@ std::vector<CheckCase> cases()
         "Invoices 88231, 88232 and 88240 (October service visits, parts and labour), account 55-1029-7741");
     std::vector<CheckCase> out = {
         {"long payee", payee98.leftJustified(98, QLatin1Char('.')), QStringLiteral("Rent"),
-         report::Money::fromUnits(12345), QStringLiteral("One Dollar and 23/100")},
-        {"long memo", QStringLiteral("Ann Lee"), memo, report::Money::fromUnits(100), QStringLiteral("One Cent")},
-        {"largest figures", QStringLiteral("Ann Lee"), QString(), report::Money::fromUnits(99999999999LL * 100),
+         text::Money::fromUnits(12345), QStringLiteral("One Dollar and 23/100")},
+        {"long memo", QStringLiteral("Ann Lee"), memo, text::Money::fromUnits(100), QStringLiteral("One Cent")},
+        {"largest figures", QStringLiteral("Ann Lee"), QString(), text::Money::fromUnits(99999999999LL * 100),
          QString()},
-        {"filler alone", QStringLiteral("Ann Lee"), QString(), report::Money::fromUnits(0), QString()},
+        {"filler alone", QStringLiteral("Ann Lee"), QString(), text::Money::fromUnits(0), QString()},
         {"non-Latin payee", QStringLiteral("Ελληνική Εταιρεία Εμπορίου Ανώνυμη Εταιρεία και Συνεργάτες Θεσσαλονίκης"),
-         QString(), report::Money::fromUnits(500), QStringLiteral("Five Cents")},
+         QString(), text::Money::fromUnits(500), QStringLiteral("Five Cents")},
     };
     for (const char* language : {"English", "German", "French", "Italian", "Spanish", "Turkish"})
-        out.push_back({language, QStringLiteral("Ann Lee"), QString(), report::Money::fromUnits(99999999999LL * 100),
+        out.push_back({language, QStringLiteral("Ann Lee"), QString(), text::Money::fromUnits(99999999999LL * 100),
                        longestWords(QLatin1String(language))});
     return out;
 }
@@ -216,8 +216,8 @@ TEST_F(CheckInk, LongestTextsStayInTheirBoxesOnEveryDefaultTemplate)
                 if (name.startsWith(QLatin1String("PayeeCalc")) && !t.text.isEmpty()) {
                     EXPECT_EQ(t.text, c.payee);
                 }
-                if (name.endsWith(QLatin1String("Amount")) && !t.text.isEmpty() && c.amount.units > 0) {
-                    EXPECT_TRUE(t.text.startsWith(QLatin1Char('9')) || c.amount.units < 99999999999LL * 100)
+                if (name.endsWith(QLatin1String("Amount")) && !t.text.isEmpty() && c.amount.units() > 0) {
+                    EXPECT_TRUE(t.text.startsWith(QLatin1Char('9')) || c.amount.units() < 99999999999LL * 100)
                         << t.text.toStdString();
                 }
             });

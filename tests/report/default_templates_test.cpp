@@ -6,7 +6,7 @@
 #include "report/definition.h"
 #include "report/layout.h"
 #include "report/micr_font.h"
-#include "report/money.h"
+#include "text/money.h"
 #include "report/painter.h"
 #include "report/pdf_export.h"
 #include "report/rows.h"
@@ -66,7 +66,7 @@ report::TableRowSource sampleRows(int count)
         set("Print", true);
         set("CheckDate", QDate(2026, 12, 1 + i));
         set("PayeeCalc4", QStringLiteral("Anytown, ST 12345-6789"));
-        set("Amount", QVariant::fromValue(report::Money::fromUnits(123456789)));
+        set("Amount", QVariant::fromValue(text::Money::fromUnits(123456789)));
         set("AmountInWords",
             QStringLiteral("Twelve Thousand Three Hundred Forty-Five and 68/100***************"));
         if (i % 3 == 0) {

@@ -68,6 +68,18 @@ TEST(CsvExport, QuotesFieldsOnlyWhenNeeded)
         {"two\nlines", "\"two\nlines\""},
         {" padded", "\" padded\""},
         {"", ""},
+        // A text a spreadsheet would run as a formula gets an apostrophe; numbers stay numbers.
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+1 555 0100", "'+1 555 0100"},
+        {"-cmd|' /C calc'!A0", "'-cmd|' /C calc'!A0"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"=1+2,3", "\"'=1+2,3\""},
+        {"-", "'-"},
+        {"-5.00", "-5.00"},
+        {"+12", "+12"},
+        {"-1,234.56", "\"-1,234.56\""},
+        {"-.5", "-.5"},
+        {"a=b", "a=b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CsvExporter::field(c.in), c.out) << c.in.toStdString();
@@ -80,7 +92,9 @@ TEST(CsvExport, WritesOneLinePerBandInReadingOrder)
         {page(1, {band(0, {text(4, 0.5, "c"), text(0.5, 0.5, "b"), text(5, 0.1, "a,1")}, 0),
                   band(1, {report::LineItem{}}, 1), band(2, {text(0.5, 2.2, QStringLiteral("Zoë"))}, 2)}),
          page(2, {band(0, {text(0.5, 0.1, "next")}, 3)})});
-    EXPECT_EQ(QString::fromUtf8(file), QStringLiteral("\"a,1\",b,c\r\nZoë\r\nnext\r\n"));
+    // UTF-8 with a byte-order mark, so that spreadsheet programs read the letters right.
+    ASSERT_TRUE(file.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(file.mid(3)), QStringLiteral("\"a,1\",b,c\r\nZoë\r\nnext\r\n"));
 }
 
 TEST(HtmlExport, WritesEscapedPositionedTextsOnEveryPage)
@@ -97,6 +111,20 @@ TEST(HtmlExport, WritesEscapedPositionedTextsOnEveryPage)
     EXPECT_TRUE(html.contains("left:-0.35in;top:0.35in;width:1in;height:0.3in;transform:rotate(-90deg);"));
     EXPECT_TRUE(html.contains("src=\"data:image/png;base64,"));
     EXPECT_TRUE(html.trimmed().endsWith("</html>"));
+}
+
+TEST(HtmlExport, ControlCharactersOfTheDataNeverReachTheDocument)
+{
+    auto control = text(1.25, 0.5, QStringLiteral("bell\x07 null\x01 del\x7F c1\u0085 tab\tend"));
+    const QByteArray file = exportPages<HtmlExporter>({page(1, {band(0, {control}, 1)})});
+    for (const char c : file) {
+        const auto u = static_cast<unsigned char>(c);
+        EXPECT_FALSE((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F) << int(u);
+    }
+    const QString html = QString::fromUtf8(file);
+    EXPECT_FALSE(html.contains(QChar(0x85)));
+    // Each dropped character leaves a visible mark; the rest of the text stays.
+    EXPECT_TRUE(html.contains(QStringLiteral("bell\uFFFD null\uFFFD del\uFFFD c1\uFFFD tab\tend")));
 }
 
 TEST(XmlExport, WritesWellFormedPagesBandsAndItems)

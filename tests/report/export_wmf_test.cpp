@@ -27,6 +27,7 @@ struct Metafile {
     QList<QByteArray> texts;
     QList<QPoint> textPoints;
     QList<int> alignments;  // every text alignment set, in order
+    QList<int> textCharsets;  // the character set of the font each text is drawn with
     int liveObjectsAtEnd = 0;
     int mostLiveObjects = 0;
 
@@ -53,6 +54,7 @@ struct Metafile {
         qsizetype at = header + 18;
         uint32_t largest = 0;
         int live = 0;
+        int charset = -1;
         while (at + 6 <= file.size()) {
             const uint32_t words = dword(at);
             const uint16_t function = word(at + 4);
@@ -62,6 +64,9 @@ struct Metafile {
             ++count[function];
             if (function == 0x02FA || function == 0x02FB || function == 0x02FC)
                 mostLiveObjects = std::max(mostLiveObjects, ++live);
+            // A font is selected as it is made; its character set is the 14th byte of the record.
+            if (function == 0x02FB)
+                charset = uint8_t(file.at(at + 6 + 13));
             if (function == 0x012E)
                 alignments.append(word(at + 6));
             if (function == 0x01F0)
@@ -71,6 +76,7 @@ struct Metafile {
                 const bool clipped = word(at + 12) & 4;
                 texts.append(file.mid(at + 14 + (clipped ? 8 : 0), length));
                 textPoints.append(QPoint(int16_t(word(at + 8)), int16_t(word(at + 6))));
+                textCharsets.append(charset);
             }
             at += qsizetype(words) * 2;
             if (function == 0) {
@@ -150,4 +156,86 @@ TEST(WmfExport, KeepsLargePagesWithinSixteenBitCoordinates)
 TEST(WmfExport, WritesTextInTheWindowsAnsiCodePage)
 {
     EXPECT_EQ(WmfWriter::toAnsi(QStringLiteral("€5 café – ✓")), QByteArray("\x80" "5 caf\xE9 \x96 ?"));
+}
+
+TEST(WmfExport, EachTextGoesOutInTheCharacterSetThatHoldsIt)
+{
+    // Bytes as the Windows code pages give them: 1250 Central European (238), 1251 Cyrillic (204),
+    // 1254 Turkish (162), 1253 Greek (161).
+    const struct {
+        const char16_t* text;
+        int charset;
+        QByteArray bytes;
+    } cases[] = {
+        {u"Łukasz Żółć", 238, "\xA3\x75\x6B\x61\x73\x7A\x20\xAF\xF3\xB3\xE6"},
+        {u"Иван Петров", 204, "\xC8\xE2\xE0\xED\x20\xCF\xE5\xF2\xF0\xEE\xE2"},
+        {u"Ğül Şahin", 162, "\xD0\xFC\x6C\x20\xDE\x61\x68\x69\x6E"},
+        {u"Γιώργος", 161, "\xC3\xE9\xFE\xF1\xE3\xEF\xF2"},
+        {u"Zoë Müller", 0, "Zo\xEB M\xFCller"},
+        {u"Plain", 0, "Plain"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        int replaced = 0;
+        const Metafile wmf(WmfExporter::pageMetafile(
+            exporttest::page(1, {exporttest::band(0, {exporttest::text(0.5, 0.5, text, 4.0)})}), &replaced));
+        ASSERT_EQ(wmf.texts.size(), 1);
+        EXPECT_EQ(wmf.texts[0], c.bytes);
+        EXPECT_EQ(wmf.textCharsets[0], c.charset);
+        EXPECT_EQ(replaced, 0);
+    }
+}
+
+TEST(WmfExport, MixedScriptsSplitIntoStretchesAndOnlyTheUnheldAreReplaced)
+{
+    // Western, Polish and Cyrillic letters in one line, and a sign that no code page holds.
+    int replaced = 0;
+    auto centred = exporttest::text(0.5, 0.5, QStringLiteral("Łódź Иван 中"), 6.0);
+    centred.hAlign = HAlign::Center;
+    const Metafile wmf(WmfExporter::pageMetafile(exporttest::page(1, {exporttest::band(0, {centred})}), &replaced));
+    ASSERT_EQ(wmf.texts.size(), 2);
+    EXPECT_EQ(wmf.texts[0], QByteArray("\xA3\xF3\x64\x9F\x20"));
+    EXPECT_EQ(wmf.textCharsets[0], 238);
+    EXPECT_EQ(wmf.texts[1], QByteArray("\xC8\xE2\xE0\xED ?"));
+    EXPECT_EQ(wmf.textCharsets[1], 204);
+    EXPECT_EQ(replaced, 1);
+    // The stretches follow each other from the left, inside the box.
+    EXPECT_GT(wmf.textPoints[1].x(), wmf.textPoints[0].x());
+    EXPECT_GE(wmf.textPoints[0].x(), 720);
+    EXPECT_LT(wmf.textPoints[1].x(), 720 + 6 * 1440);
+
+    // The export says what it could not keep; a clean one says nothing.
+    QTemporaryDir dir;
+    WmfExporter exporter(dir.filePath("checks.wmf"));
+    exporter.begin(DocumentInfo{"Checks", QSizeF(8.5, 11), false});
+    exporter.addPage(exporttest::page(1, {exporttest::band(0, {centred})}));
+    exporter.end();
+    EXPECT_TRUE(exporter.notice().contains(QLatin1String("1 character")));
+    WmfExporter clean(dir.filePath("clean.wmf"));
+    clean.begin(DocumentInfo{"Checks", QSizeF(8.5, 11), false});
+    clean.addPage(exporttest::page(1, {exporttest::band(0, {exporttest::text(1, 1, QStringLiteral("Łódź"))})}));
+    clean.end();
+    EXPECT_TRUE(clean.notice().isEmpty());
+}
+
+TEST(WmfExport, ALaterShorterExportLeavesNoStaleFiles)
+{
+    QTemporaryDir dir;
+    auto exportPages = [&](int pages) {
+        WmfExporter exporter(dir.filePath("checks.wmf"));
+        exporter.begin(DocumentInfo{"Checks", QSizeF(8.5, 11), false});
+        for (int n = 1; n <= pages; ++n)
+            exporter.addPage(exporttest::page(n, {exporttest::band(0, {exporttest::text(1, 1, QString::number(n))})}));
+        exporter.end();
+    };
+    exportPages(4);
+    // A file of the user's own beyond a gap in the numbers is no page of the earlier export.
+    QFile own(dir.filePath("checks_9.wmf"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    exportPages(2);
+    QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"checks.wmf", "checks_2.wmf", "checks_9.wmf"}));
 }

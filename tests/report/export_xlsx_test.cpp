@@ -1,9 +1,14 @@
 #include "export_pages.h"
+#include "report/layout.h"
 #include "report/xlsx_export.h"
+#include "report_support.h"
 
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <zip.h>
+
+#include <map>
 
 using namespace report;
 using exporttest::band;
@@ -68,4 +73,127 @@ TEST(XlsxExport, WritesAWorkbookWithOneRowPerBand)
     EXPECT_TRUE(sheet.contains("00123"));
     EXPECT_TRUE(sheet.contains("last"));
     EXPECT_FALSE(zipEntry(name, "[Content_Types].xml").isEmpty());
+}
+
+namespace {
+
+// The cells of the first sheet: reference -> (type attribute, style index, value or inline text).
+struct Cell {
+    QString type, style, value;
+};
+std::map<QString, Cell> sheetCells(const QString& archive)
+{
+    std::map<QString, Cell> cells;
+    QXmlStreamReader xml(zipEntry(archive, "xl/worksheets/sheet1.xml"));
+    QString at;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("c")) {
+            at = xml.attributes().value("r").toString();
+            cells[at] = Cell{xml.attributes().value("t").toString(), xml.attributes().value("s").toString(), {}};
+        } else if (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t")) {
+            cells[at].value = xml.readElementText();
+        }
+    }
+    return cells;
+}
+
+// The number format code of each cell style, by style index.
+std::vector<QString> styleFormats(const QString& archive)
+{
+    std::map<QString, QString> codes;
+    std::vector<QString> styles;
+    QXmlStreamReader xml(zipEntry(archive, "xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs"))
+            inCellXfs = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("numFmt"))
+            codes[xml.attributes().value("numFmtId").toString()] = xml.attributes().value("formatCode").toString();
+        else if (xml.name() == QLatin1String("cellXfs"))
+            inCellXfs = true;
+        else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+            const QString id = xml.attributes().value("numFmtId").toString();
+            styles.push_back(codes.count(id) ? codes[id] : QStringLiteral("builtin:") + id);
+        }
+    }
+    return styles;
+}
+
+} // namespace
+
+TEST(XlsxExport, AmountsAreNumbersAndDatesAreDatesWhateverTheirSize)
+{
+    // Laid out from the rows as the checks print: an amount of 1,234.56 shows with a thousands
+    // separator, which a text cell would keep out of every sum.
+    Definition d;
+    d.band(BandKind::Detail) = Band{true, 1.0};
+    using reporttest::textElement;
+    d.addElement(textElement("Amount", ElementKind::Expression, BandKind::Detail, "Check.Amount", QRectF(5, 0.1, 1.5, 0.25)));
+    d.elements.back().displayFormat = QStringLiteral("#,##0.00");
+    d.addElement(textElement("Date", ElementKind::Expression, BandKind::Detail, "CheckDate", QRectF(3, 0.1, 1.5, 0.25)));
+    d.addElement(textElement("Payee", ElementKind::Expression, BandKind::Detail, "PayeeCalc4", QRectF(0.5, 0.1, 2, 0.25)));
+    d.addElement(textElement("Twice", ElementKind::Expression, BandKind::Detail, "CheckNo * 2", QRectF(7, 0.1, 1, 0.25)));
+    TableRowSource rows = reporttest::checkRows(2);
+    rows.setValue(0, report::checkColumnIndex("Amount"), QVariant::fromValue(Money{12345600}));
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath("checks.xlsx");
+    XlsxExporter exporter(name);
+    LayoutEngine(d, rows).run(exporter);
+
+    const auto cells = sheetCells(name);
+    const auto formats = styleFormats(name);
+    auto formatOf = [&](const Cell& c) { return formats.at(size_t(c.style.isEmpty() ? 0 : c.style.toInt())); };
+    const struct {
+        const char* cell;
+        const char* value;
+        const char* format;  // nullptr: a text cell
+    } expected[] = {
+        {"A1", "Payee 1", nullptr},  {"B1", "45356", "mm/dd/yyyy"}, {"C1", "1234.56", "#,##0.00"},
+        {"D1", "2002", "builtin:0"}, {"A2", "Payee 2", nullptr},  {"B2", "45357", "mm/dd/yyyy"},
+        {"C2", "20.5", "#,##0.00"},  {"D2", "2004", "builtin:0"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.cell);
+        ASSERT_TRUE(cells.count(QLatin1String(e.cell)));
+        const Cell& c = cells.at(QLatin1String(e.cell));
+        EXPECT_EQ(c.value, QLatin1String(e.value));
+        if (e.format) {
+            EXPECT_TRUE(c.type.isEmpty() || c.type == QLatin1String("n")) << c.type.toStdString();
+            EXPECT_EQ(formatOf(c), QLatin1String(e.format));
+        } else {
+            EXPECT_TRUE(c.type == QLatin1String("str") || c.type == QLatin1String("inlineStr") || c.type == QLatin1String("s"))
+                << c.type.toStdString();
+        }
+    }
+}
+
+TEST(XlsxExport, DisplayMasksBecomeCellFormats)
+{
+    const struct {
+        TextItem::ValueKind kind;
+        const char* mask;
+        const char* format;
+    } cases[] = {
+        {TextItem::ValueKind::Money, "", "#,##0.00"},
+        {TextItem::ValueKind::Money, "'$'#,##0.00;('$'#,##0.00)", "\"$\"#,##0.00;(\"$\"#,##0.00)"},
+        {TextItem::ValueKind::Number, "000000", "000000"},
+        {TextItem::ValueKind::Number, "", ""},
+        {TextItem::ValueKind::Date, "dd.mm.yyyy", "dd.mm.yyyy"},
+        {TextItem::ValueKind::Date, "mmmm d, yyyy", "mmmm d, yyyy"},
+        {TextItem::ValueKind::DateTime, "yyyy-mm-dd hh:nn am/pm", "yyyy-mm-dd hh:mm AM/PM"},
+        {TextItem::ValueKind::Time, "", "hh:mm:ss"},
+    };
+    for (const auto& c : cases) {
+        TextItem item;
+        item.valueKind = c.kind;
+        item.displayFormat = QLatin1String(c.mask);
+        EXPECT_EQ(XlsxExporter::cellFormat(item), QString::fromLatin1(c.format)) << c.mask;
+    }
+    EXPECT_EQ(XlsxExporter::cellFormat(TextItem{}), std::nullopt);
 }

@@ -34,7 +34,7 @@ std::vector<BandKind> kinds(const Page& page)
     return out;
 }
 
-const TextItem* text(const PrintedBand& band, const QString& element)
+const TextItem* textItem(const PrintedBand& band, const QString& element)
 {
     for (const Item& item : band.items)
         if (const auto* t = std::get_if<TextItem>(&item); t && t->elementName == element)
@@ -50,7 +50,7 @@ std::vector<std::vector<QString>> details(const PageCollector& out)
         pages.emplace_back();
         for (const auto& b : p.bands)
             if (b.kind == BandKind::Detail)
-                pages.back().push_back(text(b, QStringLiteral("No"))->text);
+                pages.back().push_back(textItem(b, QStringLiteral("No"))->text);
     }
     return pages;
 }
@@ -83,12 +83,12 @@ TEST(ReportLayout, BreaksPagesAndRepeatsHeaderAndFooter)
         EXPECT_EQ(p.bands.back().kind, B::PageFooter);
         // The footer sits at the bottom of the paper, whatever the page holds.
         EXPECT_DOUBLE_EQ(p.bands.back().area.top(), 10.0);
-        EXPECT_EQ(text(p.bands.back(), QStringLiteral("Page"))->text, QStringLiteral("Page %1").arg(p.number));
+        EXPECT_EQ(textItem(p.bands.back(), QStringLiteral("Page"))->text, QStringLiteral("Page %1").arg(p.number));
     }
     const PrintedBand& third = out.pages[0].bands[3];
     EXPECT_EQ(third.row, 2);
     EXPECT_EQ(third.area, QRectF(0, 7.0, 8.5, 3.0));
-    EXPECT_EQ(text(third, QStringLiteral("No"))->box, QRectF(0.5, 7.1, 3.0, 0.25));
+    EXPECT_EQ(textItem(third, QStringLiteral("No"))->box, QRectF(0.5, 7.1, 3.0, 0.25));
 }
 
 TEST(ReportLayout, FirstPageHeaderLastPageFooterTitleAndSummary)
@@ -160,13 +160,13 @@ TEST(ReportLayout, BrokenExpressionsPrintAnErrorMark)
     const PrintedBand& band = out.pages.at(0).bands.at(0);
     for (const char* name : {"Bad", "Unknown", "Zero"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(text(band, QLatin1String(name))->error);
-        EXPECT_EQ(text(band, QLatin1String(name))->text, ErrorMark);
-        EXPECT_FALSE(text(band, QLatin1String(name))->problem.isEmpty()) << "the reason travels with the mark";
+        EXPECT_TRUE(textItem(band, QLatin1String(name))->error);
+        EXPECT_EQ(textItem(band, QLatin1String(name))->text, ErrorMark);
+        EXPECT_FALSE(textItem(band, QLatin1String(name))->problem.isEmpty()) << "the reason travels with the mark";
     }
-    EXPECT_TRUE(text(band, QStringLiteral("Unknown"))->problem.contains(QLatin1String("Payee9")));
-    EXPECT_FALSE(text(band, QStringLiteral("Good"))->error);
-    EXPECT_EQ(text(band, QStringLiteral("Good"))->text, QStringLiteral("10.25"));
+    EXPECT_TRUE(textItem(band, QStringLiteral("Unknown"))->problem.contains(QLatin1String("Payee9")));
+    EXPECT_FALSE(textItem(band, QStringLiteral("Good"))->error);
+    EXPECT_EQ(textItem(band, QStringLiteral("Good"))->text, QStringLiteral("10.25"));
 }
 
 TEST(ReportLayout, AutoSizeTextGrowsItsBand)
@@ -186,7 +186,7 @@ TEST(ReportLayout, AutoSizeTextGrowsItsBand)
     EXPECT_DOUBLE_EQ(bands[0].area.height(), 0.5);
     EXPECT_GT(bands[1].area.height(), 0.7);
     EXPECT_DOUBLE_EQ(bands[1].area.top(), 0.5);
-    const TextItem* grown = text(bands[1], QStringLiteral("Memo"));
+    const TextItem* grown = textItem(bands[1], QStringLiteral("Memo"));
     EXPECT_DOUBLE_EQ(grown->box.width(), 1.5);
     EXPECT_DOUBLE_EQ(bands[1].area.height(), 0.1 + grown->box.height());
 }
@@ -217,4 +217,59 @@ TEST(ReportLayout, ShapesAndImagesBecomePrimitives)
     EXPECT_EQ(l.to, QPointF(3.5, 0.85));
     EXPECT_DOUBLE_EQ(std::get<RectItem>(items[1]).cornerRadius, 0.1);
     EXPECT_EQ(std::get<LineItem>(items[2]).from, QPointF(1.5, 0.95));
+}
+
+TEST(ReportLayout, PagesLaidOutAgainMatchTheWholeRun)
+{
+    // Title, summary on its own page, a band that grows with its text and a sort: every page laid
+    // out on its own, from where the counting found it to start, is the page of a whole run.
+    Definition d = checkPages();
+    d.page.lastPageFooter = false;
+    d.band(B::Title) = Band{true, 1.0};
+    d.band(B::Summary) = Band{true, 2.0};
+    d.addElement(textElement(QStringLiteral("Total"), ElementKind::Label, B::Summary, QStringLiteral("End")));
+    Element grows = textElement(QStringLiteral("Payee"), ElementKind::Expression, B::Detail,
+                                QStringLiteral("IF(CheckNo = 1003, 'a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl', PayeeCalc4)"),
+                                QRectF(4.0, 0.1, 3.0, 0.25));
+    grows.style.autoSize = true;
+    grows.style.wordWrap = true;
+    d.addElement(grows);
+    d.dataset.sortField = QStringLiteral("CheckNo");
+    d.dataset.sortDescending = true;
+    const auto rows = reporttest::checkRows(8);
+    const QDateTime now(QDate(2024, 1, 2), QTime(9, 0));
+
+    const PageCollector whole = run(d, rows);
+    for (const int steps : {1, 3, 1000}) {
+        SCOPED_TRACE(steps);
+        PagedLayout paged(d, rows, now);
+        while (!paged.count(steps)) {
+        }
+        ASSERT_EQ(paged.pageCount(), int(whole.pages.size()));
+        PageCollector again;
+        for (int n = 1; n <= paged.pageCount(); ++n)
+            again.pages.push_back(paged.page(n));
+        EXPECT_EQ(details(again), details(whole));
+        for (size_t n = 0; n < whole.pages.size(); ++n) {
+            EXPECT_EQ(kinds(again.pages[n]), kinds(whole.pages[n])) << n;
+            EXPECT_EQ(again.pages[n].bands.back().area, whole.pages[n].bands.back().area) << n;
+        }
+        // Streaming the whole report gives the same pages again.
+        PageCollector streamed;
+        EXPECT_EQ(paged.run(streamed), paged.pageCount());
+        EXPECT_EQ(details(streamed), details(whole));
+    }
+
+    // Counting stopped early keeps the pages counted whole, and a stream ends with them.
+    PagedLayout cut(d, rows, now);
+    cut.count(5);
+    cut.stopCounting();
+    EXPECT_TRUE(cut.cutShort());
+    ASSERT_GE(cut.pageCount(), 1);
+    ASSERT_LT(cut.pageCount(), int(whole.pages.size()));
+    PageCollector streamed;
+    EXPECT_EQ(cut.run(streamed), cut.pageCount());
+    auto kept = details(whole);
+    kept.resize(size_t(cut.pageCount()));
+    EXPECT_EQ(details(streamed), kept);
 }

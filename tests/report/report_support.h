@@ -3,7 +3,7 @@
 
 #include "report/check_columns.h"
 #include "report/definition.h"
-#include "report/money.h"
+#include "text/money.h"
 #include "report/rows.h"
 
 #include <QDate>
@@ -30,7 +30,7 @@ inline report::TableRowSource checkRows(int count)
     for (int i = 0; i < count; ++i) {
         std::vector<QVariant> row(report::checkColumns().size());
         row[size_t(checkNo)] = 1001 + i;
-        row[size_t(amount)] = QVariant::fromValue(report::Money{102500LL * (i + 1)});
+        row[size_t(amount)] = QVariant::fromValue(text::Money::fromUnits(102500LL * (i + 1)));
         row[size_t(payee)] = QStringLiteral("Payee %1").arg(i + 1);
         row[size_t(date)] = QDate(2024, 3, 5).addDays(i);
         rows.addRow(std::move(row));

@@ -134,3 +134,52 @@ TEST_F(DatabaseTest, BindsByIndexAndName)
     EXPECT_EQ(q.columnIndex(QStringLiteral("checkno")), 1);
     EXPECT_FALSE(q.next());
 }
+
+TEST(DatabaseFiles, EmptyDamagedOrMissingTableFilesAreNamedWithWhatToDo)
+{
+    const QString key = QStringLiteral("test-key");
+    const struct {
+        const char* file;
+        QByteArray bytes; // what the file is made to hold
+        const char* problem;
+    } cases[] = {
+        {"data.dat", {}, "is empty"},
+        {"setting.dat", {}, "is empty"},
+        {"update.dat", {}, "is empty"},
+        {"payee.dat", QByteArray(8192, '\x5a'), "cannot be opened"},
+        {"config.dat", QByteArray("SQLite format 3").append(4096, '\0'), "cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        DataFolder::create(dir.path(), key);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        Database db;
+        try {
+            db.open(dir.path(), key);
+            ADD_FAILURE() << c.file << " opened";
+        } catch (const StoreError& e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.problem))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Restore"))) << e.what();
+        }
+        EXPECT_EQ(QFileInfo(path).size(), c.bytes.size()) << c.file << " was changed";
+    }
+
+    // A missing table names its file when it is used.
+    QTemporaryDir dir;
+    DataFolder::create(dir.path(), key);
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("memo.dat"))));
+    Database db;
+    db.open(dir.path(), key);
+    try {
+        db.prepare(QStringLiteral("SELECT * FROM memo"));
+        ADD_FAILURE() << "a missing table was read";
+    } catch (const StoreError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("memo.dat"))) << e.what();
+    }
+}

@@ -45,7 +45,20 @@ TEST(LocaleTable, CodesSeparatorAndEuroFlag)
 
 TEST(LocaleTable, UnknownValuesAreZero)
 {
-    const LocaleInfo info = LocaleInfo::of(QLocale::c());
+    const LocaleInfo info = LocaleInfo::of(QLocale(QLocale::Swahili, QLocale::Kenya));
     EXPECT_EQ(info.countryCode, 0);
     EXPECT_EQ(info.languageId, 0);
+}
+
+TEST(LocaleTable, CAndPosixReadAsEnglishUnitedStates)
+{
+    for (const QLocale& locale : {QLocale::c(), QLocale(QStringLiteral("C")), QLocale(QStringLiteral("POSIX"))}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const LocaleInfo info = LocaleInfo::of(locale);
+        EXPECT_EQ(info.countryCode, 1);
+        EXPECT_EQ(info.languageId, 9);
+        EXPECT_EQ(info.decimalSeparator, QStringLiteral("."));
+        EXPECT_EQ(info.nativeLanguageName, QLocale(QLocale::English, QLocale::UnitedStates).nativeLanguageName());
+        EXPECT_FALSE(info.euroCurrency());
+    }
 }

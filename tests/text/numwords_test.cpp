@@ -384,6 +384,9 @@ TEST(NumWords, DriverFollowsTheUserLocale)
         {QLocale(QLocale::German, QLocale::Switzerland), 2, u"Zwei Franken"},
         {QLocale(QLocale::French, QLocale::France), 21.01, u"Vingt et Un Francs et Un Centime"},
         {QLocale(QLocale::Turkish, QLocale::Turkey), 1.5, u"Bir Lira Elli Kuruş"},
+        // The C and POSIX locales of minimal installations read as English (United States).
+        {QLocale::c(), 1234.56, u"One Thousand, Two Hundred, Thirty Four Dollars and Fifty Six Cents"},
+        {QLocale(QStringLiteral("POSIX")), 2.5, u"Two Dollars and Fifty Cents"},
     };
     for (const auto& c : cases) {
         TNumWords words(c.locale);

@@ -1,0 +1,327 @@
+#include "checkdata/check_record_dialog.h"
+
+#include "checkdata/check_records.h"
+#include "platform/message_box.h"
+#include "report/micr_font.h"
+#include "store/folders.h"
+#include "text/money.h"
+#include "text/numwords.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// The date box shows its minimum as an empty text: a record may have no date.
+const QDate kNoDate(1900, 1, 1);
+
+QLineEdit* edit(const QString& name, int maxLength, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QFont micrFont(const QFont& base)
+{
+    report::loadMicrFont();
+    QFont f(report::micrFontFamily());
+    f.setPointSizeF(base.pointSizeF() * 1.5);
+    return f;
+}
+
+QString fieldText(const QVariantMap& record, const QString& name)
+{
+    return record.value(name).toString();
+}
+
+} // namespace
+
+TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, QWidget* parent)
+    : QDialog(parent), messages_(messages), locale_(locale)
+{
+    setObjectName(QStringLiteral("frmDataDlg"));
+    setWindowTitle(QStringLiteral("Check Data"));
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("pgcDataDlg"));
+
+    // Tab "Check Data".
+    auto* page1 = new QWidget(tabs);
+    auto* form = new QGridLayout(page1);
+    int row = 0;
+    auto label = [&](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, page1);
+        l->setBuddy(buddy);
+        form->addWidget(l, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    };
+
+    edtDate_ = new QDateEdit(page1);
+    edtDate_->setObjectName(QStringLiteral("edtDate"));
+    edtDate_->setCalendarPopup(true);
+    edtDate_->setMinimumDate(kNoDate);
+    edtDate_->setSpecialValueText(QStringLiteral(" "));
+    edtDate_->setDisplayFormat(checkdata::ExportDateFormat(locale_));
+    edtDate_->setDate(kNoDate);
+    label(QStringLiteral("Date:"), edtDate_);
+    form->addWidget(edtDate_, row++, 1);
+
+    edtCheckNo_ = edit(QStringLiteral("edtCheckNo"), 11, page1);
+    label(QStringLiteral("Starting Check No.:"), edtCheckNo_);
+    form->addWidget(edtCheckNo_, row++, 1);
+
+    edtNumberChecks = new QSpinBox(page1);
+    edtNumberChecks->setObjectName(QStringLiteral("edtNumberChecks"));
+    edtNumberChecks->setRange(1, 9999);
+    edtNumberChecks->setValue(1);
+    // Out of range clamps to the nearest end; a text that is no number counts as 1.
+    edtNumberChecks->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    label(QStringLiteral("Number of Checks:"), edtNumberChecks);
+    form->addWidget(edtNumberChecks, row++, 1);
+
+    auto* btnPayee = new QPushButton(QStringLiteral("..."), page1);
+    btnPayee->setObjectName(QStringLiteral("btnPayee"));
+    btnPayee->setToolTip(QStringLiteral("Pick a payee"));
+    auto* btnMemo = new QPushButton(QStringLiteral("..."), page1);
+    btnMemo->setObjectName(QStringLiteral("btnMemo"));
+    btnMemo->setToolTip(QStringLiteral("Pick a memo"));
+    for (int i = 0; i < 4; ++i) {
+        edtPayee_[i] = edit(QStringLiteral("edtPayee%1").arg(i + 1), 512, page1);
+        if (i == 0)
+            label(QStringLiteral("Payee:"), edtPayee_[i]);
+        form->addWidget(edtPayee_[i], row, 1);
+        if (i == 0)
+            form->addWidget(btnPayee, row, 2);
+        ++row;
+    }
+    for (int i = 0; i < 4; ++i) {
+        edtMemo_[i] = edit(QStringLiteral("edtMemo%1").arg(i + 1), 512, page1);
+        if (i == 0)
+            label(QStringLiteral("Memo:"), edtMemo_[i]);
+        form->addWidget(edtMemo_[i], row, 1);
+        if (i == 0)
+            form->addWidget(btnMemo, row, 2);
+        ++row;
+    }
+    edtAmount_ = edit(QStringLiteral("edtAmount"), 40, page1);
+    label(QStringLiteral("Amount:"), edtAmount_);
+    form->addWidget(edtAmount_, row++, 1);
+    auto* btnCreate = new QPushButton(QStringLiteral("Create Amount In Words"), page1);
+    btnCreate->setObjectName(QStringLiteral("btnCreateAmountInWords"));
+    form->addWidget(btnCreate, row++, 1, Qt::AlignLeft);
+    edtAmountInWords = edit(QStringLiteral("edtAmountInWords"), 512, page1);
+    label(QStringLiteral("Amount In Words:"), edtAmountInWords);
+    form->addWidget(edtAmountInWords, row++, 1, 1, 2);
+    chkPrint_ = new QCheckBox(page1);
+    chkPrint_->setObjectName(QStringLiteral("chkPrint"));
+    label(QStringLiteral("Print:"), chkPrint_);
+    form->addWidget(chkPrint_, row++, 1);
+    form->setColumnStretch(1, 1);
+    form->setRowStretch(row, 1);
+    tabs->addTab(page1, QStringLiteral("Check Data"));
+
+    // Tab "Additional Check Information".
+    auto* page2 = new QWidget(tabs);
+    auto* form2 = new QGridLayout(page2);
+    row = 0;
+    auto label2 = [&](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, page2);
+        l->setBuddy(buddy);
+        form2->addWidget(l, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    };
+    for (int i = 0; i < 4; ++i) {
+        edtPersonalInfo_[i] = edit(QStringLiteral("edtPersonalInfo%1").arg(i + 1), 200, page2);
+        if (i == 0)
+            label2(QStringLiteral("Personal Info:"), edtPersonalInfo_[i]);
+        form2->addWidget(edtPersonalInfo_[i], row++, 1, 1, 2);
+    }
+    for (int i = 0; i < 4; ++i) {
+        edtBankingInfo_[i] = edit(QStringLiteral("edtBankingInfo%1").arg(i + 1), 200, page2);
+        if (i == 0)
+            label2(QStringLiteral("Banking Info:"), edtBankingInfo_[i]);
+        form2->addWidget(edtBankingInfo_[i], row++, 1, 1, 2);
+    }
+    const QFont micr = micrFont(font());
+    edtRoutingNumber = edit(QStringLiteral("edtRoutingNumber"), 20, page2);
+    edtRoutingNumber->setFont(micr);
+    label2(QStringLiteral("Routing Number:"), edtRoutingNumber);
+    const int legendRow = row;
+    form2->addWidget(edtRoutingNumber, row++, 1);
+    edtAccountNumber = edit(QStringLiteral("edtAccountNumber"), 20, page2);
+    edtAccountNumber->setFont(micr);
+    label2(QStringLiteral("Account Number:"), edtAccountNumber);
+    form2->addWidget(edtAccountNumber, row++, 1);
+    auto* legend = new QWidget(page2);
+    auto* legendLayout = new QGridLayout(legend);
+    legendLayout->setContentsMargins(0, 0, 0, 0);
+    const QString letters = QStringLiteral("ABCD");
+    for (int i = 0; i < 4; ++i) {
+        legendLayout->addWidget(new QLabel(QStringLiteral("%1 = ").arg(letters[i]), legend), i, 0);
+        auto* symbol = new QLabel(QString(letters[i]), legend);
+        symbol->setFont(micr);
+        legendLayout->addWidget(symbol, i, 1);
+    }
+    form2->addWidget(legend, legendRow, 2, 4, 1, Qt::AlignTop);
+    edtFractional_ = edit(QStringLiteral("edtFractional"), 20, page2);
+    label2(QStringLiteral("Fractional Number:"), edtFractional_);
+    form2->addWidget(edtFractional_, row++, 1);
+    form2->setColumnStretch(1, 1);
+    form2->setRowStretch(row + 2, 1);
+    tabs->addTab(page2, QStringLiteral("Additional Check Information"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmDataDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TfrmDataDlg::reject);
+    connect(btnPayee, &QPushButton::clicked, this, &TfrmDataDlg::btnPayeeClick);
+    connect(btnMemo, &QPushButton::clicked, this, &TfrmDataDlg::btnMemoClick);
+    connect(btnCreate, &QPushButton::clicked, this, &TfrmDataDlg::btnCreateAmountInWordsClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs, 1);
+    layout->addWidget(buttons);
+    resize(560, 520);
+}
+
+void TfrmDataDlg::setRecord(const QVariantMap& record)
+{
+    record_ = record;
+    const QDate date = record.value(QStringLiteral("CheckDate")).toDate();
+    edtDate_->setDate(date.isValid() ? date : kNoDate);
+    edtCheckNo_->setText(fieldText(record, QStringLiteral("CheckNo")));
+    setPayeeLines({fieldText(record, "Payee1"), fieldText(record, "Payee2"), fieldText(record, "Payee3"),
+                   fieldText(record, "Payee4")});
+    setMemoLines({fieldText(record, "Memo1"), fieldText(record, "Memo2"), fieldText(record, "Memo3"),
+                  fieldText(record, "Memo4")});
+    const QVariant amount = record.value(QStringLiteral("Amount"));
+    edtAmount_->setText(amount.isNull() ? QString() : amount.value<text::Money>().toLocaleString(locale_));
+    edtAmountInWords->setText(fieldText(record, QStringLiteral("AmountInWords")));
+    chkPrint_->setChecked(record.value(QStringLiteral("Print")).toBool());
+    for (int i = 0; i < 4; ++i) {
+        edtPersonalInfo_[i]->setText(fieldText(record, QStringLiteral("DataPersonalInfo%1").arg(i + 1)));
+        edtBankingInfo_[i]->setText(fieldText(record, QStringLiteral("DataBankingInfo%1").arg(i + 1)));
+    }
+    edtRoutingNumber->setText(fieldText(record, QStringLiteral("DataRoutingNumber")));
+    edtAccountNumber->setText(fieldText(record, QStringLiteral("DataAccountNumber")));
+    edtFractional_->setText(fieldText(record, QStringLiteral("DataFractional")));
+}
+
+int TfrmDataDlg::numberOfChecks() const
+{
+    return edtNumberChecks->value();
+}
+
+QStringList TfrmDataDlg::payeeLines() const
+{
+    QStringList out;
+    for (QLineEdit* e : edtPayee_)
+        out << e->text();
+    return out;
+}
+
+QStringList TfrmDataDlg::memoLines() const
+{
+    QStringList out;
+    for (QLineEdit* e : edtMemo_)
+        out << e->text();
+    return out;
+}
+
+void TfrmDataDlg::setPayeeLines(const QStringList& lines)
+{
+    for (int i = 0; i < 4; ++i)
+        edtPayee_[i]->setText(lines.value(i));
+}
+
+void TfrmDataDlg::setMemoLines(const QStringList& lines)
+{
+    for (int i = 0; i < 4; ++i)
+        edtMemo_[i]->setText(lines.value(i));
+}
+
+void TfrmDataDlg::btnPayeeClick()
+{
+    emit payeePickRequested(payeeLines());
+}
+
+void TfrmDataDlg::btnMemoClick()
+{
+    emit memoPickRequested(memoLines());
+}
+
+void TfrmDataDlg::btnCreateAmountInWordsClick()
+{
+    const QString typed = edtAmount_->text().trimmed();
+    const auto amount = typed.isEmpty() ? std::optional<text::Money>(text::Money()) : text::Money::parseLocale(typed, locale_);
+    if (!amount) {
+        messages_.error(QStringLiteral("\"%1\" is not a valid amount.").arg(typed));
+        edtAmount_->setFocus();
+        return;
+    }
+    try {
+        edtAmountInWords->setText(GlobalNumWords.EMoney(amount->toDouble(), store::EuroCurrency()));
+    } catch (const std::exception& e) {
+        messages_.error(QString::fromUtf8(e.what()));
+    }
+}
+
+bool TfrmDataDlg::readBoxes()
+{
+    const QString checkNo = edtCheckNo_->text().trimmed();
+    bool ok = true;
+    const int number = checkNo.isEmpty() ? 0 : checkNo.toInt(&ok);
+    if (!ok) {
+        messages_.error(QStringLiteral("\"%1\" is not a valid check number.").arg(checkNo));
+        edtCheckNo_->setFocus();
+        return false;
+    }
+    const QString amountText = edtAmount_->text().trimmed();
+    const auto amount = text::Money::parseLocale(amountText, locale_);
+    if (!amountText.isEmpty() && !amount) {
+        messages_.error(QStringLiteral("\"%1\" is not a valid amount.").arg(amountText));
+        edtAmount_->setFocus();
+        return false;
+    }
+    const QDate date = edtDate_->date();
+    record_.insert(QStringLiteral("CheckDate"), date == kNoDate ? QVariant(QMetaType::fromType<QDate>()) : QVariant(date));
+    record_.insert(QStringLiteral("CheckNo"), checkNo.isEmpty() ? QVariant() : QVariant(number));
+    const QStringList payees = payeeLines();
+    const QStringList memos = memoLines();
+    for (int i = 0; i < 4; ++i) {
+        record_.insert(QStringLiteral("Payee%1").arg(i + 1), payees[i]);
+        record_.insert(QStringLiteral("Memo%1").arg(i + 1), memos[i]);
+        record_.insert(QStringLiteral("DataPersonalInfo%1").arg(i + 1), edtPersonalInfo_[i]->text());
+        record_.insert(QStringLiteral("DataBankingInfo%1").arg(i + 1), edtBankingInfo_[i]->text());
+    }
+    record_.insert(QStringLiteral("Amount"), amountText.isEmpty() ? QVariant() : QVariant::fromValue(*amount));
+    record_.insert(QStringLiteral("AmountInWords"), edtAmountInWords->text());
+    record_.insert(QStringLiteral("Print"), chkPrint_->isChecked());
+    record_.insert(QStringLiteral("DataRoutingNumber"), edtRoutingNumber->text());
+    record_.insert(QStringLiteral("DataAccountNumber"), edtAccountNumber->text());
+    record_.insert(QStringLiteral("DataFractional"), edtFractional_->text());
+    return true;
+}
+
+void TfrmDataDlg::accept()
+{
+    edtNumberChecks->interpretText();
+    if (readBoxes())
+        QDialog::accept();
+}

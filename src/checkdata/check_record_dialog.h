@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QLocale>
+#include <QVariantMap>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace platform {
+class MessageBox;
+}
+
+// The check record dialog: one check record of `data`, typed by the user. It edits a copy of
+// the record; the page saves it after Ok. Ok checks that the check number, the amount and the
+// date convert and keeps the dialog open with a message naming the field when one does not.
+class TfrmDataDlg : public QDialog {
+    Q_OBJECT
+public:
+    TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, QWidget* parent = nullptr);
+
+    static constexpr int HelpTopic = 31;
+
+    // Shows the record's values (a new record as checkdata::NewRecord makes it, or a stored one).
+    void setRecord(const QVariantMap& record);
+    // The record with the typed values; valid after the dialog ends with Ok.
+    QVariantMap record() const { return record_; }
+    // The "Number of Checks" box, 1 to 9999.
+    int numberOfChecks() const;
+
+    void accept() override;
+
+public slots:
+    // The pick buttons of the payee and memo lines; whoever shows the dialog runs the pick lists.
+    void btnPayeeClick();
+    void btnMemoClick();
+    void btnCreateAmountInWordsClick();
+
+signals:
+    // Asked for by the pick buttons; the check data page runs the pick list here and fills the
+    // lines with setPayeeLines / setMemoLines.
+    void payeePickRequested(const QStringList& lines);
+    void memoPickRequested(const QStringList& lines);
+
+public:
+    QStringList payeeLines() const;
+    QStringList memoLines() const;
+    void setPayeeLines(const QStringList& lines);
+    void setMemoLines(const QStringList& lines);
+
+private:
+    // Reads the boxes into record_; false (after a message) when a value does not convert.
+    bool readBoxes();
+
+    platform::MessageBox& messages_;
+    QLocale locale_;
+    QVariantMap record_;
+    QDateEdit* edtDate_ = nullptr;
+    QLineEdit* edtCheckNo_ = nullptr;
+    QSpinBox* edtNumberChecks = nullptr;
+    QLineEdit* edtPayee_[4] = {};
+    QLineEdit* edtMemo_[4] = {};
+    QLineEdit* edtAmount_ = nullptr;
+    QLineEdit* edtAmountInWords = nullptr;
+    QCheckBox* chkPrint_ = nullptr;
+    QLineEdit* edtPersonalInfo_[4] = {};
+    QLineEdit* edtBankingInfo_[4] = {};
+    QLineEdit* edtRoutingNumber = nullptr;
+    QLineEdit* edtAccountNumber = nullptr;
+    QLineEdit* edtFractional_ = nullptr;
+};

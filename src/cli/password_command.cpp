@@ -1,0 +1,79 @@
+// password: sets, changes or clears the start-up password of a data folder, re-keying its tables
+// as the settings dialog does.
+
+#include "command_table.h"
+#include "folder_password.h"
+
+#include "store/database.h"
+#include "store/folder_protection.h"
+#include "store/startup_password.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+int password(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    auto fail = [&err](const QString& message) {
+        err << "quillmere-cli password: " << message << "\n";
+        return 1;
+    };
+    try {
+        cli::refusePasswordArguments(args);
+        QStringList rest = args;
+        const bool set = rest.removeAll(QStringLiteral("--set")) > 0;
+        const bool clear = rest.removeAll(QStringLiteral("--clear")) > 0;
+        const cli::Options options(rest, cli::passwordOptions()
+                                             + QStringList{QStringLiteral("data-folder"), QStringLiteral("new-password-file")});
+        if (!options.has(QStringLiteral("data-folder")))
+            return fail(QStringLiteral("missing --data-folder"));
+        if (set == clear)
+            return fail(QStringLiteral("choose either --set or --clear"));
+        const QString folder = options.value(QStringLiteral("data-folder"));
+        if (!QFileInfo(folder).isDir())
+            return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+
+        QString newPassword;
+        if (set) {
+            const std::optional<QString> given =
+                cli::givenPassword(options, QStringLiteral("new-password-file"), "QUILLMERE_NEW_PASSWORD");
+            if (!given)
+                return fail(QStringLiteral("give the new password in a file with --new-password-file FILE or in the "
+                                           "environment variable QUILLMERE_NEW_PASSWORD"));
+            if (given->isEmpty())
+                return fail(QStringLiteral("the new password is empty; --clear removes the password"));
+            if (*given != store::StartupPassword::cut(*given))
+                return fail(QStringLiteral("the new password is longer than %1 characters, more than the start-up "
+                                           "question takes")
+                                .arg(store::StartupPassword::kMaxLength));
+            newPassword = *given;
+        } else if (options.has(QStringLiteral("new-password-file"))) {
+            return fail(QStringLiteral("--new-password-file goes with --set only"));
+        }
+
+        QByteArray key;
+        {
+            store::Database db;
+            key = cli::openDataFolder(db, folder, options);
+        }
+        store::FolderProtection::setPassword(folder, key, cli::defaultTableKey(), newPassword);
+        out << (set ? "The password of the data folder is set: " : "The data folder has no password any more: ")
+            << QDir::toNativeSeparators(folder) << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
+const cli::CommandRegistration registration({
+    QStringLiteral("password"),
+    QStringLiteral("password --data-folder DIR (--set [--new-password-file FILE] | --clear) [--password-file FILE]"),
+    QStringLiteral("Sets, changes or clears the start-up password of a data folder and re-keys its tables. The new "
+                   "password comes from --new-password-file or QUILLMERE_NEW_PASSWORD, the current one from "
+                   "--password-file or QUILLMERE_PASSWORD."),
+    password,
+});
+
+} // namespace

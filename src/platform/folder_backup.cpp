@@ -1,0 +1,289 @@
+#include "platform/folder_backup.h"
+
+#include "platform/archive.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/file_steps.h"
+#include "store/folder_protection.h"
+#include "store/output_target.h"
+#include "store/restore_journal.h"
+#include "store/schema.h"
+#include "store/store_error.h"
+#include "store/table_check.h"
+#include "store/table_key.h"
+#include "store/table_password.h"
+#include "store/upgrade.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+const char* const kWorkingTables[] = {"check", "config", "data", "memo", "payee", "setting", "template"};
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool existsOrLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+void flushToDisk(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
+        fail(QStringLiteral("Cannot write %1").arg(native(path)));
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+}
+
+// An entry name as it may be shown: without control characters.
+QString printable(const QString& name)
+{
+    QString shown;
+    for (const QChar c : name)
+        shown += c.unicode() < 0x20 ? u'?' : c;
+    return shown;
+}
+
+struct Selected {
+    int index;
+    QString name;
+    qint64 size;
+};
+
+std::vector<Selected> selectTables(const std::vector<Archive::Entry>& entries, RestoreReport& report,
+                                   std::optional<Selected>& keyRecord)
+{
+    const QStringList tables = backupTableFiles();
+    std::vector<Selected> selected;
+    QSet<QString> seen;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const Archive::Entry& entry = entries[size_t(i)];
+        if (entry.name == store::FolderProtection::keyFileName() && !entry.isDirectory && !entry.isSymlink
+            && !keyRecord) {
+            keyRecord = Selected{i, entry.name, entry.size};
+            continue;
+        }
+        if (!tables.contains(entry.name)) {
+            report.skipped << printable(entry.name);
+            continue;
+        }
+        if (entry.isDirectory || entry.isSymlink)
+            fail(QStringLiteral("The backup's \"%1\" is not a file. Nothing was restored.").arg(entry.name));
+        if (seen.contains(entry.name))
+            fail(QStringLiteral("The backup holds \"%1\" twice. Nothing was restored.").arg(entry.name));
+        seen.insert(entry.name);
+        selected.push_back({i, entry.name, entry.size});
+    }
+    return selected;
+}
+
+void checkSize(const std::vector<Selected>& selected, const QString& dataDir, const RestoreLimits& limits)
+{
+    qint64 declared = 0;
+    for (const Selected& s : selected) {
+        if (s.size < 0 || s.size > limits.maxBytes - declared)
+            fail(QStringLiteral("The backup's tables would take more than %1. Nothing was restored.")
+                     .arg(megabytes(limits.maxBytes)));
+        declared += s.size;
+    }
+    const QStorageInfo disk(dataDir);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && declared > disk.bytesAvailable())
+        fail(QStringLiteral("The backup's tables need %1, but the disk of %2 has only %3 free. Nothing was restored.")
+                 .arg(megabytes(declared), native(dataDir), megabytes(disk.bytesAvailable())));
+}
+
+// Opens the staged tables, checks each one and brings an older release's up to date.
+void checkStagedTables(const QString& stagingDir, const std::vector<Selected>& selected, const QByteArray& rawKey)
+{
+    store::Database db;
+    try {
+        db.openWithRawKey(stagingDir, rawKey);
+    } catch (const store::StoreError& e) {
+        fail(QStringLiteral("The backup's tables cannot be opened: %1. Nothing was restored.").arg(e.message()));
+    }
+    for (const Selected& s : selected) {
+        try {
+            store::TableCheck::verify(db, store::Schema::table(s.name.chopped(4)));
+        } catch (const store::StoreError& e) {
+            fail(QStringLiteral("The backup's %1 cannot be restored: %2. Nothing was restored.").arg(s.name, e.message()));
+        }
+    }
+    try {
+        store::Upgrade::AlterTables(db);
+        for (const Selected& s : selected)
+            store::TableCheck::normalize(db, store::Schema::table(s.name.chopped(4)));
+    } catch (const store::StoreError& e) {
+        fail(QStringLiteral("The backup's tables cannot be brought up to date: %1. Nothing was restored.").arg(e.message()));
+    }
+    db.close();
+    for (const Selected& s : selected)
+        flushToDisk(QDir(stagingDir).filePath(s.name));
+    store::FileSteps::sync(stagingDir);
+}
+
+} // namespace
+
+QStringList backupTableFiles()
+{
+    QStringList names;
+    for (const char* table : kWorkingTables)
+        names << QString::fromLatin1(table) + QStringLiteral(".dat");
+    return names;
+}
+
+QString RestoreReport::note() const
+{
+    if (skipped.isEmpty())
+        return {};
+    return QStringLiteral("Left out of the backup, as they are no table files: %1").arg(skipped.join(QStringLiteral(", ")));
+}
+
+void backupDataFolder(const QString& dataDir, const QString& zipPath, const QString& key)
+{
+    const QDir data(dataDir);
+    for (const QString& name : backupTableFiles())
+        if (!QFileInfo(data.filePath(name)).isFile())
+            fail(QStringLiteral("The table file %1 is missing").arg(native(data.filePath(name))));
+
+    const QFileInfo target(zipPath);
+    const QDir targetDir = target.absoluteDir();
+    if (!targetDir.exists())
+        fail(QStringLiteral("The folder %1 does not exist").arg(native(targetDir.path())));
+    if (const QString refusal = store::OutputTarget::refusal(zipPath); !refusal.isEmpty())
+        fail(refusal);
+
+    // A crash's journal beside a table belongs to it: play it back before the table is copied.
+    store::DataFolder::settle(dataDir, key, backupTableFiles());
+    // A folder with a password: its tables need the salt of their key.
+    const QString keyRecord = data.filePath(store::FolderProtection::keyFileName());
+    const bool withKeyRecord = QFileInfo(keyRecord).isFile();
+
+    // Written under a name of its own beside the target and renamed over it
+    // only when complete.
+    QString partial;
+    do {
+        partial = targetDir.filePath(QStringLiteral(".%1.%2.part")
+                                         .arg(target.fileName())
+                                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    } while (existsOrLink(partial));
+
+    try {
+        Archive archive = Archive::create(partial);
+        for (const QString& name : backupTableFiles())
+            archive.addFile(name, data.filePath(name));
+        if (withKeyRecord)
+            archive.addFile(store::FolderProtection::keyFileName(), keyRecord);
+        archive.commit();
+        flushToDisk(partial);
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+            fail(QStringLiteral("Cannot write %1: %2").arg(native(zipPath), QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+}
+
+RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const QString& key,
+                                const RestoreLimits& limits)
+{
+    return restoreDataFolder(zipPath, dataDir, store::TableKey::rawKey(key), limits);
+}
+
+RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const QByteArray& rawKey,
+                                const RestoreLimits& limits)
+{
+
+    if (!QFileInfo(dataDir).isDir())
+        fail(QStringLiteral("The data folder %1 does not exist").arg(native(dataDir)));
+    // A restore that a crash stopped is put right before another one begins.
+    store::RestoreJournal::recover(dataDir);
+
+    RestoreReport report;
+    Archive archive = Archive::openForReading(zipPath);
+    std::optional<Selected> keyEntry;
+    const std::vector<Selected> selected = selectTables(archive.entries(), report, keyEntry);
+    if (selected.empty())
+        fail(QStringLiteral("%1 holds no table files of a backup. Nothing was restored.").arg(native(zipPath)));
+    checkSize(selected, dataDir, limits);
+
+    const QString workDir = store::RestoreJournal::workDir(dataDir);
+    const QString stagingDir = store::RestoreJournal::stagingDir(dataDir);
+    if (!QDir().mkpath(stagingDir))
+        fail(QStringLiteral("Cannot write to the data folder %1. Nothing was restored.").arg(native(dataDir)));
+    try {
+        for (const Selected& s : selected)
+            archive.extract(s.index, QDir(stagingDir).filePath(s.name), s.size);
+        // The tables of the backup are under the key of its password: only the folder's own
+        // password is known here, so a backup made with another one (or with none, when the
+        // folder has one) is refused.
+        std::optional<store::FolderKey> backupRecord;
+        if (keyEntry) {
+            const QString recordDir = QDir(store::RestoreJournal::workDir(dataDir)).filePath(QStringLiteral("record"));
+            QDir().mkpath(recordDir);
+            archive.extract(keyEntry->index, QDir(recordDir).filePath(keyEntry->name), std::min<qint64>(keyEntry->size, 4096));
+            backupRecord = store::FolderProtection::keyRecord(recordDir);
+        }
+        archive.discard();
+        if (backupRecord != store::FolderProtection::keyRecord(dataDir))
+            fail(backupRecord ? QStringLiteral("The backup was made with another start-up password than the data folder "
+                                               "has now. Nothing was restored.")
+                              : QStringLiteral("The backup was made without a start-up password; the data folder has "
+                                               "one. Clear the password in the settings first. Nothing was restored."));
+        checkStagedTables(stagingDir, selected, rawKey);
+        QStringList names;
+        for (const Selected& s : selected)
+            names << s.name;
+        store::DataFolder::settle(dataDir, store::defaultTablePassword(), names);
+    } catch (const Archive::Error& e) {
+        QDir(workDir).removeRecursively();
+        fail(e.message() + QStringLiteral(". Nothing was restored."));
+    } catch (...) {
+        QDir(workDir).removeRecursively();
+        throw;
+    }
+
+    try {
+        store::RestoreJournal::swap(dataDir);
+    } catch (const store::StoreError& e) {
+        // The journal knows how far the swap got.
+        QString outcome;
+        try {
+            outcome = store::RestoreJournal::message(store::RestoreJournal::recover(dataDir), dataDir);
+        } catch (const store::StoreError& again) {
+            outcome = again.message();
+        }
+        fail(e.message() + u'\n' + outcome);
+    }
+    return report;
+}
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "store/folder_key.h"
+#include "store/store_error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace store {
+
+// The folder needs a password and none was given.
+class PasswordNeeded : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// The password given does not open the folder.
+class WrongPassword : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// Password protection of a data folder's tables.
+//
+// A folder without a password has its tables under the default key (the
+// table password setting), as every older release wrote them. A folder with
+// a password has its tables under a key derived from it (store/folder_key.h),
+// and its key record in the clear-text file "folder.key".
+//
+// Setting, changing or clearing the password re-keys every table file in
+// turn. Before the first table is touched, "folder.rekey" records the old
+// and the new key record (and, for a change, the old key sealed with the new
+// one); each table file is re-keyed in one SQLCipher transaction, so a kill
+// at any moment leaves every table readable with the old or the new key, and
+// unlock() finishes the work at the next start: with the new password, or
+// for a cleared password with the old one (only while a table still needs it).
+//
+// Keys are passed in SQLCipher's raw form (store/table_key.h).
+class FolderProtection {
+public:
+    static QString keyFileName() { return QStringLiteral("folder.key"); }
+    static QString pendingFileName() { return QStringLiteral("folder.rekey"); }
+
+    // True when the folder has a key record or an unfinished re-keying that
+    // only a password can finish. Throws StoreError when either file is damaged.
+    static bool needsPassword(const QString& dataDir, const QByteArray& defaultKey);
+    // True when the folder has (or is getting) a password.
+    static bool isProtected(const QString& dataDir);
+
+    // The key that opens dataDir's tables, after finishing an interrupted
+    // re-keying. Throws PasswordNeeded, WrongPassword or StoreError.
+    static QByteArray unlock(const QString& dataDir, const QByteArray& defaultKey,
+                             const std::optional<QString>& password = std::nullopt);
+
+    // Re-keys every table of dataDir from currentKey to the key of
+    // newPassword (the default key when it is empty), writes or removes the
+    // key record, and empties the start-up password columns of `setting`
+    // that older releases used. The tables must not be open elsewhere.
+    // Returns the new key. On failure the tables are put back under
+    // currentKey and StoreError is thrown.
+    static QByteArray setPassword(const QString& dataDir, const QByteArray& currentKey, const QByteArray& defaultKey,
+                                  const QString& newPassword, int iterations = FolderKey::kDefaultIterations);
+
+    // The key record of dataDir, if it has one. Throws StoreError when damaged.
+    static std::optional<FolderKey> keyRecord(const QString& dataDir);
+    // The raw key of record for password, or nothing when it is the wrong one.
+    static std::optional<QByteArray> keyFor(const FolderKey& record, const QString& password);
+
+    // Called before each step that changes a file; tests end the process there.
+    static void setStepHook(std::function<void()> hook);
+};
+
+} // namespace store

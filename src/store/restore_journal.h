@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+// The swap that puts restored table files into a data folder, safe against a crash at any point.
+// The restore stages the new table files, checked and flushed to disk, in stagingDir(); swap()
+// then writes a small journal (which tables, and whether the folder had each one) before its
+// first rename, moves each live file aside and the staged one into its place, and removes its
+// work folder. recover(), run at every start before the tables are opened, finishes a swap that
+// a crash interrupted (or, when a staged file has gone, puts the old files back), so the folder
+// holds wholly the old tables or wholly the new ones.
+class RestoreJournal {
+public:
+    enum class Outcome { Nothing, Finished, RolledBack };
+
+    // The restore's work folder inside the data folder (on the same disk, so that files move by
+    // rename), and the folder in it where the new table files are staged.
+    static QString workDir(const QString& dataDir);
+    static QString stagingDir(const QString& dataDir);
+
+    // Moves every table file staged in stagingDir() into dataDir. Throws StoreError; after a
+    // failure recover() puts the folder right.
+    static void swap(const QString& dataDir);
+
+    // Finishes or undoes an interrupted swap; clears what a restore left before its swap began.
+    // Throws StoreError when the folder cannot be put right.
+    static Outcome recover(const QString& dataDir);
+
+    // What the user is told about the outcome of recover(); empty for Nothing.
+    static QString message(Outcome outcome, const QString& dataDir);
+};
+
+} // namespace store

@@ -1,0 +1,193 @@
+#include "checkdata/check_data_model.h"
+#include "checkdata/check_data_page.h"
+#include "checkdata/check_record_dialog.h"
+
+#include "printing/print_rows.h"
+#include "printing/printing_fixture.h"
+#include "support/recording_page_host.h"
+#include "store/folders.h"
+#include "text/money.h"
+#include "text/numwords.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+#include <functional>
+
+namespace {
+
+using Fill = std::function<void(TfrmDataDlg&)>;
+
+class DataPageTest : public PrintingFixture {
+protected:
+    void SetUp() override
+    {
+        PrintingFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        GlobalNumWords.SetUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        host = std::make_unique<testsupport::RecordingPageHost>(db);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    std::unique_ptr<TfrmData> open()
+    {
+        auto page = std::make_unique<TfrmData>(*host);
+        page->resize(900, 500);
+        page->setDialogRunner([this](TfrmDataDlg& dialog) {
+            if (fills.isEmpty())
+                return int(QDialog::Rejected);
+            fills.takeFirst()(dialog);
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+            return dialog.result();
+        });
+        return page;
+    }
+
+    template <typename T>
+    static T* child(QWidget* w, const char* name)
+    {
+        T* c = w->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    static void type(TfrmDataDlg& d, const char* name, const QString& text)
+    {
+        child<QLineEdit>(&d, name)->setText(text);
+    }
+
+    static void click(QWidget* page, const char* name) { child<QPushButton>(page, name)->click(); }
+    static void trigger(QWidget* page, const char* name) { child<QAction>(page, name)->trigger(); }
+
+    QString shown(TfrmData& page, int row, int column)
+    {
+        return page.model()->index(row, column).data().toString();
+    }
+
+    std::unique_ptr<testsupport::RecordingPageHost> host;
+    QList<Fill> fills;
+};
+
+} // namespace
+
+TEST_F(DataPageTest, AUserAddsEditsMarksAndPrintsChecks)
+{
+    auto page = open();
+    // Three checks, one of them as two copies.
+    fills << [](TfrmDataDlg& d) {
+        EXPECT_EQ(child<QLineEdit>(&d, "edtCheckNo")->text(), QStringLiteral("1"));
+        EXPECT_TRUE(child<QCheckBox>(&d, "chkPrint")->isChecked());
+        EXPECT_EQ(child<QSpinBox>(&d, "edtNumberChecks")->value(), 1);
+        child<QLineEdit>(&d, "edtCheckNo")->setText(QStringLiteral("100"));
+        type(d, "edtPayee1", QStringLiteral("Ann Lee"));
+        type(d, "edtAmount", QStringLiteral("$1,234.50"));
+        child<QPushButton>(&d, "btnCreateAmountInWords")->click();
+    };
+    fills << [](TfrmDataDlg& d) {
+        EXPECT_EQ(child<QLineEdit>(&d, "edtCheckNo")->text(), QStringLiteral("101"));
+        type(d, "edtPayee2", QStringLiteral("Bob \"the\" Builder"));
+        type(d, "edtAmount", QStringLiteral("12.5"));
+        child<QSpinBox>(&d, "edtNumberChecks")->setValue(2);
+    };
+    click(page.get(), "btnAdd");
+    click(page.get(), "btnAdd");
+    ASSERT_EQ(page->model()->rowCount(), 3);
+    EXPECT_EQ(shown(*page, 0, checkdata::CheckDataModel::Payee), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(shown(*page, 0, checkdata::CheckDataModel::Amount), QStringLiteral("$1,234.50"));
+    EXPECT_EQ(shown(*page, 2, checkdata::CheckDataModel::CheckNo), QStringLiteral("102"));
+    const QString words = store::TableRows::first(db, QStringLiteral("data"))->value(QStringLiteral("AmountInWords")).toString();
+    EXPECT_TRUE(words.startsWith(QStringLiteral("One Thousand, Two Hundred"))) << words.toStdString();
+    EXPECT_EQ(words, GlobalNumWords.EMoney(1234.5, store::EuroCurrency()));
+
+    // A value that does not convert keeps the dialog open and names the field.
+    fills << [this](TfrmDataDlg& d) {
+        type(d, "edtAmount", QStringLiteral("12,50"));
+        d.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        EXPECT_FALSE(d.result() == QDialog::Accepted);
+        EXPECT_TRUE(host->messages.texts().last().contains(QStringLiteral("not a valid amount")));
+        type(d, "edtAmount", QStringLiteral("99"));
+        type(d, "edtMemo3", QStringLiteral("rent"));
+    };
+    page->makeCurrent(page->model()->dataId(1), true);
+    page->gridDataDblClick();
+    EXPECT_EQ(shown(*page, 1, checkdata::CheckDataModel::Amount), QStringLiteral("$99.00"));
+    const QVariantMap edited = *store::TableRows::find(db, QStringLiteral("data"), QStringLiteral("DataID"), page->model()->dataId(1));
+    EXPECT_EQ(edited.value(QStringLiteral("MemoCalc4")).toString(), QStringLiteral("rent"));
+    EXPECT_EQ(edited.value(QStringLiteral("PayeeCalc4")).toString(), QStringLiteral("Bob \"the\" Builder"));
+
+    // Unmark the first; Cancel changes nothing.
+    page->makeCurrent(page->model()->dataId(0), true);
+    trigger(page.get(), "miUncheckPrintSelected");
+    EXPECT_EQ(page->currentId(), page->model()->dataId(0));
+    page->gridDataDblClick(); // no fill: Cancel
+    EXPECT_EQ(page->model()->rowCount(), 3);
+
+    // What the preview prints: the marked records.
+    printing::PrintRows::MakeDataRows(db, {});
+    EXPECT_EQ(column(QStringLiteral("CheckNo")), QStringList({"101", "102"}));
+    click(page.get(), "btnNext");
+    EXPECT_EQ(host->calls, QStringList({"ShowTypeOfCheck"}));
+}
+
+TEST_F(DataPageTest, CommandsOnEmptyListsAndSelectionsSayWhatIsMissing)
+{
+    auto page = open();
+    // Empty list: nothing happens, Search says why.
+    for (const char* b : {"btnCopy", "btnDelete"})
+        click(page.get(), b);
+    trigger(page.get(), "miCheckPrintonAll");
+    click(page.get(), "btnSearch");
+    EXPECT_EQ(host->messages.texts(), QStringList({"There are no check record to search.\nUse the plus button to add check records."}));
+
+    addData(QStringLiteral("A"), {{QStringLiteral("CheckNo"), 1}, {QStringLiteral("Print"), false}});
+    addData(QStringLiteral("B"), {{QStringLiteral("CheckNo"), 2}, {QStringLiteral("Print"), false}});
+    page->reloadList();
+    host->messages.clear();
+    click(page.get(), "btnCopy");
+    click(page.get(), "btnDelete");
+    EXPECT_EQ(host->messages.texts(),
+              QStringList({"No checks selected to copy.\nYou can hold Ctrl and click to select multiple checks.",
+                           "No checks selected to delete.\nYou can hold Ctrl and click to select multiple checks."}));
+    // The popup's Delete asks even with nothing selected, and deletes nothing.
+    host->messages.answerYes();
+    trigger(page.get(), "miDeleteData");
+    EXPECT_EQ(page->model()->rowCount(), 2);
+
+    // Check Print on All keeps the current row.
+    page->makeCurrent(QStringLiteral("B"));
+    trigger(page.get(), "miCheckPrintonAll");
+    EXPECT_EQ(page->currentId(), QStringLiteral("B"));
+    EXPECT_EQ(column(QStringLiteral("Print"), QStringLiteral("data")), QStringList({"1", "1"}));
+
+    // Copy of the selection, then the tool bar's Delete answered No and Yes.
+    page->makeCurrent(QStringLiteral("A"), true);
+    click(page.get(), "btnCopy");
+    EXPECT_EQ(column(QStringLiteral("CheckNo"), QStringLiteral("data")), QStringList({"1", "2", "3"}));
+    page->makeCurrent(QStringLiteral("A"), true);
+    host->messages.answerNo();
+    click(page.get(), "btnDelete");
+    EXPECT_EQ(page->model()->rowCount(), 3);
+    host->messages.answerYes();
+    click(page.get(), "btnDelete");
+    EXPECT_EQ(column(QStringLiteral("DataID"), QStringLiteral("data")).contains(QStringLiteral("A")), false);
+    EXPECT_EQ(host->messages.texts().mid(host->messages.texts().size() - 2),
+              QStringList({"Delete selected data?", "Delete selected data?"}));
+
+    // Export through the page: the filter's extension is added.
+    page->setSaveNameAsker([this](int& filter) {
+        filter = 1;
+        return dir.filePath(QStringLiteral("checks"));
+    });
+    trigger(page.get(), "miExportCheckData");
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("checks.txt"))));
+    EXPECT_EQ(page->currentId(), page->model()->dataId(page->model()->rowCount() - 1));
+
+    click(page.get(), "btnHelp");
+    EXPECT_EQ(host->helpTopics, QList<int>({13}));
+}

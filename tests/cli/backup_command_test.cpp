@@ -1,0 +1,159 @@
+// quillmere-cli backup and restore as a nightly script runs them: real processes, real folders.
+
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/table_password.h"
+#include "store/table_rows.h"
+
+#include <zip.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CliBackup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store::DataFolder::create(folder(), store::defaultTablePassword());
+        setPayees({QStringLiteral("Nightly Payee")});
+    }
+
+    QString folder() const { return dir.filePath(QStringLiteral("data")); }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    void setPayees(const QStringList& payees) const
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        db.exec(QStringLiteral("DELETE FROM payee"));
+        for (const QString& p : payees)
+            store::TableRows::insert(db, QStringLiteral("payee"), {{QStringLiteral("PayeeID"), p}, {QStringLiteral("Payee1"), p}});
+    }
+
+    QStringList payees() const
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        QStringList found;
+        store::Statement q = db.prepare(QStringLiteral("SELECT Payee1 FROM payee ORDER BY rowid"));
+        while (q.next())
+            found << q.columnText(0);
+        return found;
+    }
+
+    // Every file below the data folder, names and bytes.
+    QMap<QString, QByteArray> contents() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            QFile f(p);
+            files.insert(QDir(folder()).relativeFilePath(p),
+                         f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                                     : QByteArray("<dir>"));
+        }
+        return files;
+    }
+
+    void writeZip(const char* name, const QList<QPair<QString, QByteArray>>& entries) const
+    {
+        int code = 0;
+        zip* z = zip_open(QFile::encodeName(path(name)).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(z, nullptr);
+        for (const auto& [entry, bytes] : entries) {
+            auto* copy = static_cast<char*>(malloc(size_t(bytes.size()) + 1));
+            memcpy(copy, bytes.constData(), size_t(bytes.size()));
+            ASSERT_GE(zip_file_add(z, entry.toUtf8().constData(), zip_source_buffer(z, copy, zip_uint64_t(bytes.size()), 1),
+                                   ZIP_FL_ENC_UTF_8),
+                      0);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+    }
+
+    struct Result {
+        int status;
+        QString out, err;
+    };
+
+    Result cli(const QStringList& args) const
+    {
+        QProcess p;
+        // The commands read the table password from the program's settings: keep the user's own out.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CliBackup, NightlyBackupAndRestoreBringTheTablesBack)
+{
+    const Result backup = cli({"backup", "--data-folder", folder(), "--out", path("nightly.zip")});
+    ASSERT_EQ(backup.status, 0) << backup.err.toStdString();
+    EXPECT_TRUE(backup.out.contains(QStringLiteral("Finished backing up"))) << backup.out.toStdString();
+
+    setPayees({QStringLiteral("Later Ünal"), QStringLiteral("Another")});
+    const Result restore = cli({"restore", "--data-folder", folder(), "--archive", path("nightly.zip")});
+    ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
+    EXPECT_TRUE(restore.out.contains(QStringLiteral("Finished restoring to"))) << restore.out.toStdString();
+    EXPECT_EQ(payees(), QStringList{QStringLiteral("Nightly Payee")});
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/.restore")));
+}
+
+TEST_F(CliBackup, RefusalsExitOneAndLeaveTheFolderAsItWas)
+{
+    ASSERT_EQ(cli({"backup", "--data-folder", folder(), "--out", path("good.zip")}).status, 0);
+    QFile memo(folder() + QStringLiteral("/memo.dat"));
+    ASSERT_TRUE(memo.open(QIODevice::ReadOnly));
+    writeZip("journal.zip", {{QStringLiteral("data.dat-journal"), QByteArray(8192, '\xd9')}});
+    writeZip("wrong-table.zip", {{QStringLiteral("data.dat"), memo.readAll()}});
+    const QString f = folder();
+    ASSERT_TRUE(QDir().mkpath(path("out-folder")));
+
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {"journal only", {"restore", "--data-folder", f, "--archive", path("journal.zip")}, "no table files"},
+        {"wrong table", {"restore", "--data-folder", f, "--archive", path("wrong-table.zip")}, "data.dat"},
+        {"missing archive", {"restore", "--data-folder", f, "--archive", path("none.zip")}, "does not exist"},
+        {"no archive option", {"restore", "--data-folder", f}, "missing --archive"},
+        {"missing folder", {"restore", "--data-folder", path("nowhere"), "--archive", path("good.zip")}, "does not exist"},
+        {"backup over a table", {"backup", "--data-folder", f, "--out", f + "/data.dat"}, "file of the data folder"},
+        {"backup into a folder", {"backup", "--data-folder", f, "--out", path("out-folder")}, "is a folder"},
+        {"backup to a device", {"backup", "--data-folder", f, "--out", "/dev/full"}, "not a regular file"},
+        {"no out option", {"backup", "--data-folder", f}, "missing --out"},
+        {"unknown option", {"backup", "--data-folder", f, "--out", path("x.zip"), "--level", "9"}, "unknown option"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = contents();
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_EQ(contents(), before);
+        EXPECT_TRUE(QDir(path("out-folder")).isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("x.zip")));
+    EXPECT_EQ(payees(), QStringList{QStringLiteral("Nightly Payee")});
+}

@@ -1,0 +1,230 @@
+// quillmere-cli data as a user runs it: a real process over a real data folder, in the locale
+// its environment names.
+
+#include "printing/config_row.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/statement.h"
+#include "store/table_password.h"
+#include "store/table_rows.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTemplateId = QStringLiteral("1B0FFBABE2C648DABE88F06B7F8609C7");
+
+class CliData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        makeFolder();
+    }
+
+    // A data folder with a current template, as a user has it before printing.
+    void makeFolder()
+    {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        store::DataFolder::create(folder(), store::defaultTablePassword());
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        QFile definition(QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/blank_stock_check_on_top.json"));
+        ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
+        store::TableRows::insert(db, QStringLiteral("template"),
+                                 {{QStringLiteral("TemplateID"), kTemplateId},
+                                  {QStringLiteral("TemplateName"), QStringLiteral("Blank Stock Check on Top (MICR)")},
+                                  {QStringLiteral("Template"), definition.readAll()}});
+        printing::ConfigRow::write(db, {{QStringLiteral("ConfigTemplateID"), kTemplateId}});
+    }
+
+    QString folder() const { return dir.filePath(QStringLiteral("data")); }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    QString writeFile(const char* name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    struct Result {
+        int status;
+        QString out, err;
+    };
+
+    Result cli(const QStringList& args, const char* locale = "en_US.UTF-8") const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    std::vector<QStringList> records(const QString& columns) const
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        std::vector<QStringList> rows;
+        store::Statement q = db.prepare(QStringLiteral("SELECT %1 FROM data ORDER BY rowid").arg(columns));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.columnCount(); ++i)
+                row << (q.isNull(i) ? QStringLiteral("<null>") : q.columnText(i));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    QMap<QString, QByteArray> folderHashes() const
+    {
+        QMap<QString, QByteArray> hashes;
+        for (const QFileInfo& f : QDir(folder()).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile file(f.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            hashes.insert(f.fileName(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+        }
+        return hashes;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CliData, ImportedRecordsMarkedForPrintingArePrinted)
+{
+    const QString file = writeFile("run.csv",
+                                   "Print;CheckNo;CheckDate;Payee1;Amount;AmountInWords\r\n"
+                                   "t;101;05.03.2024;Jane Payee;1.234,50;Eintausend\r\n"
+                                   "f;102;06.03.24;Not Marked;-7,25;\r\n");
+    const Result r = cli({"data", "import", "--data-folder", folder(), "--file", file, "--delimiter", ";"}, "de_DE.UTF-8");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("Imported 2 check record(s)"))) << r.out.toStdString();
+    EXPECT_EQ(records(QStringLiteral("Print, CheckNo, CheckDate, PayeeCalc4, Amount")),
+              (std::vector<QStringList>{{"1", "101", "2024-03-05", "Jane Payee", "12345000"},
+                                        {"0", "102", "2024-03-06", "Not Marked", "-72500"}}));
+
+    // The export writes what the import reads: in a fresh folder the same records come back.
+    const Result exported = cli({"data", "export", "--data-folder", folder(), "--out", path("out.csv")}, "de_DE.UTF-8");
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.contains(QLatin1String("Exported 2 check record(s)"))) << exported.out.toStdString();
+    QFile csv(path("out.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(written.contains(QLatin1String("\"101\",\"05.03.2024\",\"Jane Payee\""))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QLatin1String("\"1234,5\""))) << written.toStdString();
+    const std::vector<QStringList> first = records(QStringLiteral("Print, CheckNo, CheckDate, Payee1, Amount, AmountInWords"));
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    makeFolder();
+    const Result back = cli({"data", "import", "--data-folder", folder(), "--file", path("out.csv")}, "de_DE.UTF-8");
+    ASSERT_EQ(back.status, 0) << back.err.toStdString();
+    std::vector<QStringList> again = records(QStringLiteral("Print, CheckNo, CheckDate, Payee1, Amount, AmountInWords"));
+    ASSERT_EQ(again.size(), first.size());
+    // The export carries no print marks: the user marks the records again.
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].takeFirst(), "<null>");
+        EXPECT_EQ(again[i], first[i].mid(1));
+    }
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        db.exec(QStringLiteral("UPDATE data SET Print = (CheckNo = 101)"));
+    }
+
+    const Result printed = cli({"print", "--data-folder", folder(), "--data", "--out", path("checks.txt"), "--format", "txt"});
+    ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
+    QFile text(path("checks.txt"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString checks = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(checks.contains(QLatin1String("Jane Payee"))) << checks.toStdString();
+    EXPECT_FALSE(checks.contains(QLatin1String("Not Marked")));
+}
+
+TEST_F(CliData, BadInputExitsOneAndLeavesTheFolderAsItWas)
+{
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        store::TableRows::insert(db, QStringLiteral("data"), {{QStringLiteral("DataID"), QStringLiteral("OLD")},
+                                                              {QStringLiteral("CheckNo"), 1}});
+    }
+    const QString good = writeFile("good.csv", "CheckNo,Payee1\n5,Ann\n");
+    const QString f = folder();
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {"a value that does not convert",
+         {"data", "import", "--data-folder", f, "--file", writeFile("bad.csv", "CheckNo,Amount\n7,1.5\n8,lots\n")},
+         R"(Line 3 of the file, column "Amount": "lots" is not an amount)"},
+        {"an unclosed quote", {"data", "import", "--data-folder", f, "--file", writeFile("open.csv", "CheckNo\n\"1\n")},
+         "Terminating '\"' missing"},
+        {"more fields than names", {"data", "import", "--data-folder", f, "--file", writeFile("wide.csv", "a\n1,2\n")},
+         "Line 2 of the file has 2 fields"},
+        {"without names a line longer than the export's", {"data", "import", "--data-folder", f, "--file",
+          writeFile("long.csv", "1,2,3,4,5,6,7,8,9,10,11,12,13\n"), "--no-header"}, "13 fields, but there are only 12"},
+        {"no such file", {"data", "import", "--data-folder", f, "--file", path("none.csv")}, "does not exist"},
+        {"another delimiter", {"data", "import", "--data-folder", f, "--file", good, "--delimiter", "|"},
+         "--delimiter is"},
+        {"no file", {"data", "import", "--data-folder", f}, "missing --file"},
+        {"no folder", {"data", "import", "--data-folder", path("nowhere"), "--file", good}, "does not exist"},
+        {"no action", {"data"}, "choose \"import\" or \"export\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> before = folderHashes();
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_EQ(folderHashes(), before);
+    }
+    EXPECT_EQ(records(QStringLiteral("DataID")), std::vector<QStringList>{{"OLD"}});
+}
+
+TEST_F(CliData, AnImportKilledWhileWritingLeavesNoRecordOfIt)
+{
+    constexpr int kLines = 60000;
+    QByteArray file = "CheckNo,Payee1,Memo1,Amount\n";
+    for (int i = 1; i <= kLines; ++i)
+        file += QByteArray::number(i) + ",Payee " + QByteArray::number(i) + ",A memo long enough to fill pages,12.50\n";
+    const QString source = writeFile("big.csv", file);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"),
+            {"data", "import", "--data-folder", folder(), "--file", source});
+    ASSERT_TRUE(p.waitForStarted());
+    // The rollback journal of `data` exists from the first page the import writes until it commits.
+    const QString journal = QDir(folder()).filePath(QStringLiteral("data.dat-journal"));
+    while (!QFile::exists(journal) && p.state() == QProcess::Running)
+        p.waitForFinished(2);
+    p.kill();
+    p.waitForFinished();
+
+    const qint64 count = records(QStringLiteral("COUNT(*)")).at(0).at(0).toLongLong();
+    EXPECT_TRUE(count == 0 || (count == kLines && p.exitStatus() == QProcess::NormalExit)) << count;
+    // The folder is whole: the same file imports in full afterwards.
+    if (count == 0) {
+        const Result again = cli({"data", "import", "--data-folder", folder(), "--file", source});
+        ASSERT_EQ(again.status, 0) << again.err.toStdString();
+        EXPECT_EQ(records(QStringLiteral("COUNT(*)")).at(0).at(0).toLongLong(), kLines);
+    }
+}
