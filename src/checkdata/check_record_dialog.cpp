@@ -3,6 +3,7 @@
 #include "checkdata/check_records.h"
 #include "platform/message_box.h"
 #include "report/micr_font.h"
+#include "report/micr_line.h"
 #include "store/folders.h"
 #include "text/money.h"
 #include "text/numwords.h"
@@ -159,7 +160,22 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     edtRoutingNumber->setFont(micr);
     label2(QStringLiteral("Routing Number:"), edtRoutingNumber);
     const int legendRow = row;
-    form2->addWidget(edtRoutingNumber, row++, 1);
+    // A wrong check digit is only warned about: the box serves the numbers of other countries too.
+    auto* routingRow = new QHBoxLayout;
+    routingRow->setContentsMargins(0, 0, 0, 0);
+    routingRow->addWidget(edtRoutingNumber, 1);
+    lblRoutingWarning_ = new QLabel(page2);
+    lblRoutingWarning_->setObjectName(QStringLiteral("lblRoutingWarning"));
+    lblRoutingWarning_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblRoutingWarning_->setWordWrap(true);
+    lblRoutingWarning_->hide();
+    routingRow->addWidget(lblRoutingWarning_, 1);
+    form2->addLayout(routingRow, row++, 1);
+    connect(edtRoutingNumber, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString warning = report::micr::routingWarning(text);
+        lblRoutingWarning_->setText(warning);
+        lblRoutingWarning_->setVisible(!warning.isEmpty());
+    });
     edtAccountNumber = edit(QStringLiteral("edtAccountNumber"), 20, page2);
     edtAccountNumber->setFont(micr);
     label2(QStringLiteral("Account Number:"), edtAccountNumber);
@@ -322,6 +338,12 @@ bool TfrmDataDlg::readBoxes()
 void TfrmDataDlg::accept()
 {
     edtNumberChecks->interpretText();
-    if (readBoxes())
-        QDialog::accept();
+    if (!readBoxes())
+        return;
+    const QString question = report::micr::routingQuestion(edtRoutingNumber->text());
+    if (!question.isEmpty() && !messages_.confirm(question)) {
+        edtRoutingNumber->setFocus();
+        return;
+    }
+    QDialog::accept();
 }

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -69,6 +70,7 @@ private:
     QLineEdit* edtPersonalInfo_[4] = {};
     QLineEdit* edtBankingInfo_[4] = {};
     QLineEdit* edtRoutingNumber = nullptr;
+    QLabel* lblRoutingWarning_ = nullptr;
     QLineEdit* edtAccountNumber = nullptr;
     QLineEdit* edtFractional_ = nullptr;
 };

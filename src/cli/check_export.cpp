@@ -32,8 +32,24 @@ report::ExportFormat exportFormatOption(const Options& options)
                                  .toStdString());
 }
 
+int startPositionOption(const Options& options, const report::Definition& definition)
+{
+    if (!options.has(QStringLiteral("start-position")))
+        return 1;
+    const QString text = options.value(QStringLiteral("start-position")).trimmed();
+    const int places = report::LayoutEngine::detailBandsPerPage(definition);
+    bool ok = false;
+    const int position = text.toInt(&ok);
+    if (!ok || position < 1 || position > places)
+        throw std::runtime_error(QStringLiteral("--start-position takes 1 to %1 for this template, not \"%2\"")
+                                     .arg(places)
+                                     .arg(text)
+                                     .toStdString());
+    return position;
+}
+
 void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
-                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors)
+                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors, int startPosition)
 {
     // Checked before the exporter exists, so that a refusal leaves no file.
     const auto problems = report::findCheckProblems(definition, rows, 1, !allowErrors);
@@ -46,6 +62,7 @@ void writeChecks(const report::Definition& definition, const report::RowSource& 
     }
     const auto exporter = report::makeExporter(format, target);
     report::LayoutEngine engine(definition, rows);
+    engine.setStartPosition(startPosition);
     const int pages = engine.run(*exporter);
     out << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << ": " << rows.rowCount() << " "
         << rowNoun << ", " << pages << " page(s)\n";

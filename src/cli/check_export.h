@@ -20,13 +20,18 @@ class Options;
 // ends the --out name, else the default export format. Throws std::runtime_error listing the known names for an unknown one.
 report::ExportFormat exportFormatOption(const Options& options);
 
+// --start-position N: the place on the first sheet that the first check of `definition` takes,
+// 1 when the option is missing. Throws std::runtime_error for a place the sheet does not have.
+int startPositionOption(const Options& options, const report::Definition& definition);
+
 // Lays `definition` out over `rows`, writes the pages to `target` in `format` (nothing is left
 // behind on failure) and tells `out` what was written, counting rows as `rowNoun` ("check(s)").
 // A check whose MICR line a bank could not read is refused, and so is one on which an expression
 // fails unless `allowErrors` is set; the message names the check, the element and the reason.
 // Throws report::ReportError.
 void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
-                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors = false);
+                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors = false,
+                 int startPosition = 1);
 
 // The option that lets checks with failing expressions print their error mark.
 inline const QString AllowErrorsOption = QStringLiteral("--allow-errors");

@@ -62,7 +62,8 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         const cli::Options options(rest, cli::passwordOptions()
                                              + QStringList{QStringLiteral("data-folder"), QStringLiteral("start"),
                                                            QStringLiteral("count"), QStringLiteral("template"),
-                                                           QStringLiteral("out"), QStringLiteral("format")});
+                                                           QStringLiteral("out"), QStringLiteral("format"),
+                                                            QStringLiteral("start-position")});
         for (const char* required : {"data-folder", "out"})
             if (!options.has(QLatin1String(required)))
                 return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
@@ -130,7 +131,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
             return fail(QStringLiteral("No check records to print"));
 
         cli::writeChecks(*definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
-                          allowErrors);
+                          allowErrors, cli::startPositionOption(options, *definition));
         return 0;
     } catch (const report::ReportError& e) {
         return fail(e.message());
@@ -142,10 +143,11 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
 const cli::CommandRegistration registration({
     QStringLiteral("print"),
     QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] --out FILE "
-                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--password-file FILE] [--allow-errors]"),
+                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--password-file FILE] [--allow-errors] [--start-position N]"),
     QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
                    "writes the checks of a template. Refuses checks on which an expression fails unless --allow-errors is "
-                   "given, and checks whose MICR line a bank could not read."),
+                   "given, and checks whose MICR line a bank could not read. --start-position leaves the first places of a sheet "
+                   "of several checks empty."),
     print,
 });
 

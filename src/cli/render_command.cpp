@@ -25,7 +25,7 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
         QStringList rest = args;
         const bool allowErrors = rest.removeAll(cli::AllowErrorsOption) > 0;
         const cli::Options options(rest, {QStringLiteral("template"), QStringLiteral("rows"),
-                                          QStringLiteral("format"), QStringLiteral("out")});
+                                          QStringLiteral("format"), QStringLiteral("out"), QStringLiteral("start-position")});
         for (const char* required : {"template", "rows", "out"})
             if (!options.has(QLatin1String(required)))
                 return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
@@ -36,7 +36,7 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
         const report::TableRowSource rows = report::loadCsvRows(options.value(QStringLiteral("rows")));
 
         cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("row(s)"), out,
-                          allowErrors);
+                          allowErrors, cli::startPositionOption(options, definition));
         return 0;
     } catch (const report::ReportError& e) {
         return fail(e.message());
@@ -48,9 +48,10 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
 const cli::CommandRegistration registration({
     QStringLiteral("render"),
     QStringLiteral("render --template FILE --rows FILE.csv [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] --out FILE "
-                   "[--allow-errors]"),
+                   "[--allow-errors] [--start-position N]"),
     QStringLiteral("Lays a check template out over print rows from a CSV file and writes the pages. Refuses rows on which "
-                   "an expression fails unless --allow-errors is given, and MICR lines a bank could not read."),
+                   "an expression fails unless --allow-errors is given, and MICR lines a bank could not read. --start-position "
+                   "leaves the first places of a sheet of several checks empty."),
     render,
 });
 

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,8 +107,22 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
         QLabel* label = fieldLabel(QString::fromLatin1(numberLabels[i].first), QString::fromLatin1(numberLabels[i].second), this);
         label->setBuddy(numberEdits[i]);
         numbers->addWidget(label, i, 0);
-        numbers->addWidget(numberEdits[i], i, 1);
         numberEdits[i]->setMinimumWidth(220);
+        if (numberEdits[i] != routing) {
+            numbers->addWidget(numberEdits[i], i, 1);
+            continue;
+        }
+        // A wrong check digit is only warned about: the box serves the numbers of other countries too.
+        auto* routingRow = new QHBoxLayout;
+        routingRow->setContentsMargins(0, 0, 0, 0);
+        routingRow->addWidget(routing, 1);
+        lblRoutingWarning_ = fieldLabel(QString(), QStringLiteral("lblRoutingWarning"), this);
+        lblRoutingWarning_->setStyleSheet(QStringLiteral("color: #b00000;"));
+        lblRoutingWarning_->setWordWrap(true);
+        lblRoutingWarning_->hide();
+        routingRow->addWidget(lblRoutingWarning_, 1);
+        numbers->addLayout(routingRow, i, 1);
+        connect(routing, &QLineEdit::textChanged, this, &TfrmCheckOptions::showRoutingWarning);
     }
 
     for (QLineEdit* edit : {routing, account}) {
@@ -158,6 +173,28 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
         setTabOrder(edits_[i - 1].edit, edits_[i].edit);
 
     loadConfig();
+    showRoutingWarning(routing->text());
+}
+
+void TfrmCheckOptions::showRoutingWarning(const QString& text)
+{
+    const QString warning = report::micr::routingWarning(text);
+    lblRoutingWarning_->setText(warning);
+    lblRoutingWarning_->setVisible(!warning.isEmpty());
+}
+
+bool TfrmCheckOptions::routingNumberAccepted()
+{
+    for (const BoundEdit& b : edits_) {
+        if (b.field != kRouting)
+            continue;
+        const QString question = report::micr::routingQuestion(b.edit->text());
+        if (!question.isEmpty() && !host_.messageBox().confirm(question)) {
+            b.edit->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 QLineEdit* TfrmCheckOptions::addEdit(const QString& objectName, const QString& field, int maxLength)
@@ -258,7 +295,7 @@ void TfrmCheckOptions::btnBackClick()
 
 void TfrmCheckOptions::btnNextClick()
 {
-    if (!micrNumbersPrintable())
+    if (!micrNumbersPrintable() || !routingNumberAccepted())
         return;
     try {
         post();

@@ -42,6 +42,9 @@ private:
     // False, after saying why, when the routing or account number holds a character that does not
     // print on a MICR line (typed before the boxes refused them, or stored by an older version).
     bool micrNumbersPrintable();
+    void showRoutingWarning(const QString& text);
+    // False when the routing number fails its check digit and the user would rather correct it.
+    bool routingNumberAccepted();
     void btnBackClick();
     void btnNextClick();
     void btnHelpClick();
@@ -49,4 +52,5 @@ private:
     platform::PageHost& host_;
     std::vector<BoundEdit> edits_;
     QLabel* lblMicrRule_ = nullptr;
+    QLabel* lblRoutingWarning_ = nullptr;
 };

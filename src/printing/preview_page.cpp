@@ -1,6 +1,8 @@
 #include "printing/preview_page.h"
 
+#include "printing/alignment_dialog.h"
 #include "printing/check_table_rows.h"
+#include "printing/printer_alignment.h"
 #include "printing/preview_area.h"
 #include "printing/print_template.h"
 
@@ -8,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/page_host.h"
 #include "platform/settings.h"
+#include "report/alignment_test.h"
 #include "report/exporters.h"
 #include "report/printer_output.h"
 #include "report/report_error.h"
@@ -23,6 +26,8 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -40,6 +45,8 @@ namespace {
 
 const QString SettingsGroup = QStringLiteral("Preview");
 const QString ZoomKey = QStringLiteral("Zoom");
+// The place on the sheet the first check of a run takes, per template: "StartPosition"/<TemplateID>.
+const QString StartPositionGroup = QStringLiteral("StartPosition");
 
 // A progress dialog that shows itself only when the work takes a while and is not redrawn more
 // often than the eye can follow.
@@ -151,6 +158,8 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
               QStringLiteral("Print|Print Report"), &TfrmPreview::btnPrintClick);
     addButton("btnExport", QStringLiteral("Export"), themed("document-save-as", QStyle::SP_DialogSaveButton),
               QStringLiteral("Export|Export Report"), &TfrmPreview::btnExportClick);
+    addButton("btnAlignment", QStringLiteral("Alignment..."), QIcon(),
+              QStringLiteral("Alignment|Correct where the chosen printer puts the checks"), &TfrmPreview::btnAlignmentClick);
     separator();
     addButton("btnFirst", QString(), themed("go-first", QStyle::SP_MediaSkipBackward),
               QStringLiteral("First|First Page"), &TfrmPreview::btnFirstClick);
@@ -187,6 +196,22 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
                                 QStringLiteral("Cancel|Stop counting; the pages counted so far make the report"),
                                 &TfrmPreview::btnCancelCountClick);
     btnCancelCount_->setVisible(false);
+    // Sheets of several checks: the first checks of a partly used sheet can be skipped.
+    checksPerSheet_ = report::LayoutEngine::detailBandsPerPage(definition_);
+    separator();
+    auto* startLabel = new QLabel(QStringLiteral("Start at check position"), panel);
+    startLabel->setObjectName(QStringLiteral("lblStartPosition"));
+    spnStartPosition_ = new QSpinBox(panel);
+    spnStartPosition_->setObjectName(QStringLiteral("spnStartPosition"));
+    spnStartPosition_->setRange(1, checksPerSheet_);
+    spnStartPosition_->setValue(std::clamp(
+        platform::Settings::intValue(StartPositionGroup, host_.CurrentTemplateID(), 1), 1, checksPerSheet_));
+    startLabel->setBuddy(spnStartPosition_);
+    bar->addWidget(startLabel);
+    bar->addWidget(spnStartPosition_);
+    startLabel->setVisible(checksPerSheet_ > 1);
+    spnStartPosition_->setVisible(checksPerSheet_ > 1);
+    connect(spnStartPosition_, &QSpinBox::valueChanged, this, &TfrmPreview::startPositionChanged);
     bar->addStretch(1);
 
     preview_ = new printing::PreviewArea(this);
@@ -279,7 +304,7 @@ void TfrmPreview::layOut()
     laidOut_.page.printIfEmpty = true;
     rows_ = std::make_unique<printing::CheckTableRows>(host_.database());
     problems_.reset();
-    layout_ = std::make_unique<report::PagedLayout>(laidOut_, *rows_);
+    layout_ = std::make_unique<report::PagedLayout>(laidOut_, *rows_, QDateTime(), startPosition());
     layout_->count(OpeningSteps);
     goToPage(1);
     if (!layout_->counted()) {
@@ -288,6 +313,28 @@ void TfrmPreview::layOut()
         prgCount_->setVisible(true);
         btnCancelCount_->setVisible(true);
         countTimer_->start();
+    }
+}
+
+int TfrmPreview::startPosition() const
+{
+    return spnStartPosition_->value();
+}
+
+void TfrmPreview::startPositionChanged(int position)
+{
+    if (!host_.CurrentTemplateID().isEmpty())
+        platform::Settings::setValue(StartPositionGroup, host_.CurrentTemplateID(), position);
+    try {
+        countTimer_->stop();
+        // The page on show belongs to the old layout.
+        preview_->setPage(nullptr);
+        shown_.reset();
+        currentPage_ = 0;
+        problems_.reset();
+        layOut();
+    } catch (const std::exception& e) {
+        host_.messageBox().error(errorText(e));
     }
 }
 
@@ -518,7 +565,7 @@ void TfrmPreview::btnPrintClick()
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(definition_.page.title);
         if (execPrintDialog(printer))
-            report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); });
+            report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); }, printerOffset(printer));
     } catch (const std::exception& e) {
         host_.messageBox().error(errorText(e));
     }
@@ -527,6 +574,58 @@ void TfrmPreview::btnPrintClick()
     printer.setCollateCopies(false);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(1, 1);
+}
+
+report::PrinterOffset TfrmPreview::printerOffset(const QPrinter& printer)
+{
+    // Printing to a file is an export by another name: it stays at the design position.
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return {};
+    return printing::storedPrinterOffset(printer.printerName());
+}
+
+QString TfrmPreview::chosenPrinterName() const
+{
+    if (printer_ && printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
+        return printer_->printerName();
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void TfrmPreview::btnAlignmentClick()
+{
+    TfrmAlignment dialog(chosenPrinterName(), host_.hostWidget() ? host_.hostWidget() : this);
+    connect(&dialog, &TfrmAlignment::alignmentTestRequested, this, &TfrmPreview::printAlignmentTest);
+    execAlignmentDialog(dialog);
+}
+
+void TfrmPreview::printAlignmentTest(const QString& printerName, report::PrinterOffset offset)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    try {
+        report::applyPrinterSettings(printer, definition_.page);
+        printer.setDocName(QStringLiteral("Alignment test"));
+        if (!execAlignmentTestPrinter(printer)) {
+            host_.messageBox().error(QStringLiteral("The printer \"%1\" is not available").arg(printerName));
+            return;
+        }
+        // The offsets typed in the dialog, not yet kept, are the ones being tried.
+        const report::PrinterOffset by = printer.outputFormat() == QPrinter::NativeFormat ? offset : report::PrinterOffset{};
+        report::printPages(printer, {report::alignmentTestPage(definition_)}, 1, 0, by);
+    } catch (const std::exception& e) {
+        host_.messageBox().error(errorText(e));
+    }
+}
+
+bool TfrmPreview::execAlignmentTestPrinter(QPrinter& printer)
+{
+    return printer.isValid();
+}
+
+void TfrmPreview::execAlignmentDialog(TfrmAlignment& dialog)
+{
+    dialog.exec();
 }
 
 bool TfrmPreview::execPrintDialog(QPrinter& printer)

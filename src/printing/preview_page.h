@@ -2,6 +2,7 @@
 
 #include "report/definition.h"
 #include "report/layout.h"
+#include "report/printer_output.h"
 #include "report/template_check.h"
 
 #include <QString>
@@ -12,6 +13,8 @@
 #include <vector>
 
 class QLabel;
+class QSpinBox;
+class TfrmAlignment;
 class QPrinter;
 class QProgressBar;
 class QAbstractButton;
@@ -62,6 +65,8 @@ public:
     // The pages counted so far (at least the first while counting goes on).
     int pageCount() const;
     int zoom() const;
+    // The place on the first sheet that the first check takes (1 when a sheet holds one check).
+    int startPosition() const;
     // The page on show; none before the first.
     const report::Page* shownPage() const;
     bool counting() const;
@@ -73,6 +78,11 @@ public:
     void btnBackClick();
     void btnPrintClick();
     void btnExportClick();
+    void btnAlignmentClick();
+
+    // The offset that printing on `printer` moves the pages by: the stored one of its printer,
+    // none when printing to a file.
+    static report::PrinterOffset printerOffset(const QPrinter& printer);
     void btnFirstClick();
     void btnPreviousClick();
     void btnNextPageClick();
@@ -89,6 +99,12 @@ protected:
     // The save dialog of the export; none when it is cancelled. The dialog itself does not ask
     // about files to overwrite: the page asks once about every file the export replaces.
     virtual std::optional<ExportChoice> execExportDialog();
+
+    // Runs the alignment dialog opened on the chosen printer.
+    virtual void execAlignmentDialog(TfrmAlignment& dialog);
+
+    // The printer the alignment test page goes to, named in the dialog; false when it cannot print.
+    virtual bool execAlignmentTestPrinter(QPrinter& printer);
     // Shows the folder of a finished export in the desktop's file manager.
     virtual void openFolder(const QString& folder);
 
@@ -96,6 +112,11 @@ protected:
 
 private:
     void layOut();
+    void startPositionChanged(int position);
+    // "Print Alignment Test": the test page on plain paper, moved by the offsets being tried.
+    void printAlignmentTest(const QString& printerName, report::PrinterOffset offset);
+    // The printer the last print went to, else the system's default printer.
+    QString chosenPrinterName() const;
     void countSlice();
     void countingDone();
     // Counts the rest with a progress dialog; false when the user cancels it.
@@ -127,6 +148,8 @@ private:
 
     printing::PreviewArea* preview_ = nullptr;
     QLabel* lblPage_ = nullptr;
+    QSpinBox* spnStartPosition_ = nullptr;
+    int checksPerSheet_ = 1;
     QLabel* lblZoom_ = nullptr;
     QLabel* lblProblem_ = nullptr;
     QAbstractButton* btnPrevious_ = nullptr;

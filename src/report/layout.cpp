@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -84,6 +85,7 @@ public:
         pageNumber = page - 1;
         next = first;
         titlePending = page == 1 && enabled(BandKind::Title);
+        skipPending = page == 1 && startPosition > 1;
         summaryPending = enabled(BandKind::Summary);
         done = false;
         startPage();
@@ -99,6 +101,10 @@ public:
             titlePending = false;
             place(BandKind::Title, -1, true);
             return true;
+        }
+        if (skipPending) {
+            skipPending = false;
+            skipUsedPlaces();
         }
         if (next < int(order.size())) {
             place(BandKind::Detail, order[size_t(next)], enabled(BandKind::Detail));
@@ -118,6 +124,9 @@ public:
     }
 
     int rowsPlaced() const { return next; }
+
+    // The place on the first sheet that the first detail band takes.
+    int startPosition = 1;
     int pagesStarted() const { return pageNumber; }
 
     // Measuring only: bands of a fixed height are not filled, as nothing but their height counts.
@@ -374,6 +383,16 @@ private:
     const std::vector<int>& order;
     int next = 0;
     bool titlePending = false, summaryPending = false, done = false, placedDetail = false;
+    bool skipPending = false;
+
+    // The used places of a partly used sheet are left empty; the title, if any, stays on top.
+    void skipUsedPlaces()
+    {
+        if (!enabled(BandKind::Detail) || height(BandKind::Detail) <= 0.0)
+            return;
+        const int places = std::max(1, int(std::floor((bottom - y + 1e-9) / height(BandKind::Detail))));
+        y += (std::min(startPosition, places) - 1) * height(BandKind::Detail);
+    }
     QRectF printable;
     std::array<PreparedBand, 5> bands;
     EvalContext context;
@@ -461,7 +480,23 @@ int LayoutEngine::run(PageSink& sink)
 {
     const std::vector<int> order = selectRows();
     Runner runner(def, rows, sink, fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime(), order);
+    runner.startPosition = startPosition;
     return runner.run(progress);
+}
+
+int LayoutEngine::detailBandsPerPage(const Definition& definition)
+{
+    const Band& detail = definition.band(BandKind::Detail);
+    if (!detail.enabled || detail.height <= 0.0)
+        return 1;
+    const QRectF printable = definition.page.printableRect();
+    double top = printable.top();
+    if (definition.band(BandKind::PageHeader).enabled && definition.page.firstPageHeader)
+        top += definition.band(BandKind::PageHeader).height;
+    double bottom = printable.bottom();
+    if (definition.band(BandKind::PageFooter).enabled)
+        bottom -= definition.band(BandKind::PageFooter).height;
+    return std::max(1, int(std::floor((bottom - top + 1e-9) / detail.height)));
 }
 
 namespace {
@@ -494,11 +529,13 @@ struct PagedLayout::Counter {
     std::unique_ptr<Runner> runner;
 };
 
-PagedLayout::PagedLayout(const Definition& definition, const RowSource& rowSource, const QDateTime& now)
+PagedLayout::PagedLayout(const Definition& definition, const RowSource& rowSource, const QDateTime& now,
+                         int startPosition)
     : def(definition)
     , rows(rowSource)
     , moment(now.isValid() ? now : QDateTime::currentDateTime())
 {
+    startPosition_ = startPosition;
     LayoutEngine engine(def, rows);
     engine.setNow(moment);
     order = engine.selectRows();
@@ -510,6 +547,7 @@ PagedLayout::PagedLayout(const Definition& definition, const RowSource& rowSourc
     counter = std::make_unique<Counter>();
     counter->runner = std::make_unique<Runner>(def, rows, counter->sink, moment, order);
     counter->runner->measureOnly = true;
+    counter->runner->startPosition = startPosition_;
     counter->runner->pageStarted = [this](int, int first) { starts.push_back(first); };
     counter->runner->start(1, 0);
 }
@@ -566,6 +604,7 @@ Page PagedLayout::page(int number) const
         throw ReportError(QStringLiteral("The report has no page %1").arg(number));
     FirstPageSink sink;
     Runner runner(def, rows, sink, moment, order);
+    runner.startPosition = startPosition_;
     runner.start(number, starts[size_t(number - 1)]);
     while (!sink.page && runner.step()) {
     }
@@ -606,6 +645,7 @@ int PagedLayout::run(PageSink& sink, const std::function<bool(int)>& progress) c
     limited.begin(info());
     if (!starts.empty()) {
         Runner runner(def, rows, limited, moment, order);
+        runner.startPosition = startPosition_;
         runner.start(1, 0);
         while ((!cut || limited.sent < pageCount()) && runner.step()) {
         }

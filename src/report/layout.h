@@ -27,6 +27,15 @@ public:
     // with a ReportError.
     void setProgress(std::function<bool(int, int)> callback) { progress = std::move(callback); }
 
+    // On a sheet of several checks, the place (1-based) the first detail band takes on the first
+    // page; the places before it stay empty, as on a sheet whose first checks were used already.
+    // Brought into 1..detailBandsPerPage().
+    void setStartPosition(int position) { startPosition = position; }
+
+    // How many detail bands of the definition fit on a page below the page header (1 when the band
+    // has no height or is larger than the page).
+    static int detailBandsPerPage(const Definition& definition);
+
     // The rows that print, in print order: the dataset's filter and sort applied. Throws
     // ExpressionError (message starting "Filter:" or "Sort:") when either cannot be used.
     std::vector<int> selectRows() const;
@@ -41,6 +50,7 @@ private:
     const RowSource& rows;
     QDateTime fixedNow;
     std::function<bool(int, int)> progress;
+    int startPosition = 1;
 };
 
 // A report whose pages are counted once and laid out again whenever one is wanted, so that a run of
@@ -50,7 +60,8 @@ private:
 class PagedLayout {
 public:
     // Throws ExpressionError when the dataset's filter or sort cannot be used.
-    PagedLayout(const Definition& definition, const RowSource& rows, const QDateTime& now = {});
+    // `startPosition` as LayoutEngine::setStartPosition().
+    PagedLayout(const Definition& definition, const RowSource& rows, const QDateTime& now = {}, int startPosition = 1);
     ~PagedLayout();
     PagedLayout(const PagedLayout&) = delete;
     PagedLayout& operator=(const PagedLayout&) = delete;
@@ -84,6 +95,7 @@ private:
     std::unique_ptr<Counter> counter;
     bool complete = false;
     bool cut = false;
+    int startPosition_ = 1;
 };
 
 // A sink that keeps every page, for tests.

@@ -90,4 +90,54 @@ QString boxProblem(const QString& text, const QString& boxName)
         .arg(boxName, describeCharacter(text.at(*i)));
 }
 
+namespace {
+
+// The nine digits of a routing number typed with blanks or transit symbols around it, or an empty
+// text when `text` is not such a number.
+QString routingDigits(const QString& text)
+{
+    const auto isFrame = [](QChar c) { return c == u' ' || c == u'A' || c == QChar(0x2446); };
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isFrame(text.at(from)))
+        ++from;
+    while (to > from && isFrame(text.at(to - 1)))
+        --to;
+    const QString digits = text.mid(from, to - from);
+    if (digits.size() != 9)
+        return {};
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return {};
+    return digits;
+}
+
+} // namespace
+
+RoutingCheck checkRoutingNumber(const QString& text)
+{
+    const QString digits = routingDigits(text);
+    if (digits.isEmpty())
+        return RoutingCheck::NotChecked;
+    static constexpr int kWeights[9] = {3, 7, 1, 3, 7, 1, 3, 7, 1};
+    int sum = 0;
+    for (int i = 0; i < 9; ++i)
+        sum += kWeights[i] * (digits.at(i).unicode() - u'0');
+    return sum % 10 == 0 ? RoutingCheck::Valid : RoutingCheck::Invalid;
+}
+
+QString routingQuestion(const QString& text)
+{
+    if (checkRoutingNumber(text) != RoutingCheck::Invalid)
+        return {};
+    return QStringLiteral("The routing number %1 fails its check digit. Print anyway?").arg(routingDigits(text));
+}
+
+QString routingWarning(const QString& text)
+{
+    if (checkRoutingNumber(text) != RoutingCheck::Invalid)
+        return {};
+    return QStringLiteral("This routing number fails its check digit; check it against your checks.");
+}
+
 } // namespace report::micr

@@ -57,4 +57,19 @@ QString lineProblem(const QString& text, const QRectF& box, HAlign align, double
 // ("routing number"); empty when the text is fine.
 QString boxProblem(const QString& text, const QString& boxName);
 
+// A US routing number's check digit: weights 3, 7, 1 over its nine digits make a multiple of 10.
+// Blanks and the transit symbol (A or U+2446) that users type around the number are not digits and
+// are left out; what is left is checked only when it is exactly nine digits, because a number of
+// another length, or one with other symbols, may well be a valid number of another country.
+enum class RoutingCheck { NotChecked, Valid, Invalid };
+RoutingCheck checkRoutingNumber(const QString& text);
+
+// The question asked before going on with a routing number whose check digit is wrong ("The
+// routing number 021000022 fails its check digit. Print anyway?"), or an empty text when
+// checkRoutingNumber() finds nothing wrong.
+QString routingQuestion(const QString& text);
+
+// The warning shown beside a routing number box, or an empty text.
+QString routingWarning(const QString& text);
+
 } // namespace report::micr

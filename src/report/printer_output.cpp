@@ -52,15 +52,24 @@ QPageSize paperSize(const PageSetup& setup)
     return QPageSize(setup.customSize, QPageSize::Inch, QString(), QPageSize::ExactMatch);
 }
 
-void printOne(QPrinter& printer, QPainter& painter, const Page& page, bool& first)
+void printOne(QPrinter& printer, QPainter& painter, const Page& page, bool& first, PrinterOffset offset)
 {
     if (!first && !printer.newPage())
         throw ReportError(QStringLiteral("The printer did not accept a new page"));
     first = false;
-    paintPage(painter, page, printer.resolution(), printer.resolution());
+    paintPrintedPage(painter, page, printer.resolution(), printer.resolution(), offset);
 }
 
 } // namespace
+
+void paintPrintedPage(QPainter& painter, const Page& page, double dotsPerInchX, double dotsPerInchY,
+                      PrinterOffset offset)
+{
+    painter.save();
+    painter.translate(offset.x * dotsPerInchX, offset.y * dotsPerInchY);
+    paintPage(painter, page, dotsPerInchX, dotsPerInchY);
+    painter.restore();
+}
 
 void applyPrinterSettings(QPrinter& printer, const PageSetup& setup)
 {
@@ -77,7 +86,8 @@ void applyPrinterSettings(QPrinter& printer, const PageSetup& setup)
 
 namespace {
 
-void printRange(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, int fromPage, int toPage)
+void printRange(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, int fromPage, int toPage,
+                PrinterOffset offset)
 {
     const int from = std::max(1, fromPage);
     const int to = toPage <= 0 ? count : std::min(toPage, count);
@@ -97,40 +107,40 @@ void printRange(QPrinter& printer, int count, const std::function<Page(int)>& pa
     if (collate || copies == 1) {
         for (int c = 0; c < copies; ++c)
             for (int p = from; p <= to; ++p)
-                printOne(printer, painter, pageAt(p), first);
+                printOne(printer, painter, pageAt(p), first, offset);
     } else {
         for (int p = from; p <= to; ++p) {
             const Page page = pageAt(p);
             for (int c = 0; c < copies; ++c)
-                printOne(printer, painter, page, first);
+                printOne(printer, painter, page, first, offset);
         }
     }
     painter.end();
 }
 
-void printWithDialogRange(QPrinter& printer, int count, const std::function<Page(int)>& pageAt)
+void printWithDialogRange(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, PrinterOffset offset)
 {
     if (printer.printRange() == QPrinter::PageRange)
-        printRange(printer, count, pageAt, printer.fromPage(), printer.toPage());
+        printRange(printer, count, pageAt, printer.fromPage(), printer.toPage(), offset);
     else
-        printRange(printer, count, pageAt, 1, 0);
+        printRange(printer, count, pageAt, 1, 0, offset);
 }
 
 } // namespace
 
-void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage)
+void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage, PrinterOffset offset)
 {
-    printRange(printer, int(pages.size()), [&pages](int n) { return pages[size_t(n - 1)]; }, fromPage, toPage);
+    printRange(printer, int(pages.size()), [&pages](int n) { return pages[size_t(n - 1)]; }, fromPage, toPage, offset);
 }
 
-void printPages(QPrinter& printer, const std::vector<Page>& pages)
+void printPages(QPrinter& printer, const std::vector<Page>& pages, PrinterOffset offset)
 {
-    printWithDialogRange(printer, int(pages.size()), [&pages](int n) { return pages[size_t(n - 1)]; });
+    printWithDialogRange(printer, int(pages.size()), [&pages](int n) { return pages[size_t(n - 1)]; }, offset);
 }
 
-void printPages(QPrinter& printer, int count, const std::function<Page(int)>& pageAt)
+void printPages(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, PrinterOffset offset)
 {
-    printWithDialogRange(printer, count, pageAt);
+    printWithDialogRange(printer, count, pageAt, offset);
 }
 
 } // namespace report

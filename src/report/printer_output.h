@@ -7,9 +7,23 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
 class QPrinter;
 
 namespace report {
+
+// How far a printer's ink lands from where the page puts it, corrected for when printing: every
+// item moves by this much, in inches (positive: to the right and down). Only the printing path
+// applies it; the preview and every export stay at the design position.
+struct PrinterOffset {
+    double x = 0.0;
+    double y = 0.0;
+    bool operator==(const PrinterOffset&) const = default;
+};
+
+// Draws `page` as printPages() puts it on a printer of `dotsPerInchX/Y`: moved by `offset`.
+void paintPrintedPage(QPainter& painter, const Page& page, double dotsPerInchX, double dotsPerInchY,
+                      PrinterOffset offset);
 
 // Puts the report's printer settings on the printer: duplex, orientation, paper source and paper
 // size. Copies and collation stay as the print dialog left them.
@@ -19,13 +33,14 @@ void applyPrinterSettings(QPrinter& printer, const PageSetup& setup);
 // printer's copy count and collation. When the printer cannot make copies itself, the pages are
 // sent once per copy: collated as 1 2 3 1 2 3, else 1 1 2 2 3 3. Throws ReportError when the
 // printer cannot be started.
-void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage);
+void printPages(QPrinter& printer, const std::vector<Page>& pages, int fromPage, int toPage,
+                PrinterOffset offset = {});
 
 // Prints with the range that a print dialog left on the printer (all pages, or its page range).
-void printPages(QPrinter& printer, const std::vector<Page>& pages);
+void printPages(QPrinter& printer, const std::vector<Page>& pages, PrinterOffset offset = {});
 
 // The same for a report of `count` pages that are laid out one at a time as they print:
 // `pageAt(n)` gives page n (1-based).
-void printPages(QPrinter& printer, int count, const std::function<Page(int)>& pageAt);
+void printPages(QPrinter& printer, int count, const std::function<Page(int)>& pageAt, PrinterOffset offset = {});
 
 } // namespace report

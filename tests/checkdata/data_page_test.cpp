@@ -2,6 +2,7 @@
 #include "checkdata/check_data_page.h"
 #include "checkdata/check_record_dialog.h"
 
+#include "platform/scripted_message_box.h"
 #include "printing/print_rows.h"
 #include "printing/printing_fixture.h"
 #include "support/recording_page_host.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -190,4 +192,37 @@ TEST_F(DataPageTest, CommandsOnEmptyListsAndSelectionsSayWhatIsMissing)
 
     click(page.get(), "btnHelp");
     EXPECT_EQ(host->helpTopics, QList<int>({13}));
+}
+
+// The record dialog warns beside the routing box about a nine-digit number whose check digit is
+// wrong and asks before taking it; No keeps the dialog open with what was typed.
+TEST_F(DataPageTest, RecordDialogAsksAboutARoutingNumberThatFailsItsCheckDigit)
+{
+    platform::ScriptedMessageBox messages;
+    TfrmDataDlg dialog(messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    dialog.show();
+    auto* routing = child<QLineEdit>(&dialog, "edtRoutingNumber");
+    auto* warning = child<QLabel>(&dialog, "lblRoutingWarning");
+    routing->setText(QStringLiteral("A021000022A"));
+    EXPECT_FALSE(warning->isHidden());
+    messages.answerNo();
+    click(&dialog, "btnOk");
+    EXPECT_EQ(messages.texts(), QStringList{"The routing number 021000022 fails its check digit. Print anyway?"});
+    EXPECT_NE(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(routing->text(), QStringLiteral("A021000022A"));
+
+    messages.clear();
+    messages.answerYes();
+    click(&dialog, "btnOk");
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.record().value(QStringLiteral("DataRoutingNumber")).toString(), QStringLiteral("A021000022A"));
+
+    for (const char* silent : {"A021000021A", "12345", "A12345D001A"}) {
+        SCOPED_TRACE(silent);
+        messages.clear();
+        routing->setText(QString::fromLatin1(silent));
+        EXPECT_TRUE(warning->isHidden());
+        click(&dialog, "btnOk");
+        EXPECT_TRUE(messages.shown().isEmpty());
+    }
 }

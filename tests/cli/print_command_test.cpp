@@ -40,6 +40,12 @@ protected:
         store::TableRows::insert(db, QStringLiteral("template"), {{QStringLiteral("TemplateID"), kTemplateId},
                                                                   {QStringLiteral("TemplateName"), kTemplateName},
                                                                   {QStringLiteral("Template"), definition.readAll()}});
+        QFile threePerPage(QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/three_per_page.json"));
+        ASSERT_TRUE(threePerPage.open(QIODevice::ReadOnly));
+        store::TableRows::insert(db, QStringLiteral("template"),
+                                 {{QStringLiteral("TemplateID"), QStringLiteral("3C4E0D2A9B7F41E6A5D8C1B2E3F40516")},
+                                  {QStringLiteral("TemplateName"), QStringLiteral("Three Checks per Page")},
+                                  {QStringLiteral("Template"), threePerPage.readAll()}});
         printing::ConfigRow::write(db, {{QStringLiteral("ConfigTemplateID"), kTemplateId},
                                         {QStringLiteral("ConfigPersonalInfo1"), QStringLiteral("Holder Name")},
                                         {QStringLiteral("ConfigRoutingNumber"), QStringLiteral("A021000021A")},
@@ -193,6 +199,13 @@ TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
         {"unknown format", {"--data-folder", f, "--data", "--out", out, "--format", "doc"}, "unknown format"},
         {"no output", {"--data-folder", f, "--data"}, "missing --out"},
         {"zero blank checks", {"--data-folder", f, "--blank", "--count", "0", "--out", out}, "No check records to print"},
+        {"start position of a one-check sheet", {"--data-folder", f, "--blank", "--count", "1", "--start-position", "2", "--out", out},
+         "--start-position takes 1 to 1"},
+        {"start position past the sheet",
+         {"--data-folder", f, "--blank", "--count", "1", "--template", "Three Checks per Page", "--start-position", "4", "--out", out},
+         "--start-position takes 1 to 3"},
+        {"start position not a number", {"--data-folder", f, "--blank", "--count", "1", "--start-position", "two", "--out", out},
+         "--start-position takes"},
         // Outputs that would replace a table, a folder or a device.
         {"out is a table file", {"--data-folder", f, "--data", "--out", f + "/data.dat"}, "is a file of the data folder"},
         {"out is the main database", {"--data-folder", f, "--data", "--out", f + "/main.db", "--format", "txt"}, "is a file of the data folder"},
@@ -240,6 +253,36 @@ TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
     EXPECT_EQ(noTemplate.status, 1);
     EXPECT_TRUE(noTemplate.err.contains(QLatin1String("name one with --template"))) << noTemplate.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// Two checks on a sheet of three whose first two places are used: the first takes the last place
+// of sheet 1, the second the top of sheet 2.
+TEST_F(CliPrint, StartPositionUsesUpAPartlyUsedSheet)
+{
+    const QStringList args{"--data-folder", folder(), "--blank", "--start", "1001", "--count", "2",
+                           "--template", "Three Checks per Page", "--format", "txt"};
+    const Result fromTop = cli(args + QStringList{"--out", path("top.txt")});
+    ASSERT_EQ(fromTop.status, 0) << fromTop.err.toStdString();
+    EXPECT_TRUE(fromTop.out.contains(QLatin1String("2 check(s), 1 page(s)"))) << fromTop.out.toStdString();
+    const Result third = cli(args + QStringList{"--start-position", "3", "--out", path("third.txt")});
+    ASSERT_EQ(third.status, 0) << third.err.toStdString();
+    EXPECT_TRUE(third.out.contains(QLatin1String("2 check(s), 2 page(s)"))) << third.out.toStdString();
+}
+
+// The alignment test page of a data folder's template, read back from the PDF.
+TEST_F(CliPrint, AlignTestWritesOneSheetWithVoidChecks)
+{
+    const QMap<QString, QByteArray> before = tableHashes();
+    const Result r = run(QStringLiteral("align-test"), {"--data-folder", folder(), "--template", "Three Checks per Page",
+                                                        "--out", path("align.txt"), "--format", "txt"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(fileText(path("align.txt")).count(QLatin1String("VOID")), 3);
+    EXPECT_EQ(tableHashes(), before) << "the data folder is only read";
+    const Result unknown =
+        run(QStringLiteral("align-test"), {"--data-folder", folder(), "--template", "Nope", "--out", path("never.pdf")});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.contains(QLatin1String("unknown template")));
+    EXPECT_FALSE(QFile::exists(path("never.pdf")));
 }
 
 TEST_F(CliPrint, AProtectedFolderOpensOnlyWithItsPasswordFromAFileOrTheEnvironment)

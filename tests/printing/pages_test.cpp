@@ -404,3 +404,44 @@ TEST_F(PagesTest, CheckOptionsTakeOnlyMicrCharactersInTheNumberBoxes)
     }
     EXPECT_NE(configValue("ConfigAccountNumber").toString(), QStringLiteral("55-c")) << "nothing was posted";
 }
+
+// A nine-digit routing number with a wrong check digit is shown beside its box and asked about
+// before printing; No keeps the page and what was typed, Yes goes on. Other numbers pass silently.
+TEST_F(PagesTest, CheckOptionsWarnAboutARoutingNumberThatFailsItsCheckDigit)
+{
+    addData(QStringLiteral("On"), {{QStringLiteral("CheckNo"), 2}});
+    auto page = std::make_unique<TfrmCheckOptions>(host);
+    page->show();
+    auto* routing = child<QLineEdit>(page.get(), "edtRoutingNumber");
+    auto* warning = child<QLabel>(page.get(), "lblRoutingWarning");
+    EXPECT_FALSE(warning->isVisible());
+
+    routing->setText(QStringLiteral("A021000022A"));
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_TRUE(warning->text().contains(QLatin1String("check digit"))) << warning->text().toStdString();
+    host.messages.answerNo();
+    click(page.get(), "btnNext");
+    EXPECT_EQ(host.messages.texts(), QStringList{"The routing number 021000022 fails its check digit. Print anyway?"});
+    EXPECT_EQ(host.messages.shown()[0].kind, platform::MessageBox::Kind::Confirmation);
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_EQ(routing->text(), QStringLiteral("A021000022A"));
+    EXPECT_TRUE(configValue("ConfigRoutingNumber").toString().isEmpty()) << "No posts nothing";
+
+    host.messages.clear();
+    host.messages.answerYes();
+    click(page.get(), "btnNext");
+    EXPECT_EQ(host.messages.shown().size(), 1);
+    EXPECT_EQ(host.calls, QStringList{"ShowPreview"});
+    EXPECT_EQ(configValue("ConfigRoutingNumber").toString(), "A021000022A");
+
+    for (const char* silent : {"A021000021A", "A0210000A", "A12345D001A", ""}) {
+        SCOPED_TRACE(silent);
+        host.messages.clear();
+        host.calls.clear();
+        routing->setText(QString::fromLatin1(silent));
+        EXPECT_FALSE(warning->isVisible());
+        click(page.get(), "btnNext");
+        EXPECT_TRUE(host.messages.shown().isEmpty());
+        EXPECT_EQ(host.calls, QStringList{"ShowPreview"});
+    }
+}

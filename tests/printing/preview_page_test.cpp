@@ -2,7 +2,9 @@
 
 #include "printing_fixture.h"
 
+#include "printing/alignment_dialog.h"
 #include "printing/preview_area.h"
+#include "printing/printer_alignment.h"
 #include "printing/preview_page.h"
 #include "printing/print_rows.h"
 #include "platform/settings.h"
@@ -10,7 +12,11 @@
 #include "report/exporters.h"
 #include "support/recording_page_host.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,10 +26,12 @@
 #include <QPushButton>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSettings>
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +81,26 @@ protected:
     }
 
     std::optional<ExportChoice> execExportDialog() override { return exportChoice; }
+
+public:
+    std::function<void(TfrmAlignment&)> onAlignment;
+    QString alignmentTestTo;
+
+protected:
+    bool execAlignmentTestPrinter(QPrinter& printer) override
+    {
+        if (alignmentTestTo.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(alignmentTestTo);
+        return true;
+    }
+
+    void execAlignmentDialog(TfrmAlignment& dialog) override
+    {
+        if (onAlignment)
+            onAlignment(dialog);
+    }
 };
 
 QByteArray readFile(const QString& fileName)
@@ -111,6 +139,8 @@ protected:
     {
         PrintingFixture::SetUp();
         QSettings().remove(QStringLiteral("Preview"));
+        QSettings().remove(QStringLiteral("PrinterAlignment"));
+        QSettings().remove(QStringLiteral("StartPosition"));
         // One check a page, from the shipped templates.
         definition = report::Definition::load(
             QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/check_on_top.json"));
@@ -120,7 +150,12 @@ protected:
                                   {QStringLiteral("Template"), definition.toJson()}});
     }
 
-    void TearDown() override { QSettings().remove(QStringLiteral("Preview")); }
+    void TearDown() override
+    {
+        QSettings().remove(QStringLiteral("Preview"));
+        QSettings().remove(QStringLiteral("PrinterAlignment"));
+        QSettings().remove(QStringLiteral("StartPosition"));
+    }
 
     std::unique_ptr<ScriptedPreview> open(int checks)
     {
@@ -474,6 +509,103 @@ TEST_F(PreviewPageTest, ChecksWithErrorsAreNamedAndAskedAbout)
     }
     EXPECT_FALSE(page->seen);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+}
+
+// "Alignment..." opens the dialog; what is typed there is kept per printer, in inches or
+// millimetres as the locale measures, within half an inch; Cancel keeps nothing.
+TEST_F(PreviewPageTest, AlignmentIsKeptPerPrinter)
+{
+    auto page = open(1);
+    page->show();
+    const auto typeOffset = [&](const QString& printer, double x, double y, QDialogButtonBox::StandardButton answer) {
+        page->onAlignment = [&](TfrmAlignment& dialog) {
+            const double scale = dialog.metric() ? 25.4 : 1.0;
+            EXPECT_TRUE(child<QLabel>(&dialog, "lblAlignmentRule")->text().contains(QLatin1String("positive")));
+            EXPECT_EQ(child<QDoubleSpinBox>(&dialog, "spnHorizontal")->suffix(),
+                      dialog.metric() ? QStringLiteral(" mm") : QStringLiteral(" in"));
+            child<QComboBox>(&dialog, "cmbPrinter")->setCurrentText(printer);
+            child<QDoubleSpinBox>(&dialog, "spnHorizontal")->setValue(x * scale);
+            child<QDoubleSpinBox>(&dialog, "spnVertical")->setValue(y * scale);
+            child<QDialogButtonBox>(&dialog, "buttons")->button(answer)->click();
+        };
+        click(page.get(), "btnAlignment");
+    };
+    typeOffset(QStringLiteral("Office Laser"), 0.05, -0.03, QDialogButtonBox::Ok);
+    typeOffset(QStringLiteral("Back\\Office/Inkjet"), -0.6, 0.07, QDialogButtonBox::Ok);
+    typeOffset(QStringLiteral("Office Laser"), 0.2, 0.2, QDialogButtonBox::Cancel);
+    EXPECT_EQ(printing::storedPrinterOffset(QStringLiteral("Office Laser")), (report::PrinterOffset{0.05, -0.03}));
+    EXPECT_EQ(printing::storedPrinterOffset(QStringLiteral("Back\\Office/Inkjet")), (report::PrinterOffset{-0.5, 0.07}))
+        << "held at half an inch";
+    EXPECT_EQ(printing::storedPrinterOffset(QStringLiteral("Back")), report::PrinterOffset{});
+
+    // Choosing a printer in the dialog shows its own offsets.
+    page->onAlignment = [&](TfrmAlignment& dialog) {
+        child<QComboBox>(&dialog, "cmbPrinter")->setCurrentText(QStringLiteral("Office Laser"));
+        EXPECT_EQ(dialog.offset(), (report::PrinterOffset{0.05, -0.03}));
+        child<QComboBox>(&dialog, "cmbPrinter")->setCurrentText(QStringLiteral("New Printer"));
+        EXPECT_EQ(child<QDoubleSpinBox>(&dialog, "spnHorizontal")->value(), 0.0);
+        EXPECT_EQ(dialog.offset(), report::PrinterOffset{});
+        child<QPushButton>(&dialog, "btnAlignmentTest")->click();
+    };
+    QTemporaryDir out;
+    page->alignmentTestTo = out.filePath(QStringLiteral("align.pdf"));
+    click(page.get(), "btnAlignment");
+    EXPECT_EQ(pdfPageCount(page->alignmentTestTo), 1) << "Print Alignment Test prints one sheet";
+    EXPECT_TRUE(host.messages.shown().isEmpty());
+
+    // Printing to a file keeps the design position.
+    QPrinter file(QPrinter::HighResolution);
+    file.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_EQ(TfrmPreview::printerOffset(file), report::PrinterOffset{});
+}
+
+// A sheet of three checks with two used: started at place 3, the first check takes the third
+// place of sheet 1 and the next the top of sheet 2, in the preview and in what is printed; the
+// choice is kept for the template. A template of one check a sheet offers no choice.
+TEST_F(PreviewPageTest, StartPositionSkipsTheUsedPlacesOfTheFirstSheet)
+{
+    {
+        auto single = open(2);
+        EXPECT_FALSE(child<QSpinBox>(single.get(), "spnStartPosition")->isVisibleTo(single.get()));
+        EXPECT_EQ(single->startPosition(), 1);
+    }
+    definition = report::Definition::load(QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/three_per_page.json"));
+    const auto detailTops = [](const report::Page& page) {
+        std::vector<double> tops;
+        for (const auto& band : page.bands)
+            if (band.kind == report::BandKind::Detail)
+                tops.push_back(band.area.top());
+        return tops;
+    };
+    auto page = openAgain();
+    page->show();
+    auto* start = child<QSpinBox>(page.get(), "spnStartPosition");
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(start->maximum(), 3);
+    page->finishCounting();
+    ASSERT_EQ(page->pageCount(), 1);
+    const double firstPlace = detailTops(*page->shownPage()).at(0);
+    const double place = definition.band(report::BandKind::Detail).height;
+
+    start->setValue(3);
+    page->finishCounting();
+    ASSERT_EQ(page->pageCount(), 2);
+    EXPECT_EQ(detailTops(*page->shownPage()), std::vector<double>{firstPlace + 2 * place});
+    click(page.get(), "btnNextPage");
+    EXPECT_EQ(detailTops(*page->shownPage()), std::vector<double>{firstPlace});
+    click(page.get(), "btnFirst");
+    EXPECT_EQ(label(page.get(), "lblPage"), QStringLiteral("1 of 2"));
+
+    QTemporaryDir out;
+    page->printTo = out.filePath(QStringLiteral("start3.pdf"));
+    click(page.get(), "btnPrint");
+    EXPECT_EQ(pdfPageCount(page->printTo), 2);
+
+    page.reset();
+    auto again = openAgain();
+    EXPECT_EQ(child<QSpinBox>(again.get(), "spnStartPosition")->value(), 3) << "kept for the template";
+    again->finishCounting();
+    EXPECT_EQ(again->pageCount(), 2);
 }
 
 TEST_F(PreviewPageTest, ExportFollowsTheTypedExtensionAndSaysWhereItWrote)

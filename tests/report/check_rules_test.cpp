@@ -73,6 +73,46 @@ TEST(MicrLine, OnlyE13BCharactersInPositionsFourteenAndUp)
     EXPECT_TRUE(micr::boxProblem(QStringLiteral("A12C"), QStringLiteral("routing number")).isEmpty());
 }
 
+// Weights 3, 7, 1: 021000021 sums to 30, 021000022 to 31. Only a nine-digit number is checked;
+// the transit symbols around it are not digits.
+TEST(MicrLine, RoutingCheckDigitIsCheckedOnlyOnNineDigitNumbers)
+{
+    using micr::RoutingCheck;
+    const struct {
+        const char* name;
+        QString text;
+        RoutingCheck expected;
+    } cases[] = {
+        {"valid", QStringLiteral("021000021"), RoutingCheck::Valid},
+        {"valid, other weights used", QStringLiteral("122105155"), RoutingCheck::Valid},
+        {"valid, all zero", QStringLiteral("000000000"), RoutingCheck::Valid},
+        {"last digit off by one", QStringLiteral("021000022"), RoutingCheck::Invalid},
+        {"two digits swapped", QStringLiteral("201000021"), RoutingCheck::Invalid},
+        {"first digit wrong", QStringLiteral("921000021"), RoutingCheck::Invalid},
+        {"transit symbols as letters", QStringLiteral("A021000021A"), RoutingCheck::Valid},
+        {"transit symbols as Unicode", QStringLiteral("\u2446021000022\u2446"), RoutingCheck::Invalid},
+        {"blanks around", QStringLiteral("  021000022 "), RoutingCheck::Invalid},
+        {"short", QStringLiteral("02100002"), RoutingCheck::NotChecked},
+        {"long", QStringLiteral("0210000210"), RoutingCheck::NotChecked},
+        {"Canadian transit and institution", QStringLiteral("A12345D001A"), RoutingCheck::NotChecked},
+        {"on-us symbol inside", QStringLiteral("0210C0021"), RoutingCheck::NotChecked},
+        {"dash symbol inside", QStringLiteral("021D00021"), RoutingCheck::NotChecked},
+        {"blank inside", QStringLiteral("0210 00021"), RoutingCheck::NotChecked},
+        {"letters", QStringLiteral("O21OOOO21"), RoutingCheck::NotChecked},
+        {"non-ASCII digits", QStringLiteral("\u0660\u0662\u0661\u0660\u0660\u0660\u0660\u0662\u0661"), RoutingCheck::NotChecked},
+        {"only symbols", QStringLiteral("AA"), RoutingCheck::NotChecked},
+        {"empty", QString(), RoutingCheck::NotChecked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(micr::checkRoutingNumber(c.text), c.expected);
+        EXPECT_EQ(micr::routingWarning(c.text).isEmpty(), c.expected != RoutingCheck::Invalid);
+    }
+    EXPECT_EQ(micr::routingQuestion(QStringLiteral("A021000022A")),
+              QStringLiteral("The routing number 021000022 fails its check digit. Print anyway?"));
+    EXPECT_TRUE(micr::routingQuestion(QStringLiteral("021000021")).isEmpty());
+}
+
 TEST(MicrLine, LayoutAndCheckMarkLinesABankCouldNotRead)
 {
     ASSERT_TRUE(loadMicrFont());

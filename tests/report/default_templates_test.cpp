@@ -1,26 +1,33 @@
 // The default check templates that ship in update.dat: every one must load with the report
 // library, lay out over real print rows without a faulty field, and put each check where the
 // stock expects it.
+#include "report/alignment_test.h"
 #include "report/check_columns.h"
 #include "report/definition.h"
 #include "report/layout.h"
 #include "report/micr_font.h"
 #include "text/money.h"
 #include "report/painter.h"
+#include "report/pdf_export.h"
 #include "report/rows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QLineF>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -213,3 +220,137 @@ TEST_F(DefaultTemplates, BlankStockMicrLineIsInTheClearBand)
 }
 
 } // namespace
+
+// A sheet of three checks whose first two were used: started at place 3, the first check takes
+// the third place of sheet 1 and the second the top of sheet 2, in the laid-out pages and in the
+// PDF read back by an independent reader.
+TEST_F(DefaultTemplates, StartPositionLeavesTheUsedPlacesOfTheFirstSheetEmpty)
+{
+    const report::Definition def = report::Definition::load(QDir(TemplateDir).filePath(QStringLiteral("three_per_page.json")));
+    ASSERT_EQ(report::LayoutEngine::detailBandsPerPage(def), 3);
+    const auto rows = sampleRows(2);
+    const double place = def.band(report::BandKind::Detail).height;
+
+    report::PageCollector fromTop;
+    report::LayoutEngine(def, rows).run(fromTop);
+    ASSERT_EQ(fromTop.pages.size(), 1u);
+    const auto detailTops = [](const report::Page& page) {
+        std::vector<double> tops;
+        for (const auto& band : page.bands)
+            if (band.kind == report::BandKind::Detail)
+                tops.push_back(band.area.top());
+        return tops;
+    };
+    const double firstPlace = detailTops(fromTop.pages[0]).at(0);
+
+    for (const int position : {3, 7}) {  // 7 is brought to the last place
+        SCOPED_TRACE(position);
+        report::PageCollector pages;
+        report::LayoutEngine engine(def, rows);
+        engine.setStartPosition(position);
+        engine.run(pages);
+        ASSERT_EQ(pages.pages.size(), 2u);
+        ASSERT_EQ(detailTops(pages.pages[0]).size(), 1u);
+        EXPECT_NEAR(detailTops(pages.pages[0])[0], firstPlace + 2 * place, 1e-9);
+        ASSERT_EQ(detailTops(pages.pages[1]).size(), 1u);
+        EXPECT_NEAR(detailTops(pages.pages[1])[0], firstPlace, 1e-9);
+        for (size_t p = 0; p < 2; ++p) {
+            for (const auto& band : pages.pages[p].bands) {
+                if (band.kind == report::BandKind::Detail) {
+                    EXPECT_EQ(band.row, int(p)) << "the checks keep their order";
+                }
+            }
+        }
+    }
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("start3.pdf"));
+    {
+        report::PdfExporter out(pdf);
+        report::LayoutEngine engine(def, rows);
+        engine.setStartPosition(3);
+        engine.run(out);
+    }
+    // The text of one place of a sheet, cropped at 72 dpi.
+    const auto textIn = [&](int page, int placeIndex) {
+        QProcess reader;
+        const int top = int(std::lround((firstPlace + placeIndex * place) * 72)) + 2;
+        const int height = int(place * 72) - 4;
+        reader.start(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                      QStringLiteral("-x"), QStringLiteral("0"), QStringLiteral("-y"), QString::number(top),
+                      QStringLiteral("-W"), QStringLiteral("1000"), QStringLiteral("-H"), QString::number(height), pdf,
+                      QStringLiteral("-")});
+        reader.waitForFinished();
+        return QString::fromUtf8(reader.readAllStandardOutput());
+    };
+    EXPECT_TRUE(textIn(1, 0).trimmed().isEmpty()) << textIn(1, 0).toStdString();
+    EXPECT_TRUE(textIn(1, 1).trimmed().isEmpty()) << textIn(1, 1).toStdString();
+    EXPECT_TRUE(textIn(1, 2).contains(QLatin1String("Northwind"))) << textIn(1, 2).toStdString();
+    EXPECT_TRUE(textIn(2, 0).contains(QLatin1String("2 Dec 2026"))) << textIn(2, 0).toStdString();
+    EXPECT_FALSE(textIn(2, 0).contains(QLatin1String("Northwind"))) << "the second check has its own payee";
+}
+
+// The alignment test page: one sheet with sample data, VOID across each check, the outline of each
+// check with crop marks at its four corners, and rulers in tenths of an inch along the top and left.
+TEST_F(DefaultTemplates, AlignmentTestPageMarksEveryCheckAndCarriesRulers)
+{
+    for (const char* file : {"three_per_page.json", "check_on_top.json"}) {
+        SCOPED_TRACE(file);
+        const report::Definition def = report::Definition::load(QDir(TemplateDir).filePath(QLatin1String(file)));
+        const report::Page page = report::alignmentTestPage(def);
+        std::vector<QRectF> checks;
+        int voids = 0;
+        int outlines = 0;
+        std::vector<QLineF> lines;
+        bool samplePayee = false;
+        for (const auto& band : page.bands) {
+            if (band.kind == report::BandKind::Detail)
+                checks.push_back(band.area);
+            for (const auto& item : band.items) {
+                if (const auto* t = std::get_if<report::TextItem>(&item)) {
+                    voids += t->text == QLatin1String("VOID") ? 1 : 0;
+                    samplePayee |= t->text.contains(QLatin1String("Sample Payee"));
+                } else if (const auto* l = std::get_if<report::LineItem>(&item)) {
+                    lines.emplace_back(l->from, l->to);
+                }
+            }
+        }
+        ASSERT_EQ(int(checks.size()), report::LayoutEngine::detailBandsPerPage(def));
+        EXPECT_EQ(voids, int(checks.size()));
+        EXPECT_TRUE(samplePayee);
+        for (const QRectF& check : checks) {
+            for (const auto& band : page.bands)
+                for (const auto& item : band.items)
+                    if (const auto* r = std::get_if<report::RectItem>(&item); r && r->box == check)
+                        ++outlines;
+            for (const QPointF corner : {check.topLeft(), check.topRight(), check.bottomLeft(), check.bottomRight()}) {
+                // Two marks per corner, one level with each side, pointing away from the check.
+                int marks = 0;
+                for (const QLineF& l : lines)
+                    if ((qFuzzyCompare(l.y1(), corner.y()) && qFuzzyCompare(l.y2(), corner.y()) &&
+                         std::min(std::abs(l.x1() - corner.x()), std::abs(l.x2() - corner.x())) < 0.1 && !check.contains(l.center())) ||
+                        (qFuzzyCompare(l.x1(), corner.x()) && qFuzzyCompare(l.x2(), corner.x()) &&
+                         std::min(std::abs(l.y1() - corner.y()), std::abs(l.y2() - corner.y())) < 0.1 && !check.contains(l.center())))
+                        ++marks;
+                EXPECT_GE(marks, 2) << "checks stacked on a sheet share the marks of their common corners";
+            }
+        }
+        EXPECT_EQ(outlines, int(checks.size()));
+        // A mark every tenth of an inch along the top edge and the left edge.
+        for (double x = 0.1; x < page.size.width() - 1e-9; x += 0.1) {
+            const bool found = std::any_of(lines.begin(), lines.end(), [&](const QLineF& l) {
+                return std::abs(l.x1() - x) < 1e-9 && std::abs(l.x2() - x) < 1e-9 && l.y1() == 0.0;
+            });
+            EXPECT_TRUE(found) << x;
+        }
+        for (double y = 0.1; y < page.size.height() - 1e-9; y += 0.1) {
+            const bool found = std::any_of(lines.begin(), lines.end(), [&](const QLineF& l) {
+                return std::abs(l.y1() - y) < 1e-9 && std::abs(l.y2() - y) < 1e-9 && l.x1() == 0.0;
+            });
+            EXPECT_TRUE(found) << y;
+        }
+    }
+}

@@ -1,0 +1,82 @@
+// align-test: writes the alignment test page of a data folder's check template to a file, the page
+// that the program's alignment dialog prints.
+
+#include "check_export.h"
+#include "command_table.h"
+
+#include "platform/settings.h"
+#include "printing/config_row.h"
+#include "printing/print_template.h"
+#include "report/alignment_test.h"
+#include "report/exporters.h"
+#include "report/report_error.h"
+#include "store/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <stdexcept>
+
+namespace {
+
+int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    auto fail = [&err](const QString& message) {
+        err << "quillmere-cli align-test: " << message << "\n";
+        return 1;
+    };
+    try {
+        const cli::Options options(args, {QStringLiteral("data-folder"), QStringLiteral("template"), QStringLiteral("out"),
+                                          QStringLiteral("format")});
+        for (const char* required : {"data-folder", "out"})
+            if (!options.has(QLatin1String(required)))
+                return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
+        const report::ExportFormat format = cli::exportFormatOption(options);
+        const QString folder = options.value(QStringLiteral("data-folder"));
+        if (!QFileInfo(folder).isDir())
+            return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+
+        store::Database db;
+        db.open(folder, platform::Settings::tablePassword());
+        if (db.missingTables().contains(QStringLiteral("template")) || db.missingTables().contains(QStringLiteral("config")))
+            return fail(QStringLiteral("the data folder %1 lacks its templates").arg(QDir::toNativeSeparators(folder)));
+        QString templateId;
+        if (options.has(QStringLiteral("template"))) {
+            const QString name = options.value(QStringLiteral("template"));
+            const auto id = printing::PrintTemplate::idByName(db, name);
+            if (!id)
+                return fail(QStringLiteral("unknown template \"%1\"").arg(name));
+            templateId = *id;
+        } else {
+            templateId = printing::ConfigRow::text(printing::ConfigRow::read(db), QStringLiteral("ConfigTemplateID"));
+        }
+        const auto definition = printing::PrintTemplate::definition(db, templateId);
+        if (!definition)
+            return fail(QStringLiteral("no check template is chosen in the data folder; name one with --template"));
+
+        const report::Page page = report::alignmentTestPage(*definition);
+        const QString target = options.value(QStringLiteral("out"));
+        const auto exporter = report::makeExporter(format, target);
+        exporter->begin(report::DocumentInfo{QStringLiteral("Alignment test"), page.size,
+                                             page.size.width() > page.size.height()});
+        exporter->addPage(page);
+        exporter->end();
+        out << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << ": alignment test, 1 page(s)\n";
+        return 0;
+    } catch (const report::ReportError& e) {
+        return fail(e.message());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
+const cli::CommandRegistration registration({
+    QStringLiteral("align-test"),
+    QStringLiteral("align-test --data-folder DIR [--template NAME] --out FILE [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx]"),
+    QStringLiteral("Writes the alignment test page: one sheet of the template with sample data, VOID across each "
+                   "check, its outline and crop marks, and a ruler in tenths of an inch along the top and left edge."),
+    alignTest,
+});
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "report/printer_output.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+
+// The printer alignment dialog: the horizontal and vertical offset of one printer, in inches or
+// millimetres as the user's locale measures. OK keeps them for the printer named in the box.
+class TfrmAlignment : public QDialog {
+    Q_OBJECT
+public:
+    TfrmAlignment(const QString& printerName, QWidget* parent = nullptr);
+
+    QString printerName() const;
+    report::PrinterOffset offset() const;  // inches, as typed
+    bool metric() const { return metric_; }
+
+    void accept() override;
+
+signals:
+    // "Print Alignment Test": print the test page on `printerName` with `offset`.
+    void alignmentTestRequested(const QString& printerName, report::PrinterOffset offset);
+
+private:
+    void loadPrinter();
+
+    bool metric_ = false;
+    QComboBox* cmbPrinter_ = nullptr;
+    QDoubleSpinBox* spnHorizontal_ = nullptr;
+    QDoubleSpinBox* spnVertical_ = nullptr;
+};
