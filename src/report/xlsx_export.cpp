@@ -23,6 +23,20 @@ QByteArray cellText(const QString& text)
     return exportsupport::xmlSafe(text).left(MaxCellChars).toUtf8();
 }
 
+// The literal that starts with the quote at mask[i], as a quoted spreadsheet literal. Moves i to
+// its closing quote; false when the mask ends without one (the rest was the literal).
+bool appendLiteral(const QString& mask, qsizetype& i, QString& out)
+{
+    const QChar quote = mask.at(i);
+    const qsizetype end = mask.indexOf(quote, i + 1);
+    const QString literal = mask.mid(i + 1, end < 0 ? -1 : end - i - 1);
+    out += QLatin1Char('"') + QString(literal).remove(QLatin1Char('"')) + QLatin1Char('"');
+    if (end < 0)
+        return false;
+    i = end;
+    return true;
+}
+
 // A display mask of the report as a spreadsheet number format. The masks share '0', '#', '.', ','
 // and sections with the spreadsheet's; quoted literals take double quotes there, and any other
 // character is written as a literal so that it cannot turn into a format code.
@@ -32,12 +46,8 @@ QString numberFormat(const QString& mask)
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype end = mask.indexOf(c, i + 1);
-            const QString literal = mask.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            out += QLatin1Char('"') + QString(literal).remove(QLatin1Char('"')) + QLatin1Char('"');
-            if (end < 0)
+            if (!appendLiteral(mask, i, out))
                 break;
-            i = end;
         } else if (QStringLiteral("0#.,;%E+-()$/: ").contains(c)) {
             out += c;
         } else {
@@ -56,12 +66,8 @@ QString dateFormat(const QString& mask)
         const QChar c = mask.at(i);
         const QString rest = mask.mid(i).toLower();
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype end = mask.indexOf(c, i + 1);
-            const QString literal = mask.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            out += QLatin1Char('"') + QString(literal).remove(QLatin1Char('"')) + QLatin1Char('"');
-            if (end < 0)
+            if (!appendLiteral(mask, i, out))
                 break;
-            i = end;
         } else if (rest.startsWith(QLatin1String("am/pm")) || rest.startsWith(QLatin1String("ampm"))) {
             out += QStringLiteral("AM/PM");
             i += rest.startsWith(QLatin1String("am/pm")) ? 4 : 3;
