@@ -86,6 +86,11 @@ QByteArray openDataFolder(store::Database& db, const QString& folder, const Opti
         fail(needsMessage(folder));
     } catch (const store::WrongPassword&) {
         fail(wrongMessage(folder));
+    } catch (const store::DamagedKeyRecord& e) {
+        throw store::DamagedKeyRecord(e.message()
+                                      + QStringLiteral(" No password opens the tables without it: restore the data folder "
+                                                       "from a backup (quillmere-cli restore), or start Quillmere, which "
+                                                       "repairs a folder whose tables never got a password."));
     }
     db.openWithRawKey(folder, key);
     // An older release kept the password in `setting`, guarding only its window; it is asked all the same.
