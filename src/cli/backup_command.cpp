@@ -88,6 +88,7 @@ int restore(const QStringList& args, QTextStream& out, QTextStream& err)
             // The backup's own password, or else the folder's: the two are often the same.
             std::optional<QString> password =
                 cli::givenPassword(o, QStringLiteral("backup-password-file"), "QUILLMERE_BACKUP_PASSWORD");
+            const bool ownPassword = password.has_value();
             if (!password)
                 password = cli::givenPassword(o, QStringLiteral("password-file"), "QUILLMERE_PASSWORD");
             bool asked = false;
@@ -103,13 +104,13 @@ int restore(const QStringList& args, QTextStream& out, QTextStream& err)
             } catch (const std::exception&) {
                 if (asked && !accepted)
                     throw std::runtime_error(
-                        (password ? QStringLiteral("the password does not open the backup %1, which was made with "
-                                                   "another start-up password than the data folder has; nothing was "
-                                                   "restored")
-                                  : QStringLiteral("the backup %1 was made with another start-up password than the "
-                                                   "data folder has: give it in a file with --backup-password-file "
-                                                   "FILE or in the environment variable QUILLMERE_BACKUP_PASSWORD; "
-                                                   "nothing was restored"))
+                        (ownPassword ? QStringLiteral("the password does not open the backup %1, which was made "
+                                                      "with another start-up password than the data folder has; "
+                                                      "nothing was restored")
+                                     : QStringLiteral("the backup %1 was made with another start-up password than the "
+                                                      "data folder has: give it in a file with --backup-password-file "
+                                                      "FILE or in the environment variable QUILLMERE_BACKUP_PASSWORD; "
+                                                      "nothing was restored"))
                             .arg(QDir::toNativeSeparators(archive))
                             .toStdString());
                 throw;
