@@ -1,5 +1,7 @@
 // Test entry shared by every test program: one QApplication for the whole run,
 // on the offscreen platform unless the caller chose another one.
+#include "store/key_iterations.h"
+
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    // Folders made by tests are keyed with few rounds; the release counts have a test of their own.
+    store::useTestKeyIterations(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -61,7 +61,7 @@ public:
     // Returns the new key. On failure the tables are put back under
     // currentKey and StoreError is thrown.
     static QByteArray setPassword(const QString& dataDir, const QByteArray& currentKey, const QByteArray& defaultKey,
-                                  const QString& newPassword, int iterations = FolderKey::kDefaultIterations);
+                                  const QString& newPassword, int iterations = keyIterations(FolderKey::kDefaultIterations));
 
     // The key record of dataDir, if it has one. Throws StoreError when damaged.
     static std::optional<FolderKey> keyRecord(const QString& dataDir);

@@ -7,6 +7,7 @@
 #include "store/statement.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
+#include "support/release_key_iterations.h"
 
 #include <QCryptographicHash>
 #include <QDir>
