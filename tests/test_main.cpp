@@ -2,6 +2,8 @@
 // QtCore only, a QGuiApplication for the rest of the logic (fonts, painting) and a QApplication
 // for the windows. The Gui and widget forms run on the offscreen platform unless the caller chose
 // another one.
+#include "store/key_iterations.h"
+
 #if defined(QUILLMERE_TEST_WIDGETS)
 #include <QApplication>
 using TestApplication = QApplication;
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    // Folders made by tests are keyed with few rounds; the release counts have a test of their own.
+    store::useTestKeyIterations(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

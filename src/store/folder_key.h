@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/key_iterations.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -19,7 +21,8 @@ public:
 
     // A record with a fresh random salt for password; key receives the
     // derived key. Throws StoreError when no random salt can be had.
-    static FolderKey make(const QString& password, QByteArray& key, int iterations = kDefaultIterations);
+    static FolderKey make(const QString& password, QByteArray& key,
+                          int iterations = keyIterations(kDefaultIterations));
 
     // The key that password gives under this record (whether or not it is
     // the right one).

@@ -70,7 +70,7 @@ public:
     // Returns the new key. On failure the tables are put back under
     // currentKey and StoreError is thrown.
     static QByteArray setPassword(const QString& dataDir, const QByteArray& currentKey, const QByteArray& defaultKey,
-                                  const QString& newPassword, int iterations = FolderKey::kDefaultIterations);
+                                  const QString& newPassword, int iterations = keyIterations(FolderKey::kDefaultIterations));
 
     // True when every table file present in dataDir opens with rawKey.
     static bool tablesOpenWith(const QString& dataDir, const QByteArray& rawKey);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/key_iterations.h"
+
 #include <QString>
 
 namespace store {
@@ -13,7 +15,7 @@ public:
 
     // A new hash of password with a fresh random salt. Throws
     // std::runtime_error when no random salt can be had.
-    static QString hash(const QString& password, int iterations = kDefaultIterations);
+    static QString hash(const QString& password, int iterations = keyIterations(kDefaultIterations));
 
     // True when password gives encoded's hash (exact: letter case and blanks
     // count). The hashes are compared in constant time; a malformed encoded

@@ -11,6 +11,10 @@ namespace store {
 // quick; the files are encrypted with the derived 256-bit key.
 class TableKey {
 public:
+    // Rounds of PBKDF2-HMAC-SHA256 in a release. No file records the count: every table file
+    // written so far is encrypted under a key made with it.
+    static constexpr int kIterations = 100000;
+
     // SQLCipher's raw-key form, "x'<64 hex digits>'". Derivations are kept
     // for the life of the process.
     static QByteArray rawKey(const QString& password);

@@ -6,6 +6,7 @@
 #include "store/password_hash.h"
 #include "store/startup_password.h"
 #include "store/table_rows.h"
+#include "support/data_folder_test.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,13 +22,15 @@ namespace {
 
 const QString kKey = QStringLiteral("k");
 
-class PasswordTest : public ::testing::Test {
+class PasswordTest : public testsupport::DataFolderTest {
 protected:
+    PasswordTest() : DataFolderTest(kKey) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        store::DataFolder::create(dir.path(), kKey);
-        db.open(dir.path(), kKey);
+        DataFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         store::TableRows::insert(db, QStringLiteral("setting"), {{QStringLiteral("SettingID"), QStringLiteral("S1")}});
     }
 
@@ -54,9 +57,6 @@ protected:
     {
         return [this](const QString& entered) { return StartupPassword::matches(StartupPassword::stored(db), entered); };
     }
-
-    QTemporaryDir dir;
-    store::Database db;
 };
 
 // Types into the password dialog that the code under test is about to show.

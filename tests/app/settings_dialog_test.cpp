@@ -4,6 +4,7 @@
 #include "store/folder_protection.h"
 #include "store/startup_password.h"
 #include "store/table_rows.h"
+#include "support/data_folder_test.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,13 +23,15 @@ namespace {
 
 const QString kKey = QStringLiteral("k");
 
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public testsupport::DataFolderTest {
 protected:
+    SettingsDialogTest() : DataFolderTest(kKey) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        store::DataFolder::create(dir.path(), kKey);
-        db.open(dir.path(), kKey);
+        DataFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         store::TableRows::insert(db, QStringLiteral("setting"), {{QStringLiteral("SettingID"), QStringLiteral("S1")}});
     }
 
@@ -63,8 +66,6 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    QTemporaryDir dir;
-    store::Database db;
     platform::ScriptedMessageBox box;
 };
 

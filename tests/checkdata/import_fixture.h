@@ -1,16 +1,12 @@
 #pragma once
 // A fresh data folder, files written beside it, and the `data` records read back as texts.
 
-#include "store/data_folder.h"
-#include "store/database.h"
 #include "store/statement.h"
+#include "support/data_folder_test.h"
 
 #include <QDate>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QVariant>
-
-#include <gtest/gtest.h>
 
 #include <ostream>
 
@@ -20,16 +16,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
-class ImportFixture : public ::testing::Test {
+class ImportFixture : public testsupport::DataFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        store::DataFolder::create(folder(), key);
-        db.open(folder(), key);
-    }
-
-    QString folder() const { return dir.filePath(QStringLiteral("data")); }
+    ImportFixture() : DataFolderTest(QStringLiteral("test-key"), QStringLiteral("data")) {}
 
     QString writeFile(const QByteArray& bytes, const QString& name = QStringLiteral("in.csv")) const
     {
@@ -72,8 +61,4 @@ protected:
         q.next();
         return q.columnInt64(0);
     }
-
-    QTemporaryDir dir;
-    const QString key = QStringLiteral("test-key");
-    store::Database db;
 };

@@ -1,11 +1,12 @@
 // quillmere-cli backup and restore as a nightly script runs them: real processes, real folders.
 
-#include "store/data_folder.h"
 #include "store/database.h"
 #include "store/folder_protection.h"
 #include "store/table_key.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
+#include "support/data_folder_test.h"
+#include "support/release_key_iterations.h"
 
 #include <zip.h>
 
@@ -16,22 +17,25 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CliBackup : public ::testing::Test {
+class CliBackup : public testsupport::DataFolderTest {
 protected:
+    CliBackup() : DataFolderTest(store::defaultTablePassword(), QStringLiteral("data")) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        store::DataFolder::create(folder(), store::defaultTablePassword());
+        DataFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Each step below opens the tables for itself, as the program under test does.
+        db.close();
         setPayees({QStringLiteral("Nightly Payee")});
     }
 
-    QString folder() const { return dir.filePath(QStringLiteral("data")); }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
     void setPayees(const QStringList& payees) const
@@ -106,7 +110,6 @@ protected:
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
-    QTemporaryDir dir;
 };
 
 } // namespace

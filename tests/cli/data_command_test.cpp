@@ -9,6 +9,7 @@
 #include "store/table_key.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
+#include "support/release_key_iterations.h"
 
 #include <QCryptographicHash>
 #include <QDir>

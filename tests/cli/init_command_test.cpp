@@ -5,6 +5,7 @@
 #include "store/database.h"
 #include "store/statement.h"
 #include "store/table_password.h"
+#include "support/release_key_iterations.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,12 +1,12 @@
 // quillmere-cli print as a user runs it: a real process over a real data folder.
 
 #include "printing/config_row.h"
-#include "store/data_folder.h"
-#include "store/database.h"
 #include "text/money.h"
 #include "store/statement.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
+#include "support/data_folder_test.h"
+#include "support/release_key_iterations.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -15,7 +15,6 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,15 +23,15 @@ namespace {
 const QString kTemplateId = QStringLiteral("1B0FFBABE2C648DABE88F06B7F8609C7");
 const QString kTemplateName = QStringLiteral("Blank Stock Check on Top (MICR)");
 
-class CliPrint : public ::testing::Test {
+class CliPrint : public testsupport::DataFolderTest {
 protected:
+    CliPrint() : DataFolderTest(store::defaultTablePassword(), QStringLiteral("data")) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QDir().mkpath(folder()));
-        store::DataFolder::create(folder(), store::defaultTablePassword());
-        store::Database db;
-        db.open(folder(), store::defaultTablePassword());
+        DataFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         // A shipped default template, as the template list copies it into `template`.
         QFile definition(QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/blank_stock_check_on_top.json"));
@@ -62,9 +61,10 @@ protected:
                                                               {QStringLiteral("Print"), false},
                                                               {QStringLiteral("CheckNo"), 4712},
                                                               {QStringLiteral("PayeeCalc4"), QStringLiteral("Not Marked")}});
+        // The program under test has the folder to itself.
+        db.close();
     }
 
-    QString folder() const { return dir.filePath(QStringLiteral("data")); }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
     struct Result {
@@ -122,7 +122,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    QTemporaryDir dir;
 };
 
 } // namespace

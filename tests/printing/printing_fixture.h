@@ -2,24 +2,14 @@
 // A fresh data folder with its tables open, and short ways to fill and read them.
 
 #include "printing/config_row.h"
-#include "store/data_folder.h"
-#include "store/database.h"
 #include "store/statement.h"
 #include "store/table_rows.h"
+#include "support/data_folder_test.h"
 
-#include <QTemporaryDir>
 #include <QVariantMap>
-#include <gtest/gtest.h>
 
-class PrintingFixture : public ::testing::Test {
+class PrintingFixture : public testsupport::DataFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        store::DataFolder::create(dir.path(), key);
-        db.open(dir.path(), key);
-    }
-
     // A check record; Print is true unless the values say otherwise.
     void addData(const QString& id, QVariantMap values = {})
     {
@@ -46,8 +36,4 @@ protected:
     {
         return store::TableRows::find(db, QStringLiteral("check"), QStringLiteral("DataID"), id).value_or(QVariantMap());
     }
-
-    QTemporaryDir dir;
-    const QString key = QStringLiteral("test-key");
-    store::Database db;
 };

@@ -1,11 +1,9 @@
 #include "store/common_routines.h"
-#include "store/data_folder.h"
-#include "store/database.h"
 #include "store/table_rows.h"
+#include "support/data_folder_test.h"
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace store;
@@ -33,14 +31,10 @@ TEST(KeepDigitsAndPoint, KeepsOnlyDigitsAndPoints)
         EXPECT_EQ(KeepDigitsAndPoint(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
-TEST(NextCheckNo, FollowsTheHighestCheckNumber)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    DataFolder::create(dir.path(), QStringLiteral("k"));
-    Database db;
-    db.open(dir.path(), QStringLiteral("k"));
+using NextCheckNumber = testsupport::DataFolderTest;
 
+TEST_F(NextCheckNumber, FollowsTheHighestCheckNumber)
+{
     EXPECT_EQ(NextCheckNo(db), 1);
     TableRows::insert(db, QStringLiteral("data"), {{QStringLiteral("CheckNo"), QVariant()}});
     EXPECT_EQ(NextCheckNo(db), 1);

@@ -4,6 +4,7 @@
 #include "store/store_error.h"
 #include "store/table_password.h"
 #include "store/transaction.h"
+#include "support/data_folder_test.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -17,19 +18,7 @@ using namespace store;
 
 namespace {
 
-class DatabaseTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        DataFolder::create(dir.path(), key);
-        db.open(dir.path(), key);
-    }
-
-    QTemporaryDir dir;
-    const QString key = QStringLiteral("test-key");
-    Database db;
-};
+using DatabaseTest = testsupport::DataFolderTest;
 
 } // namespace
 

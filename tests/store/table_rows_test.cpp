@@ -1,36 +1,22 @@
-#include "store/data_folder.h"
-#include "store/database.h"
 #include "store/schema.h"
 #include "store/store_error.h"
 #include "store/table_rows.h"
 #include "store/transaction.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "support/data_folder_test.h"
 
 using namespace store;
 
 namespace {
 
-class TableRowsTest : public ::testing::Test {
+class TableRowsTest : public testsupport::DataFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        DataFolder::create(dir.path(), key, version());
-        db.open(dir.path(), key);
-    }
-    virtual SchemaVersion version() const { return SchemaVersion::Current; }
+    TableRowsTest() : DataFolderTest(QStringLiteral("k")) {}
 
     QString text(const QString& sql)
     {
         Statement q = db.prepare(sql);
         return q.next() ? q.columnText(0) : QStringLiteral("<no row>");
     }
-
-    QTemporaryDir dir;
-    const QString key = QStringLiteral("k");
-    Database db;
 };
 
 } // namespace

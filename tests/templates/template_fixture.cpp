@@ -3,7 +3,6 @@
 #include "platform/settings.h"
 #include "report/report_error.h"
 #include "store/common_routines.h"
-#include "store/data_folder.h"
 #include "store/table_rows.h"
 
 #include <QFile>
@@ -45,9 +44,9 @@ const QString TemplateDbTest::kBuiltInB = QStringLiteral("1B0FFBABE2C648DABE88F0
 
 void TemplateDbTest::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
-    store::DataFolder::create(dir.path(), QStringLiteral("test key"));
-    db.open(dir.path(), QStringLiteral("test key"));
+    DataFolderTest::SetUp();
+    if (HasFatalFailure())
+        return;
     store::TableRows::insert(db, QStringLiteral("config"),
                              {{QStringLiteral("ConfigID"), store::NewKeyText()},
                               {QStringLiteral("ConfigTemplateID"), QStringLiteral("OLD")},

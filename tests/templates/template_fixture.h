@@ -5,11 +5,11 @@
 #include "support/recording_page_host.h"
 #include "report/definition.h"
 #include "store/database.h"
+#include "support/data_folder_test.h"
 #include "templates/template_dialogs.h"
 
 #include <QQueue>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -60,8 +60,10 @@ public:
     QStringList folders;
 };
 
-class TemplateDbTest : public ::testing::Test {
+class TemplateDbTest : public testsupport::DataFolderTest {
 protected:
+    TemplateDbTest() : DataFolderTest(QStringLiteral("test key")) {}
+
     // Keys of the built-in templates put into `update`.
     static const QString kBuiltInA; // "Check on Top"
     static const QString kBuiltInB; // "blank Stock"
@@ -76,9 +78,6 @@ protected:
     QString configTemplateID();
     void setConfigBlank(bool blank);
     int templateCount();
-
-    QTemporaryDir dir;
-    store::Database db;
 };
 
 } // namespace templates::test

@@ -3,6 +3,7 @@
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "store/table_password.h"
+#include "support/release_key_iterations.h"
 
 #include <QFile>
 #include <QJsonArray>

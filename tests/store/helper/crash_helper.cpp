@@ -10,6 +10,7 @@
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "store/file_steps.h"
+#include "store/key_iterations.h"
 #include "store/restore_journal.h"
 #include "store/transaction.h"
 
@@ -146,6 +147,8 @@ void stopAtStep()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Keys as the test programs that start it make them.
+    store::useTestKeyIterations(true);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 3)
         return 2;

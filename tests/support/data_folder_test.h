@@ -1,0 +1,45 @@
+#pragma once
+// A test over a fresh data folder of empty tables, open as db, in a temporary folder that goes
+// away with the test.
+
+#include "store/data_folder.h"
+#include "store/database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace testsupport {
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    // key is the table password. subfolder puts the data folder below the temporary folder, for
+    // tests that keep other files (archives, CSV files) beside it.
+    explicit DataFolderTest(QString key = QStringLiteral("test-key"), QString subfolder = {})
+        : key(std::move(key)), subfolder_(std::move(subfolder))
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store::DataFolder::create(folder(), key, version());
+        db.open(folder(), key);
+    }
+
+    // The tables' schema; an older release's for tests of the upgrade.
+    virtual store::SchemaVersion version() const { return store::SchemaVersion::Current; }
+
+    QString folder() const { return subfolder_.isEmpty() ? dir.path() : dir.filePath(subfolder_); }
+
+    QTemporaryDir dir;
+    const QString key;
+    store::Database db;
+
+private:
+    QString subfolder_;
+};
+
+} // namespace testsupport
