@@ -2,11 +2,14 @@
 
 #include "report/micr_font.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <QTextOption>
+#include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace report {
 
@@ -83,6 +86,17 @@ QFont layoutFont(const FontSpec& spec)
     return font;
 }
 
+Qt::Alignment qtHorizontalAlignment(HAlign align)
+{
+    switch (align) {
+    case HAlign::Left: return Qt::AlignLeft;
+    case HAlign::Center: return Qt::AlignHCenter;
+    case HAlign::Right: return Qt::AlignRight;
+    case HAlign::Justify: return Qt::AlignJustify;
+    }
+    return Qt::AlignLeft;
+}
+
 QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& font, double width, bool wrap,
                        Qt::Alignment hAlign)
 {
@@ -97,7 +111,8 @@ QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& fo
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
     option.setAlignment(hAlign);
     layout.setTextOption(option);
-    layout.setCacheEnabled(false);
+    // Keeps the shaped glyphs after the lines are made, so that drawing does not shape again.
+    layout.setCacheEnabled(true);
     double height = 0.0, widest = 0.0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -108,6 +123,94 @@ QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& fo
     }
     layout.endLayout();
     return QSizeF(widest, height);
+}
+
+namespace {
+
+struct LayoutKey {
+    QString text;
+    FontSpec font;
+    double width;
+    bool wrap;
+    int align;
+    bool operator==(const LayoutKey&) const = default;
+};
+
+size_t qHash(const LayoutKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font.family, k.font.pointSize, k.font.bold, k.font.italic, k.font.underline,
+                      k.font.strikeOut, k.width, k.wrap, k.align);
+}
+
+// The texts laid out last, in two generations: a lookup moves an entry of the older one into the
+// newer one, and when the newer one is full it becomes the older one. The labels every page repeats
+// stay; the texts of one check leave after a few pages, so memory does not grow with the run.
+class LayoutCache {
+public:
+    std::shared_ptr<const LaidOutText> find(const LayoutKey& key)
+    {
+        if (const auto it = recent.constFind(key); it != recent.constEnd())
+            return *it;
+        const auto it = older.find(key);
+        if (it == older.end())
+            return nullptr;
+        std::shared_ptr<const LaidOutText> found = std::move(*it);
+        older.erase(it);
+        insert(key, found);
+        return found;
+    }
+    void insert(const LayoutKey& key, std::shared_ptr<const LaidOutText> text)
+    {
+        if (recent.size() >= Generation) {
+            older = std::exchange(recent, {});
+            recent.reserve(Generation);
+        }
+        recent.insert(key, std::move(text));
+    }
+
+private:
+    static constexpr qsizetype Generation = 512;
+    QHash<LayoutKey, std::shared_ptr<const LaidOutText>> recent, older;
+};
+
+LayoutCache* layoutCache = nullptr;
+
+void dropLayoutCache()
+{
+    delete layoutCache;
+    layoutCache = nullptr;
+}
+
+// The application thread's cache, or null elsewhere and while the application goes down: the kept
+// layouts hold fonts, which must not outlive the font database.
+LayoutCache* cacheForThisThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QCoreApplication::closingDown() || QThread::currentThread() != app->thread())
+        return nullptr;
+    if (!layoutCache) {
+        layoutCache = new LayoutCache;
+        qAddPostRoutine(dropLayoutCache);
+    }
+    return layoutCache;
+}
+
+} // namespace
+
+std::shared_ptr<const LaidOutText> laidOutText(const QString& text, const FontSpec& spec, double width, bool wrap,
+                                               Qt::Alignment hAlign)
+{
+    LayoutCache* cache = cacheForThisThread();
+    LayoutKey key{text, spec, width, wrap, int(hAlign & Qt::AlignHorizontal_Mask)};
+    if (cache)
+        if (auto found = cache->find(key))
+            return found;
+    auto made = std::make_shared<LaidOutText>();
+    made->size = setUpTextLayout(made->layout, text, layoutFont(spec), width, wrap, hAlign);
+    std::shared_ptr<const LaidOutText> result = std::move(made);
+    if (cache)
+        cache->insert(std::move(key), result);
+    return result;
 }
 
 QSizeF textSize(const QString& text, const FontSpec& spec, double wrapWidth)

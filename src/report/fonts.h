@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
+
 namespace report {
 
 // The family to draw `family` with: itself when installed, else a stand-in (Tahoma, Verdana and
@@ -36,6 +38,22 @@ QFont layoutFont(const FontSpec& spec);
 // set. Returns the natural (widest line) width and the height of the lines, in text units.
 QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& font, double width, bool wrap,
                        Qt::Alignment hAlign);
+
+// The QTextOption alignment of `align`.
+Qt::Alignment qtHorizontalAlignment(HAlign align);
+
+// A text laid out by setUpTextLayout, its glyphs shaped and kept for drawing.
+struct LaidOutText {
+    QTextLayout layout;
+    QSizeF size;  // text units: the widest line and the height of the lines
+};
+
+// `text` in `spec`'s layout font, laid out by setUpTextLayout. Shaping is the dearest step of a
+// report, so the texts this thread laid out last are kept: a text that was measured while its page
+// was laid out is drawn from that same layout without being shaped again. Use the result on the
+// calling thread only (drawing a QTextLayout is not thread-safe).
+std::shared_ptr<const LaidOutText> laidOutText(const QString& text, const FontSpec& spec, double width, bool wrap,
+                                               Qt::Alignment hAlign);
 
 // Size in inches that `text` takes in `spec`'s font; with `wrapWidth` > 0 the text wraps at that
 // width (inches) the way the painter wraps it.

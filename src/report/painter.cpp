@@ -113,23 +113,6 @@ void drawImage(QPainter& painter, const ImageItem& item, const Scale& s)
     painter.restore();
 }
 
-Qt::Alignment qtAlignment(HAlign h, VAlign v)
-{
-    Qt::Alignment a;
-    switch (h) {
-    case HAlign::Left: a = Qt::AlignLeft; break;
-    case HAlign::Center: a = Qt::AlignHCenter; break;
-    case HAlign::Right: a = Qt::AlignRight; break;
-    case HAlign::Justify: a = Qt::AlignJustify; break;
-    }
-    switch (v) {
-    case VAlign::Top: a |= Qt::AlignTop; break;
-    case VAlign::Center: a |= Qt::AlignVCenter; break;
-    case VAlign::Bottom: a |= Qt::AlignBottom; break;
-    }
-    return a;
-}
-
 void drawText(QPainter& painter, const TextItem& item, const Scale& s)
 {
     const QRectF box = s.rect(item.box);
@@ -150,20 +133,21 @@ void drawText(QPainter& painter, const TextItem& item, const Scale& s)
             const QSizeF size = sideways ? box.size().transposed() : box.size();
             textBox = QRectF(QPointF(-size.width() / 2.0, -size.height() / 2.0), size);
         }
-        // From here on one unit is one text unit.
+        // From here on one unit is one text unit. The box's size comes from the item in inches, as
+        // the layout measured it, so that the text is drawn from the layout that was fitted.
         painter.translate(textBox.topLeft());
         painter.scale(s.x / TextUnitsPerInch, s.y / TextUnitsPerInch);
-        const QSizeF boxSize(textBox.width() / s.x * TextUnitsPerInch, textBox.height() / s.y * TextUnitsPerInch);
-        const Qt::Alignment align = qtAlignment(item.hAlign, item.vAlign);
-        QTextLayout layout;
-        const QSizeF size = setUpTextLayout(layout, item.text, layoutFont(item.font), boxSize.width(),
-                                            item.wordWrap, align & Qt::AlignHorizontal_Mask);
+        const bool sideways = rotation == 90 || rotation == 270;
+        const QSizeF boxSize = (sideways ? item.box.size().transposed() : item.box.size()) * TextUnitsPerInch;
+        const auto laidOut = laidOutText(item.text, item.font, boxSize.width(), item.wordWrap,
+                                         qtHorizontalAlignment(item.hAlign));
+        const QSizeF size = laidOut->size;
         double top = 0.0;
-        if (align & Qt::AlignBottom)
+        if (item.vAlign == VAlign::Bottom)
             top = boxSize.height() - size.height();
-        else if (align & Qt::AlignVCenter)
+        else if (item.vAlign == VAlign::Center)
             top = (boxSize.height() - size.height()) / 2.0;
-        layout.draw(&painter, QPointF(0.0, top));
+        laidOut->layout.draw(&painter, QPointF(0.0, top));
         painter.restore();
     }
     const Frame& f = item.frame;
