@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QHash>
 #include <QTextOption>
 #include <QThread>
@@ -173,26 +176,45 @@ private:
     QHash<LayoutKey, std::shared_ptr<const LaidOutText>> recent, older;
 };
 
-LayoutCache* layoutCache = nullptr;
+// Where a glyph puts ink, from its outline, by font and glyph.
+using GlyphInk = QHash<std::pair<QRawFont, quint32>, QRectF>;
 
-void dropLayoutCache()
+struct Caches {
+    LayoutCache layouts;
+    GlyphInk glyphInk;
+};
+
+Caches* caches = nullptr;
+
+void dropCaches()
 {
-    delete layoutCache;
-    layoutCache = nullptr;
+    delete caches;
+    caches = nullptr;
 }
 
-// The application thread's cache, or null elsewhere and while the application goes down: the kept
-// layouts hold fonts, which must not outlive the font database.
-LayoutCache* cacheForThisThread()
+// The application thread's caches, or null elsewhere and while the application goes down: what
+// they keep holds fonts, which must not outlive the font database.
+Caches* cachesForThisThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QCoreApplication::closingDown() || QThread::currentThread() != app->thread())
         return nullptr;
-    if (!layoutCache) {
-        layoutCache = new LayoutCache;
-        qAddPostRoutine(dropLayoutCache);
+    if (!caches) {
+        caches = new Caches;
+        qAddPostRoutine(dropCaches);
     }
-    return layoutCache;
+    return caches;
+}
+
+QRectF glyphInk(const QRawFont& font, quint32 glyph, GlyphInk* known)
+{
+    if (!known)
+        return font.pathForGlyph(glyph).boundingRect();
+    const auto key = std::make_pair(font, glyph);
+    auto it = known->constFind(key);
+    if (it == known->constEnd())
+        it = known->insert(key, font.pathForGlyph(glyph).boundingRect());
+    return *it;
 }
 
 } // namespace
@@ -200,17 +222,40 @@ LayoutCache* cacheForThisThread()
 std::shared_ptr<const LaidOutText> laidOutText(const QString& text, const FontSpec& spec, double width, bool wrap,
                                                Qt::Alignment hAlign)
 {
-    LayoutCache* cache = cacheForThisThread();
+    Caches* cache = cachesForThisThread();
     LayoutKey key{text, spec, width, wrap, int(hAlign & Qt::AlignHorizontal_Mask)};
     if (cache)
-        if (auto found = cache->find(key))
+        if (auto found = cache->layouts.find(key))
             return found;
     auto made = std::make_shared<LaidOutText>();
     made->size = setUpTextLayout(made->layout, text, layoutFont(spec), width, wrap, hAlign);
     std::shared_ptr<const LaidOutText> result = std::move(made);
     if (cache)
-        cache->insert(std::move(key), result);
+        cache->layouts.insert(std::move(key), result);
     return result;
+}
+
+QRectF LaidOutText::ink() const
+{
+    if (inkRect)
+        return *inkRect;
+    Caches* cache = cachesForThisThread();
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF glyph = glyphInk(font, glyphs[i], cache ? &cache->glyphInk : nullptr);
+            if (!glyph.isEmpty())
+                ink |= glyph.translated(positions[i]);
+        }
+        // Lines drawn along the text reach as far as its lines do.
+        if (run.underline() || run.strikeOut() || run.overline())
+            ink |= layout.boundingRect();
+    }
+    inkRect = ink;
+    return ink;
 }
 
 QSizeF textSize(const QString& text, const FontSpec& spec, double wrapWidth)

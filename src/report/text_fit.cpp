@@ -17,7 +17,7 @@ struct Measured {
     int lines = 0;
 };
 
-// Layout slack: text units are 1/7200 in, so a hundredth of a unit is far below any device.
+// Layout slack in inches, far below any device.
 constexpr double Slack = 1e-6;
 
 FontSpec sized(const FontSpec& font, double pointSize)
