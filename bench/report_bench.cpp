@@ -1,26 +1,19 @@
 // Throughput of the report core and its memory over long runs.
 //
-//   BM_LayoutToPdf/N      lay out N checks and export them to PDF (the whole engine)
-//   BM_PaintToPdf/N       paint the same, already laid-out pages onto a QPdfWriter (the floor)
 //   BM_PeakRss/N          peak resident memory of a child process that lays out and exports N checks
 //   BM_FitText/rule       fit the longest amount in words (with its asterisk filler) into a 6.85 in
 //                         box: the cost of one text the layout has not seen before
 //
-// The engine's overhead is BM_LayoutToPdf / BM_PaintToPdf - 1 at the same N.
+// The engine against plain QPainter calls on the shipped template is in check_run_bench.cpp.
 
 #include "report/check_columns.h"
 #include "report/definition.h"
 #include "report/layout.h"
-#include "report/painter.h"
 #include "report/pdf_export.h"
 #include "report/rows.h"
 #include "report/text_fit.h"
 
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -114,46 +107,6 @@ TableRowSource checkRows(int count)
     return rows;
 }
 
-void BM_LayoutToPdf(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    const Definition d = checkTemplate();
-    const TableRowSource rows = checkRows(count);
-    QTemporaryDir dir;
-    for (auto _ : state) {
-        PdfExporter pdf(dir.filePath(QStringLiteral("checks.pdf")));
-        benchmark::DoNotOptimize(LayoutEngine(d, rows).run(pdf));
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-    state.counters["checks/s"] = benchmark::Counter(double(state.iterations() * count), benchmark::Counter::kIsRate);
-}
-
-void BM_PaintToPdf(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    const Definition d = checkTemplate();
-    const TableRowSource rows = checkRows(count);
-    PageCollector pages;
-    LayoutEngine(d, rows).run(pages);
-    QTemporaryDir dir;
-    for (auto _ : state) {
-        QPdfWriter writer(dir.filePath(QStringLiteral("floor.pdf")));
-        writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        bool first = true;
-        for (const Page& page : pages.pages) {
-            if (!first)
-                writer.newPage();
-            first = false;
-            paintPage(painter, page, 1200, 1200);
-        }
-        painter.end();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-    state.counters["checks/s"] = benchmark::Counter(double(state.iterations() * count), benchmark::Counter::kIsRate);
-}
-
 // Peak memory must not depend on the run's length: pages stream to the file one at a time. Each
 // size runs in a fresh child process, which reports its resident memory once its rows are built
 // (the rows stay in memory; they are the data, not the document) and its peak after the export.
@@ -221,8 +174,6 @@ void BM_FitText(benchmark::State& state)
 
 BENCHMARK(BM_FitText)->Arg(int(TextFit::Clip))->Arg(int(TextFit::Shrink))->Arg(int(TextFit::Wrap))
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LayoutToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PaintToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PeakRss)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

@@ -24,13 +24,13 @@ Value Value::date(const QDate& d)
 {
     if (!d.isValid())
         return {};
-    Value v; v.t = Type::Date; v.dt = QDateTime(d, QTime(0, 0)); return v;
+    Value v; v.t = Type::Date; v.day = d; return v;
 }
 Value Value::time(const QTime& t)
 {
     if (!t.isValid())
         return {};
-    Value v; v.t = Type::Time; v.dt = QDateTime(QDate(2000, 1, 1), t); return v;
+    Value v; v.t = Type::Time; v.clock = t; return v;
 }
 Value Value::dateTime(const QDateTime& dt)
 {
@@ -62,6 +62,36 @@ Value Value::fromVariant(const QVariant& v)
     }
 }
 
+QDate Value::dateValue() const
+{
+    switch (t) {
+    case Type::Date: return day;
+    case Type::Time: return QDate(2000, 1, 1);
+    case Type::DateTime: return dt.date();
+    default: return {};
+    }
+}
+
+QTime Value::timeValue() const
+{
+    switch (t) {
+    case Type::Date: return QTime(0, 0);
+    case Type::Time: return clock;
+    case Type::DateTime: return dt.time();
+    default: return {};
+    }
+}
+
+QDateTime Value::dateTimeValue() const
+{
+    switch (t) {
+    case Type::Date: return QDateTime(day, QTime(0, 0));
+    case Type::Time: return QDateTime(QDate(2000, 1, 1), clock);
+    case Type::DateTime: return dt;
+    default: return {};
+    }
+}
+
 double Value::toDouble() const
 {
     switch (t) {
@@ -81,8 +111,8 @@ QString Value::toText() const
     case Type::Money: return Money::fromUnits(n).toString(2);
     case Type::Float: return QString::number(d, 'g', 15);
     case Type::Text: return s;
-    case Type::Date: return dt.date().toString(QStringLiteral("MM/dd/yyyy"));
-    case Type::Time: return dt.time().toString(QStringLiteral("hh:mm:ss"));
+    case Type::Date: return day.toString(QStringLiteral("MM/dd/yyyy"));
+    case Type::Time: return clock.toString(QStringLiteral("hh:mm:ss"));
     case Type::DateTime: return dt.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
     }
     return {};
@@ -124,7 +154,13 @@ int Value::compare(const Value& a, const Value& c)
             return cmp3(a.n, c.n);
         return cmp3(a.toDouble(), c.toDouble());
     case 3: return a.s.compare(c.s) < 0 ? -1 : (a.s == c.s ? 0 : 1);
-    default: return cmp3(a.dt, c.dt);
+    case 4:
+        // Two dates order by the calendar, as their midnights do; a date against a date and time
+        // compares as its midnight.
+        if (a.t == Type::Date && c.t == Type::Date)
+            return cmp3(a.day, c.day);
+        return cmp3(a.dateTimeValue(), c.dateTimeValue());
+    default: return cmp3(a.clock, c.clock);
     }
 }
 
@@ -597,8 +633,9 @@ Value arithmetic(const Node& node, Op op, const Value& a, const Value& b)
     const bool aDate = a.type() == Value::Type::Date || a.type() == Value::Type::DateTime;
     if (aDate && b.isNumber() && (op == Op::Add || op == Op::Sub)) {
         const qint64 days = qint64(std::floor(b.toDouble()));
-        const QDateTime moved = a.dateTimeValue().addDays(op == Op::Add ? days : -days);
-        return a.type() == Value::Type::Date ? Value::date(moved.date()) : Value::dateTime(moved);
+        if (a.type() == Value::Type::Date)
+            return Value::date(a.dateValue().addDays(op == Op::Add ? days : -days));
+        return Value::dateTime(a.dateTimeValue().addDays(op == Op::Add ? days : -days));
     }
     if (aDate && op == Op::Sub && (b.type() == Value::Type::Date || b.type() == Value::Type::DateTime))
         return Value::integer(b.dateValue().daysTo(a.dateValue()));
@@ -1007,9 +1044,8 @@ QString formatDateTime(const QString& mask, const Value& value)
         return {};
     if (mask.isEmpty())
         return value.toText();
-    const QDateTime dt = value.dateTimeValue();
-    const QDate date = dt.date();
-    const QTime time = dt.time();
+    const QDate date = value.dateValue();
+    const QTime time = value.timeValue();
     const QLocale c = QLocale::c();
     const QString lower = mask.toLower();
     const bool twelveHour = lower.contains(QLatin1String("am/pm")) || lower.contains(QLatin1String("a/p"))

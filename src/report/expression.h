@@ -53,9 +53,10 @@ public:
     qint64 units() const { return n; }  // Fixed and Money
     double toDouble() const;            // any number
     const QString& textValue() const { return s; }
-    QDate dateValue() const { return dt.date(); }
-    QTime timeValue() const { return dt.time(); }
-    QDateTime dateTimeValue() const { return dt; }
+    QDate dateValue() const;
+    QTime timeValue() const;
+    // For a date, its midnight in local time; for a time, that time on 1 January 2000.
+    QDateTime dateTimeValue() const;
 
     // The value as printed when no display format is given: money with two decimals, dates as
     // MM/dd/yyyy, true/false as "True"/"False", null as an empty text.
@@ -72,6 +73,11 @@ private:
     qint64 n = 0;
     double d = 0.0;
     QString s;
+    // Dates and times stay plain calendar values: a local QDateTime asks the time zone rules on
+    // every construction and comparison, which a report pays once per field and row. Only a
+    // DateTime keeps its QDateTime.
+    QDate day;
+    QTime clock;
     QDateTime dt;
 };
 

@@ -2,11 +2,17 @@
 
 #include "report/micr_font.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QHash>
 #include <QTextOption>
+#include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace report {
 
@@ -83,6 +89,17 @@ QFont layoutFont(const FontSpec& spec)
     return font;
 }
 
+Qt::Alignment qtHorizontalAlignment(HAlign align)
+{
+    switch (align) {
+    case HAlign::Left: return Qt::AlignLeft;
+    case HAlign::Center: return Qt::AlignHCenter;
+    case HAlign::Right: return Qt::AlignRight;
+    case HAlign::Justify: return Qt::AlignJustify;
+    }
+    return Qt::AlignLeft;
+}
+
 QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& font, double width, bool wrap,
                        Qt::Alignment hAlign)
 {
@@ -97,7 +114,8 @@ QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& fo
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
     option.setAlignment(hAlign);
     layout.setTextOption(option);
-    layout.setCacheEnabled(false);
+    // Keeps the shaped glyphs after the lines are made, so that drawing does not shape again.
+    layout.setCacheEnabled(true);
     double height = 0.0, widest = 0.0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -108,6 +126,136 @@ QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& fo
     }
     layout.endLayout();
     return QSizeF(widest, height);
+}
+
+namespace {
+
+struct LayoutKey {
+    QString text;
+    FontSpec font;
+    double width;
+    bool wrap;
+    int align;
+    bool operator==(const LayoutKey&) const = default;
+};
+
+size_t qHash(const LayoutKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font.family, k.font.pointSize, k.font.bold, k.font.italic, k.font.underline,
+                      k.font.strikeOut, k.width, k.wrap, k.align);
+}
+
+// The texts laid out last, in two generations: a lookup moves an entry of the older one into the
+// newer one, and when the newer one is full it becomes the older one. The labels every page repeats
+// stay; the texts of one check leave after a few pages, so memory does not grow with the run.
+class LayoutCache {
+public:
+    std::shared_ptr<const LaidOutText> find(const LayoutKey& key)
+    {
+        if (const auto it = recent.constFind(key); it != recent.constEnd())
+            return *it;
+        const auto it = older.find(key);
+        if (it == older.end())
+            return nullptr;
+        std::shared_ptr<const LaidOutText> found = std::move(*it);
+        older.erase(it);
+        insert(key, found);
+        return found;
+    }
+    void insert(const LayoutKey& key, std::shared_ptr<const LaidOutText> text)
+    {
+        if (recent.size() >= Generation) {
+            older = std::exchange(recent, {});
+            recent.reserve(Generation);
+        }
+        recent.insert(key, std::move(text));
+    }
+
+private:
+    static constexpr qsizetype Generation = 512;
+    QHash<LayoutKey, std::shared_ptr<const LaidOutText>> recent, older;
+};
+
+// Where a glyph puts ink, from its outline, by font and glyph.
+using GlyphInk = QHash<std::pair<QRawFont, quint32>, QRectF>;
+
+struct Caches {
+    LayoutCache layouts;
+    GlyphInk glyphInk;
+};
+
+Caches* caches = nullptr;
+
+void dropCaches()
+{
+    delete caches;
+    caches = nullptr;
+}
+
+// The application thread's caches, or null elsewhere and while the application goes down: what
+// they keep holds fonts, which must not outlive the font database.
+Caches* cachesForThisThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QCoreApplication::closingDown() || QThread::currentThread() != app->thread())
+        return nullptr;
+    if (!caches) {
+        caches = new Caches;
+        qAddPostRoutine(dropCaches);
+    }
+    return caches;
+}
+
+QRectF glyphInk(const QRawFont& font, quint32 glyph, GlyphInk* known)
+{
+    if (!known)
+        return font.pathForGlyph(glyph).boundingRect();
+    const auto key = std::make_pair(font, glyph);
+    auto it = known->constFind(key);
+    if (it == known->constEnd())
+        it = known->insert(key, font.pathForGlyph(glyph).boundingRect());
+    return *it;
+}
+
+} // namespace
+
+std::shared_ptr<const LaidOutText> laidOutText(const QString& text, const FontSpec& spec, double width, bool wrap,
+                                               Qt::Alignment hAlign)
+{
+    Caches* cache = cachesForThisThread();
+    LayoutKey key{text, spec, width, wrap, int(hAlign & Qt::AlignHorizontal_Mask)};
+    if (cache)
+        if (auto found = cache->layouts.find(key))
+            return found;
+    auto made = std::make_shared<LaidOutText>();
+    made->size = setUpTextLayout(made->layout, text, layoutFont(spec), width, wrap, hAlign);
+    std::shared_ptr<const LaidOutText> result = std::move(made);
+    if (cache)
+        cache->layouts.insert(std::move(key), result);
+    return result;
+}
+
+QRectF LaidOutText::ink() const
+{
+    if (inkRect)
+        return *inkRect;
+    Caches* cache = cachesForThisThread();
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF glyph = glyphInk(font, glyphs[i], cache ? &cache->glyphInk : nullptr);
+            if (!glyph.isEmpty())
+                ink |= glyph.translated(positions[i]);
+        }
+        // Lines drawn along the text reach as far as its lines do.
+        if (run.underline() || run.strikeOut() || run.overline())
+            ink |= layout.boundingRect();
+    }
+    inkRect = ink;
+    return ink;
 }
 
 QSizeF textSize(const QString& text, const FontSpec& spec, double wrapWidth)

@@ -9,6 +9,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 namespace report {
 
 // The family to draw `family` with: itself when installed, else a stand-in (Tahoma, Verdana and
@@ -24,9 +27,12 @@ bool isMicrFamily(const QString& family);
 QFont resolvedFont(const FontSpec& spec);
 
 // Text is laid out in a fixed virtual space of this many units per inch, with fonts sized in
-// whole pixels of it (a point is 100 units), and then scaled to the device. Font engines round
-// pixel sizes to whole pixels; doing that on each device would move text with the resolution.
-constexpr double TextUnitsPerInch = 7200.0;
+// whole pixels of it, and then scaled to the device. Font engines round pixel sizes to whole
+// pixels; doing that on each device would move text with the resolution. At ten units a point,
+// every size the designer offers (tenths of a point) is a whole pixel size, glyph positions keep
+// 1/64 unit (far below a thousandth of an inch), and glyphs load at the sizes font engines are
+// quick at; finer units only made every glyph dearer to load.
+constexpr double TextUnitsPerInch = 720.0;
 
 // The spec's font sized in text units.
 QFont layoutFont(const FontSpec& spec);
@@ -36,6 +42,29 @@ QFont layoutFont(const FontSpec& spec);
 // set. Returns the natural (widest line) width and the height of the lines, in text units.
 QSizeF setUpTextLayout(QTextLayout& layout, const QString& text, const QFont& font, double width, bool wrap,
                        Qt::Alignment hAlign);
+
+// The QTextOption alignment of `align`.
+Qt::Alignment qtHorizontalAlignment(HAlign align);
+
+// A text laid out by setUpTextLayout, its glyphs shaped and kept for drawing.
+struct LaidOutText {
+    QTextLayout layout;
+    QSizeF size;  // text units: the widest line and the height of the lines
+
+    // Where the glyphs put ink, in text units from the layout's origin (empty when none do): the
+    // painter clips a text to its box only when some ink reaches out of it.
+    QRectF ink() const;
+
+private:
+    mutable std::optional<QRectF> inkRect;
+};
+
+// `text` in `spec`'s layout font, laid out by setUpTextLayout. Shaping is the dearest step of a
+// report, so the texts this thread laid out last are kept: a text that was measured while its page
+// was laid out is drawn from that same layout without being shaped again. Use the result on the
+// calling thread only (drawing a QTextLayout is not thread-safe).
+std::shared_ptr<const LaidOutText> laidOutText(const QString& text, const FontSpec& spec, double width, bool wrap,
+                                               Qt::Alignment hAlign);
 
 // Size in inches that `text` takes in `spec`'s font; with `wrapWidth` > 0 the text wraps at that
 // width (inches) the way the painter wraps it.

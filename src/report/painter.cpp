@@ -14,13 +14,17 @@ namespace report {
 
 namespace {
 
-// Units of the painter after setup: 1/ld inch, where ld is the device's logical resolution, so
-// that fonts given in points come out at their true size.
+// Units of the painter after setup. Everything on a page is drawn in text units, the units that
+// texts are laid out in, so that a text needs no transformation of its own: the painter's state
+// stays the same from one item to the next, and on a PDF page every change of it would write a
+// state block of its own.
 struct Scale {
     double x, y;
     QPointF point(const QPointF& p) const { return {p.x() * x, p.y() * y}; }
     QRectF rect(const QRectF& r) const { return {r.x() * x, r.y() * y, r.width() * x, r.height() * y}; }
 };
+
+constexpr Scale Units{TextUnitsPerInch, TextUnitsPerInch};
 
 Qt::PenStyle qtPenStyle(PenStyle s)
 {
@@ -90,11 +94,16 @@ QRectF fittedRect(const QRectF& box, QSizeF natural, ImageFit fit, bool center)
     return QRectF(topLeft, size);
 }
 
-void drawImage(QPainter& painter, const ImageItem& item, const Scale& s)
+void drawImage(QPainter& painter, const ImageItem& item, const Scale& units)
 {
     const DecodedImage& d = decoded(item);
-    const QRectF box = s.rect(item.box);
     painter.save();
+    // Images are drawn in the device's logical units (1/ld inch), in which an SVG's texts given in
+    // points come out at their true size.
+    const QPaintDevice* device = painter.device();
+    const Scale s = device ? Scale{double(device->logicalDpiX()), double(device->logicalDpiY())} : units;
+    painter.scale(units.x / s.x, units.y / s.y);
+    const QRectF box = s.rect(item.box);
     painter.setClipRect(box, Qt::IntersectClip);
     if (d.svg) {
         // Natural size of an SVG in inches: its view box at 96 units per inch.
@@ -113,58 +122,47 @@ void drawImage(QPainter& painter, const ImageItem& item, const Scale& s)
     painter.restore();
 }
 
-Qt::Alignment qtAlignment(HAlign h, VAlign v)
-{
-    Qt::Alignment a;
-    switch (h) {
-    case HAlign::Left: a = Qt::AlignLeft; break;
-    case HAlign::Center: a = Qt::AlignHCenter; break;
-    case HAlign::Right: a = Qt::AlignRight; break;
-    case HAlign::Justify: a = Qt::AlignJustify; break;
-    }
-    switch (v) {
-    case VAlign::Top: a |= Qt::AlignTop; break;
-    case VAlign::Center: a |= Qt::AlignVCenter; break;
-    case VAlign::Bottom: a |= Qt::AlignBottom; break;
-    }
-    return a;
-}
-
 void drawText(QPainter& painter, const TextItem& item, const Scale& s)
 {
     const QRectF box = s.rect(item.box);
     if (item.background.alpha() > 0)
         painter.fillRect(box, item.background);
     if (!item.text.isEmpty()) {
-        painter.save();
-        // The layout has fitted the text to its box; the clip keeps overhanging glyph ink (italic
-        // tails, accents) inside it as well.
-        painter.setClipRect(box, Qt::IntersectClip);
-        painter.setPen(item.error ? QColor(Qt::red) : item.color);
         const int rotation = ((item.rotation % 360) + 360) % 360;
-        QRectF textBox = box;
-        if (rotation != 0) {
-            painter.translate(box.center());
-            painter.rotate(-rotation);
-            const bool sideways = rotation == 90 || rotation == 270;
-            const QSizeF size = sideways ? box.size().transposed() : box.size();
-            textBox = QRectF(QPointF(-size.width() / 2.0, -size.height() / 2.0), size);
-        }
-        // From here on one unit is one text unit.
-        painter.translate(textBox.topLeft());
-        painter.scale(s.x / TextUnitsPerInch, s.y / TextUnitsPerInch);
-        const QSizeF boxSize(textBox.width() / s.x * TextUnitsPerInch, textBox.height() / s.y * TextUnitsPerInch);
-        const Qt::Alignment align = qtAlignment(item.hAlign, item.vAlign);
-        QTextLayout layout;
-        const QSizeF size = setUpTextLayout(layout, item.text, layoutFont(item.font), boxSize.width(),
-                                            item.wordWrap, align & Qt::AlignHorizontal_Mask);
+        const bool sideways = rotation == 90 || rotation == 270;
+        // The box's size comes from the item in inches, as the layout measured it, so that the
+        // text is drawn from the layout that was fitted.
+        const QSizeF boxSize = (sideways ? item.box.size().transposed() : item.box.size()) * TextUnitsPerInch;
+        const auto laidOut = laidOutText(item.text, item.font, boxSize.width(), item.wordWrap,
+                                         qtHorizontalAlignment(item.hAlign));
         double top = 0.0;
-        if (align & Qt::AlignBottom)
-            top = boxSize.height() - size.height();
-        else if (align & Qt::AlignVCenter)
-            top = (boxSize.height() - size.height()) / 2.0;
-        layout.draw(&painter, QPointF(0.0, top));
-        painter.restore();
+        if (item.vAlign == VAlign::Bottom)
+            top = boxSize.height() - laidOut->size.height();
+        else if (item.vAlign == VAlign::Center)
+            top = (boxSize.height() - laidOut->size.height()) / 2.0;
+        // The layout has fitted the text to its box; a clip keeps overhanging glyph ink (italic
+        // tails, accents, a single line in a box lower than its font's line) inside it as well.
+        const QRectF ink = laidOut->ink().translated(0.0, top);
+        const bool clip = !ink.isEmpty() && !QRectF(QPointF(0.0, 0.0), boxSize).contains(ink);
+        const QColor color = item.error ? QColor(Qt::red) : item.color;
+        // Texts take their colour from the pen; the pen is only changed when the colour does.
+        if (painter.pen().style() == Qt::NoPen || painter.pen().color() != color)
+            painter.setPen(color);
+        if (rotation == 0 && !clip) {
+            laidOut->layout.draw(&painter, box.topLeft() + QPointF(0.0, top));
+        } else {
+            painter.save();
+            if (clip)
+                painter.setClipRect(box, Qt::IntersectClip);
+            QPointF origin = box.topLeft();
+            if (rotation != 0) {
+                painter.translate(box.center());
+                painter.rotate(-rotation);
+                origin = QPointF(-boxSize.width() / 2.0, -boxSize.height() / 2.0);
+            }
+            laidOut->layout.draw(&painter, origin + QPointF(0.0, top));
+            painter.restore();
+        }
     }
     const Frame& f = item.frame;
     if (f.any() && f.pen.style != PenStyle::None) {
@@ -199,16 +197,13 @@ void drawItem(QPainter& painter, const Item& item, const Scale& s)
     }
 }
 
-// Switches the painter to device-logical units and returns their size in inches.
+// Switches the painter to text units.
 Scale setUp(QPainter& painter, double dpiX, double dpiY)
 {
-    const QPaintDevice* device = painter.device();
-    const double ldX = device ? device->logicalDpiX() : dpiX;
-    const double ldY = device ? device->logicalDpiY() : dpiY;
-    painter.scale(dpiX / ldX, dpiY / ldY);
+    painter.scale(dpiX / Units.x, dpiY / Units.y);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    return Scale{ldX, ldY};
+    return Units;
 }
 
 } // namespace

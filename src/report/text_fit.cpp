@@ -17,7 +17,7 @@ struct Measured {
     int lines = 0;
 };
 
-// Layout slack: text units are 1/7200 in, so a hundredth of a unit is far below any device.
+// Layout slack in inches, far below any device.
 constexpr double Slack = 1e-6;
 
 FontSpec sized(const FontSpec& font, double pointSize)
@@ -27,12 +27,12 @@ FontSpec sized(const FontSpec& font, double pointSize)
     return f;
 }
 
-Measured measure(const QString& text, const FontSpec& font, double width, bool wrap)
+// Measures through the shared layouts with the box's width and the text's alignment, as the painter
+// sets the text: the layout that decided the fit is the one that is drawn.
+Measured measure(const QString& text, const FontSpec& font, double width, bool wrap, HAlign align)
 {
-    QTextLayout layout;
-    const QSizeF size = setUpTextLayout(layout, text, layoutFont(font), wrap ? width * TextUnitsPerInch : 1e9, wrap,
-                                        Qt::AlignLeft);
-    return {size / TextUnitsPerInch, layout.lineCount()};
+    const auto laidOut = laidOutText(text, font, width * TextUnitsPerInch, wrap, qtHorizontalAlignment(align));
+    return {laidOut->size / TextUnitsPerInch, laidOut->layout.lineCount()};
 }
 
 bool fits(const Measured& m, const QSizeF& box)
@@ -118,7 +118,7 @@ FittedText fitText(const QString& text, const TextStyle& style, const QSizeF& bo
     while (!body.isEmpty() && body.back().isSpace())
         body.chop(1);
 
-    Measured whole = measure(text, sized(style.font, result.pointSize), box.width(), result.wrap);
+    Measured whole = measure(text, sized(style.font, result.pointSize), box.width(), result.wrap, style.hAlign);
     if (fits(whole, box))
         return result;
 
@@ -126,7 +126,7 @@ FittedText fitText(const QString& text, const TextStyle& style, const QSizeF& bo
         const double design = result.pointSize;
         const double floorSize = std::min(design, std::ceil(std::max(style.minimumSize, 1.0) * 2.0) / 2.0);
         double size = design;
-        while (!fits(measure(body, sized(style.font, size), box.width(), result.wrap), box)) {
+        while (!fits(measure(body, sized(style.font, size), box.width(), result.wrap, style.hAlign), box)) {
             const double next = std::ceil(size * 2.0 - 1.0 - 1e-9) / 2.0;  // the next half point below
             if (next < floorSize - 1e-9) {
                 size = floorSize;
@@ -135,7 +135,7 @@ FittedText fitText(const QString& text, const TextStyle& style, const QSizeF& bo
             size = next;
         }
         result.pointSize = size;
-        whole = measure(text, sized(style.font, size), box.width(), result.wrap);
+        whole = measure(text, sized(style.font, size), box.width(), result.wrap, style.hAlign);
         if (fits(whole, box))
             return result;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace report;
 
 namespace {
@@ -106,6 +108,60 @@ TEST_F(ReportExpression, EvaluatesTableOfCases)
             ADD_FAILURE() << e.what();
         }
     }
+}
+
+// Dates are calendar days wherever the program runs: a day whose midnight summer time skips, the
+// days clocks change, the 30 December 1899 that spreadsheets count from and leap days neither move a
+// date nor change a difference.
+TEST_F(ReportExpression, DatesAreCalendarDaysInEveryTimeZone)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const struct {
+        const char* zone;
+        QDate checkDate;
+        QDate today;
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        // No midnight on these days: summer time starts at 00:00.
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QDate(2018, 11, 5), "FORMATDATETIME('yyyy-mm-dd hh:nn', CheckDate)",
+         "2018-11-04 00:00"},
+        {"America/Sao_Paulo", QDate(2018, 11, 3), QDate(2018, 11, 5), "CheckDate + 1", "11/04/2018"},
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QDate(2018, 11, 5), "DATE() - CheckDate", "1"},
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QDate(2018, 11, 3), "IF(CheckDate > DATE(), 'later', 'not')", "later"},
+        {"Asia/Beirut", QDate(2024, 3, 31), QDate(2024, 3, 30), "CheckDate - 1", "03/30/2024"},
+        {"Asia/Beirut", QDate(2024, 3, 31), QDate(2024, 3, 31), "IF(CheckDate = DATE(), 'same', 'other')", "same"},
+        // The days the clocks change, spring and autumn.
+        {"Europe/Berlin", QDate(2024, 3, 31), QDate(2024, 10, 27), "DATE() - CheckDate", "210"},
+        {"America/New_York", QDate(2024, 11, 3), QDate(2024, 3, 10), "CheckDate + 1", "11/04/2024"},
+        {"America/New_York", QDate(2024, 11, 3), QDate(2024, 3, 10), "FORMATDATETIME('dddd d mmmm yyyy', CheckDate)",
+         "Sunday 3 November 2024"},
+        // The spreadsheet epoch and leap days (1900 and 2100 have none, 2000 has one).
+        {"UTC", QDate(1899, 12, 30), QDate(1900, 3, 1), "DATE() - CheckDate", "61"},
+        {"UTC", QDate(1899, 12, 30), QDate(1900, 3, 1), "CheckDate + 1", "12/31/1899"},
+        {"Europe/Berlin", QDate(2024, 2, 29), QDate(2024, 1, 1), "CheckDate + 365", "02/28/2025"},
+        {"Europe/Berlin", QDate(2024, 2, 29), QDate(2024, 1, 1), "CheckDate - DATE()", "59"},
+        {"UTC", QDate(2100, 2, 28), QDate(2000, 2, 28), "CheckDate + 1", "03/01/2100"},
+        {"UTC", QDate(2100, 2, 28), QDate(2000, 2, 28), "DATE() + 1", "02/29/2000"},
+    };
+    const int dateColumn = checkColumnIndex(QStringLiteral("CheckDate"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.source);
+        qputenv("TZ", c.zone);
+        tzset();
+        rows.setValue(0, dateColumn, c.checkDate);
+        context.now = QDateTime(c.today, QTime(12, 0));
+        try {
+            EXPECT_EQ(text(QString::fromUtf8(c.source)), QString::fromUtf8(c.expected));
+        } catch (const ExpressionError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
 }
 
 TEST_F(ReportExpression, ParseErrorsNameThePosition)
