@@ -10,3 +10,8 @@ quillmere_add_test(report_core_test
     ${CMAKE_CURRENT_LIST_DIR}/text_fit_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/check_rules_test.cpp
   LIBS quillmere_report Qt6::PrintSupport)
+
+# Print rows read from a CSV file a block at a time.
+quillmere_add_test(report_csv_rows_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/csv_rows_test.cpp
+  LIBS quillmere_report)
