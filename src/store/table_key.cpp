@@ -6,14 +6,60 @@
 
 #include <QHash>
 
+#include <future>
+#include <mutex>
+
 namespace store {
+
+namespace {
+
+// Derivations by password, each one begun at most once; a derivation that failed is forgotten
+// so that the next call tries again.
+struct Derivations {
+    std::mutex mutex;
+    QHash<QString, std::shared_future<QByteArray>> byPassword;
+};
+
+Derivations& derivations()
+{
+    static Derivations d;
+    return d;
+}
+
+std::shared_future<QByteArray> derivation(const QString& password, std::launch policy)
+{
+    Derivations& d = derivations();
+    const std::lock_guard lock(d.mutex);
+    if (const auto it = d.byPassword.constFind(password); it != d.byPassword.constEnd())
+        return *it;
+    std::shared_future<QByteArray> result = std::async(policy, &TableKey::derive, password).share();
+    d.byPassword.insert(password, result);
+    return result;
+}
+
+} // namespace
 
 QByteArray TableKey::rawKey(const QString& password)
 {
-    static QHash<QString, QByteArray> derived;
-    if (const auto it = derived.constFind(password); it != derived.constEnd())
-        return *it;
+    // Deferred: without a prefetch the derivation runs here, in the caller's thread.
+    const std::shared_future<QByteArray> key = derivation(password, std::launch::deferred);
+    try {
+        return key.get();
+    } catch (...) {
+        Derivations& d = derivations();
+        const std::lock_guard lock(d.mutex);
+        d.byPassword.remove(password);
+        throw;
+    }
+}
 
+void TableKey::prefetch(const QString& password)
+{
+    derivation(password, std::launch::async);
+}
+
+QByteArray TableKey::derive(const QString& password)
+{
     // PBKDF2 with SHA-256; the salt ties the derivation to this program.
     static const QByteArray salt("Quillmere table files");
     constexpr int kIterations = 100000;
@@ -23,9 +69,7 @@ QByteArray TableKey::rawKey(const QString& password)
                           reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), kIterations,
                           EVP_sha256(), int(sizeof key), key) != 1)
         throw StoreError(QStringLiteral("Cannot derive the table key"));
-    const QByteArray raw = rawKeyFromBytes(QByteArray(reinterpret_cast<const char*>(key), sizeof key));
-    derived.insert(password, raw);
-    return raw;
+    return rawKeyFromBytes(QByteArray(reinterpret_cast<const char*>(key), sizeof key));
 }
 
 QByteArray TableKey::rawKeyFromBytes(const QByteArray& key)
