@@ -1,5 +1,5 @@
 // Loading a 100 MB CSV file (enclosed and plain fields, a few multi-line and non-ASCII
-// fields) with TCsv::LoadUtf8File, and writing it back with ToUtf8.
+// fields) with TCsv::LoadUtf8File, reading every field of it back, and writing it with ToUtf8.
 //
 // Counters: bytes_per_second (file bytes), peak_growth_MB (resident memory above the level
 // before the load, at its highest point during the load) and peak_ratio (that growth over
@@ -125,6 +125,42 @@ void BM_CsvLoadUtf8File(benchmark::State& state)
     state.counters["peak_ratio"] = double(peakGrowth) * 1024 / double(f.size);
 }
 BENCHMARK(BM_CsvLoadUtf8File)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The load followed by every field of every line read back, as an import does; the bytes are
+// the file's. Compare with another reader by keeping the file (QUILLMERE_BENCH_CSV).
+void BM_CsvReadEveryField(benchmark::State& state)
+{
+    Fixture& f = File();
+    long peakGrowth = 0;
+    qint64 fields = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long before = StatusKb("VmRSS:");
+        ResetPeak();
+        state.ResumeTiming();
+        {
+            TCsv csv(u',', true, u'"');
+            csv.LoadUtf8File(f.fileName);
+            qint64 chars = 0;
+            fields = 0;
+            for (int line = 0; line < csv.LineCount(); ++line) {
+                const int count = csv.GetFieldCount(line);
+                for (int field = 0; field < count; ++field)
+                    chars += csv.GetField(line, field).size();
+                fields += count;
+            }
+            benchmark::DoNotOptimize(chars);
+            state.PauseTiming();
+            peakGrowth = std::max(peakGrowth, StatusKb("VmHWM:") - before);
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * f.size);
+    state.counters["fields"] = double(fields);
+    state.counters["peak_growth_MB"] = double(peakGrowth) * 1024 / 1e6;
+    state.counters["peak_ratio"] = double(peakGrowth) * 1024 / double(f.size);
+}
+BENCHMARK(BM_CsvReadEveryField)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CsvToUtf8(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "text/money.h"
+#include "store/table_key.h"
 #include "store/table_rows.h"
 #include "store/transaction.h"
 
@@ -25,9 +26,10 @@ void BM_OpenDataFolder(benchmark::State& state)
 {
     QTemporaryDir dir;
     store::DataFolder::create(dir.path(), kKey);
+    // The key is derived again in every iteration, as every start of the program derives it.
     for (auto _ : state) {
         store::Database db;
-        db.open(dir.path(), kKey);
+        db.openWithRawKey(dir.path(), store::TableKey::derive(kKey));
     }
 }
 BENCHMARK(BM_OpenDataFolder)->Unit(benchmark::kMillisecond);

@@ -1,14 +1,17 @@
 #include "application.h"
 #include "main_window.h"
 #include "password_dialog_prompt.h"
+#include "platform/settings.h"
 #include "platform/single_instance.h"
 #include "platform/widget_message_box.h"
 #include "report/micr_font.h"
 #include "store/folders.h"
+#include "store/table_key.h"
 
 #include <QFileInfo>
 #include <QIcon>
 #include <QStyleFactory>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -17,6 +20,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUILLMERE_APP_ID));
+    // The table key takes a deliberate while to derive: it is derived meanwhile the window is
+    // built, and the first open of the tables waits only for what is left of it.
+    store::TableKey::prefetch(platform::Settings::tablePassword());
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral(QUILLMERE_APP_ID), QIcon(QStringLiteral(":/icons/quillmere.svg"))));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -39,5 +45,8 @@ int main(int argc, char** argv)
     if (!window.startUp())
         return 0;
     window.show();
+    // For timing the start: the program ends as soon as its window is up.
+    if (qEnvironmentVariableIsSet("QUILLMERE_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -24,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -33,6 +34,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using platform::PageId;
 using platform::Settings;
@@ -49,14 +52,67 @@ QString errorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// A menu icon found in the icon theme (or the style's own) only when it is first drawn: the
+// menus are closed at start, and looking icons up and decoding them would delay the window.
+class ThemedIconEngine : public QIconEngine {
+public:
+    ThemedIconEngine(QPointer<QWidget> widget, QStringList names, QStyle::StandardPixmap fallback)
+        : widget_(std::move(widget)), names_(std::move(names)), fallback_(fallback)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new ThemedIconEngine(*this); }
+    bool isNull() override { return false; } // the style's icon stands in for a missing theme icon
+
+private:
+    const QIcon& icon()
+    {
+        if (!icon_) {
+            for (const QString& name : std::as_const(names_)) {
+                QIcon found = QIcon::fromTheme(name);
+                if (!found.isNull()) {
+                    icon_ = std::move(found);
+                    break;
+                }
+            }
+            if (!icon_)
+                icon_ = (widget_ ? widget_->style() : QApplication::style())->standardIcon(fallback_);
+        }
+        return *icon_;
+    }
+
+    QPointer<QWidget> widget_;
+    QStringList names_;
+    QStyle::StandardPixmap fallback_;
+    std::optional<QIcon> icon_;
+};
+
 QIcon themedIcon(QWidget* w, std::initializer_list<const char*> names, QStyle::StandardPixmap fallback)
 {
-    for (const char* name : names) {
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
-        if (!icon.isNull())
-            return icon;
-    }
-    return w->style()->standardIcon(fallback);
+    QStringList list;
+    for (const char* name : names)
+        list << QString::fromLatin1(name);
+    return QIcon(new ThemedIconEngine(w, list, fallback));
 }
 
 } // namespace

@@ -33,7 +33,8 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
         const report::ExportFormat format = cli::exportFormatOption(options);
 
         const report::Definition definition = report::Definition::load(options.value(QStringLiteral("template")));
-        const report::TableRowSource rows = report::loadCsvRows(options.value(QStringLiteral("rows")));
+        // Read from the file as the layout goes: a long file costs no more memory than a short one.
+        const report::CsvFileRows rows(options.value(QStringLiteral("rows")));
 
         cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("row(s)"), out,
                           allowErrors, cli::startPositionOption(options, definition));

@@ -179,48 +179,53 @@ void PrintRows::MakeDataRows(store::Database& db, const QVariantMap& config)
     db.exec(QStringLiteral("DELETE FROM \"check\""));
     // By column names rather than by position, so that a table whose columns were added in
     // another order still gets each value in its own column.
-    const QString columns = quotedList(store::Schema::table(QStringLiteral("check")).columnNames());
-    db.exec(QStringLiteral("INSERT INTO \"check\" (%1) SELECT %1 FROM data WHERE Print = 1 ORDER BY rowid").arg(columns));
+    const QStringList names = store::Schema::table(QStringLiteral("check")).columnNames();
+    const QString columns = quotedList(names);
+    QStringList places;
+    for (int i = 1; i <= names.size(); ++i)
+        places << QStringLiteral("?%1").arg(i);
 
-    QStringList read{QStringLiteral("CheckNo"), QStringLiteral("AmountInWords")};
+    // One pass: each marked row is read, completed and written once, so that the run holds one
+    // row at a time and the new rows are written in one go at the end of the table.
+    const int amountInWords = int(names.indexOf(QStringLiteral("AmountInWords")));
+    const int checkNoColumn = int(names.indexOf(QStringLiteral("CheckNo")));
+    const int micrAt = int(names.indexOf(QStringLiteral("MICR")));
+    std::vector<int> lineAt;
     for (const AccountLine& line : accountLines())
-        read << line.row;
-    struct Row {
-        qint64 rowid;
-        std::optional<int> checkNo;
-        QVariantList values; // AmountInWords, then the account lines
-    };
-    std::vector<Row> rows;
-    store::Statement select =
-        db.prepare(QStringLiteral("SELECT rowid, %1 FROM \"check\" ORDER BY rowid").arg(quotedList(read)));
-    while (select.next()) {
-        Row row{select.columnInt64(0), checkNoAt(select, 1), {}};
-        for (int i = 2; i < select.columnCount(); ++i)
-            row.values << (select.isNull(i) ? QString() : select.columnText(i));
-        rows.push_back(std::move(row));
-    }
+        lineAt.push_back(int(names.indexOf(line.row)));
+    std::vector<bool> copied(size_t(names.size()), true);
+    copied[size_t(amountInWords)] = copied[size_t(micrAt)] = false;
+    for (const int at : lineAt)
+        copied[size_t(at)] = false;
+    std::vector<QString> fallback;
+    for (const AccountLine& line : accountLines())
+        fallback.push_back(ConfigRow::text(config, line.config));
 
-    QStringList written = read.mid(1);
-    written << QStringLiteral("MICR");
-    RowUpdate update(db, written);
-    for (Row& row : rows) {
-        QVariantList values;
-        values << PaddedAmountInWords(row.values[0].toString());
+    store::Statement select =
+        db.prepare(QStringLiteral("SELECT %1 FROM data WHERE Print = 1 ORDER BY rowid").arg(columns));
+    store::Statement insert =
+        db.prepare(QStringLiteral("INSERT INTO \"check\" (%1) VALUES (%2)").arg(columns, places.join(u',')));
+    while (select.next()) {
+        for (int i = 0; i < names.size(); ++i)
+            if (copied[size_t(i)])
+                insert.bindColumn(i + 1, select, i);
+        insert.bind(amountInWords + 1, PaddedAmountInWords(select.isNull(amountInWords) ? QString()
+                                                                                       : select.columnText(amountInWords)));
         QString routing;
         QString account;
         for (size_t i = 0; i < accountLines().size(); ++i) {
-            const AccountLine& line = accountLines()[i];
-            QString value = row.values[int(i) + 1].toString();
+            const int at = lineAt[i];
+            QString value = select.isNull(at) ? QString() : select.columnText(at);
             if (isBlank(value))
-                value = ConfigRow::text(config, line.config);
-            if (line.row == kRouting)
+                value = fallback[i];
+            if (accountLines()[i].row == kRouting)
                 routing = value;
-            else if (line.row == kAccount)
+            else if (accountLines()[i].row == kAccount)
                 account = value;
-            values << textValue(value);
+            insert.bind(at + 1, textValue(value));
         }
-        values << textValue(PrintRowMicr(routing, account, row.checkNo));
-        update.run(row.rowid, values);
+        insert.bind(micrAt + 1, textValue(PrintRowMicr(routing, account, checkNoAt(select, checkNoColumn))));
+        insert.exec();
     }
     transaction.commit();
 }
@@ -258,8 +263,9 @@ qint64 PrintRows::Count(store::Database& db)
 
 QString PrintRows::PaddedAmountInWords(const QString& words)
 {
-    const int width = store::Schema::table(QStringLiteral("check")).column(QStringLiteral("AmountInWords"))->width;
-    return (words + u' ' + QStringLiteral("* ").repeated(62)).left(width);
+    static const int width = store::Schema::table(QStringLiteral("check")).column(QStringLiteral("AmountInWords"))->width;
+    static const QString stars = QStringLiteral("* ").repeated(62);
+    return (words + u' ' + stars).left(width);
 }
 
 } // namespace printing

@@ -135,6 +135,12 @@ Statement& Statement::bindNull(int index)
     return *this;
 }
 
+Statement& Statement::bindColumn(int index, const Statement& row, int column)
+{
+    check(sqlite3_bind_value(stmt_, index, sqlite3_column_value(row.stmt_, column)));
+    return *this;
+}
+
 int Statement::parameterIndex(const QString& name) const
 {
     const QByteArray utf8 = name.toUtf8();

@@ -38,6 +38,9 @@ public:
     // Null, QString, bool, integers, double, QDate, QByteArray or Money.
     Statement& bind(int index, const QVariant& value);
     Statement& bindNull(int index);
+    // The value in `column` of the row `row` stands on, as stored: a copy from one table to
+    // another without a round trip through Qt types.
+    Statement& bindColumn(int index, const Statement& row, int column);
     template <typename T>
     Statement& bind(const QString& name, const T& value) { return bind(parameterIndex(name), value); }
 

@@ -7,18 +7,69 @@
 
 #include <QHash>
 
+#include <future>
+#include <mutex>
+
 namespace store {
+
+namespace {
+
+// Derivations by password, each one begun at most once; a derivation that failed is forgotten
+// so that the next call tries again.
+struct Derivations {
+    std::mutex mutex;
+    QHash<QString, std::shared_future<QByteArray>> byPassword;
+};
+
+Derivations& derivations()
+{
+    static Derivations d;
+    return d;
+}
+
+// Kept under the round count as well, which test programs switch.
+QString memoKey(const QString& password)
+{
+    return QString::number(keyIterations(TableKey::kIterations)) + u'$' + password;
+}
+
+std::shared_future<QByteArray> derivation(const QString& password, std::launch policy)
+{
+    Derivations& d = derivations();
+    const std::lock_guard lock(d.mutex);
+    const QString memo = memoKey(password);
+    if (const auto it = d.byPassword.constFind(memo); it != d.byPassword.constEnd())
+        return *it;
+    std::shared_future<QByteArray> result = std::async(policy, &TableKey::derive, password).share();
+    d.byPassword.insert(memo, result);
+    return result;
+}
+
+} // namespace
 
 QByteArray TableKey::rawKey(const QString& password)
 {
-    const int iterations = keyIterations(kIterations);
-    // Remembered under the count as well, which test programs switch.
-    static QHash<QString, QByteArray> derived;
-    const QString memo = QString::number(iterations) + u'$' + password;
-    if (const auto it = derived.constFind(memo); it != derived.constEnd())
-        return *it;
+    // Deferred: without a prefetch the derivation runs here, in the caller's thread.
+    const std::shared_future<QByteArray> key = derivation(password, std::launch::deferred);
+    try {
+        return key.get();
+    } catch (...) {
+        Derivations& d = derivations();
+        const std::lock_guard lock(d.mutex);
+        d.byPassword.remove(memoKey(password));
+        throw;
+    }
+}
 
+void TableKey::prefetch(const QString& password)
+{
+    derivation(password, std::launch::async);
+}
+
+QByteArray TableKey::derive(const QString& password)
+{
     // PBKDF2 with SHA-256; the salt ties the derivation to this program.
+    const int iterations = keyIterations(kIterations);
     static const QByteArray salt("Quillmere table files");
     const QByteArray secret = password.toUtf8();
     unsigned char key[32];
@@ -26,9 +77,7 @@ QByteArray TableKey::rawKey(const QString& password)
                           reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
                           EVP_sha256(), int(sizeof key), key) != 1)
         throw StoreError(QStringLiteral("Cannot derive the table key"));
-    const QByteArray raw = rawKeyFromBytes(QByteArray(reinterpret_cast<const char*>(key), sizeof key));
-    derived.insert(memo, raw);
-    return raw;
+    return rawKeyFromBytes(QByteArray(reinterpret_cast<const char*>(key), sizeof key));
 }
 
 QByteArray TableKey::rawKeyFromBytes(const QByteArray& key)

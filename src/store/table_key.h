@@ -16,8 +16,13 @@ public:
     static constexpr int kIterations = 100000;
 
     // SQLCipher's raw-key form, "x'<64 hex digits>'". Derivations are kept
-    // for the life of the process.
+    // for the life of the process; one begun by prefetch() is waited for.
     static QByteArray rawKey(const QString& password);
+    // Begins the derivation for `password` on a thread of its own, so that the
+    // program can build its window meanwhile; rawKey() then takes the result.
+    static void prefetch(const QString& password);
+    // The derivation itself, every call paying for it in full (nothing kept).
+    static QByteArray derive(const QString& password);
     // The same form for a key of 32 bytes derived elsewhere.
     static QByteArray rawKeyFromBytes(const QByteArray& key);
 };

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -43,6 +45,15 @@ QString FromUtf8(QByteArrayView Bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(Bytes);
+}
+
+// The same for one field; only a field that opens with the byte-order mark's bytes needs the
+// decoder that keeps it, every other one takes the quicker plain conversion.
+QString FieldFromUtf8(const char* Begin, qsizetype Size)
+{
+    if (Size >= 3 && std::memcmp(Begin, "\xEF\xBB\xBF", 3) == 0)
+        return FromUtf8(QByteArrayView(Begin, Size));
+    return QString::fromUtf8(Begin, Size);
 }
 
 QString NativeName(const QString& FileName)
@@ -269,6 +280,26 @@ private:
     uchar StopEnclosed[256];
     uchar StopOutput[256];
 };
+
+// The syntax of the last settings asked for, kept per thread: reading a field splits a line,
+// and building the byte tables for every line would cost more than the split itself.
+const Syntax& SyntaxFor(QChar Separator, QChar Enclosing, bool EncloseBlanks)
+{
+    struct Cached {
+        QChar Separator, Enclosing;
+        bool EncloseBlanks;
+        std::optional<Syntax> Value;
+    };
+    thread_local Cached cached{};
+    if (!cached.Value || cached.Separator != Separator || cached.Enclosing != Enclosing
+        || cached.EncloseBlanks != EncloseBlanks) {
+        cached.Value.emplace(Separator, Enclosing, EncloseBlanks);
+        cached.Separator = Separator;
+        cached.Enclosing = Enclosing;
+        cached.EncloseBlanks = EncloseBlanks;
+    }
+    return *cached.Value;
+}
 
 // A document's first field that begins with U+FEFF is written enclosed: bare, its first
 // character would read back as a byte-order mark and be dropped.
@@ -501,6 +532,7 @@ void TCsv::SetLineCount(int Value)
     if (Value < count) {
         if (FCurrentLine >= Value) {
             FCurrentLine = -1;
+            FCurrentDirty = false;
             FCurrentFields.clear();
         }
         for (int i = Value; i < count; ++i)
@@ -525,6 +557,7 @@ void TCsv::SetFieldCount(int LineIndex, int Value)
     if (Value < 0)
         FailNegative();
     MakeCurrent(LineIndex);
+    FCurrentDirty = true;
     // Fields that come back after a shrink are empty, like any added field.
     FCurrentFields.resize(Value);
     FLines[size_t(LineIndex)].FieldCount = Value;
@@ -545,6 +578,7 @@ void TCsv::SetField(int LineIndex, int FieldIndex, const QString& Value)
     if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
         FailFieldIndex();
     MakeCurrent(LineIndex);
+    FCurrentDirty = true;
     FCurrentFields[FieldIndex] = Value;
 }
 
@@ -564,6 +598,7 @@ void TCsv::DeleteField(int LineIndex, int FieldIndex)
     if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
         FailFieldIndex();
     MakeCurrent(LineIndex);
+    FCurrentDirty = true;
     FCurrentFields.removeAt(FieldIndex);
     --FLines[size_t(LineIndex)].FieldCount;
 }
@@ -585,6 +620,7 @@ void TCsv::InsertField(int LineIndex, int FieldIndex)
     if (FieldIndex < 0)
         FailFieldIndex();
     MakeCurrent(LineIndex);
+    FCurrentDirty = true;
     TCsvLine& line = FLines[size_t(LineIndex)];
     if (FieldIndex >= line.FieldCount) {
         FCurrentFields.resize(FieldIndex + 1);
@@ -600,10 +636,11 @@ void TCsv::MakeCurrent(int LineIndex)
     if (FCurrentLine == LineIndex)
         return;
     StoreCurrent();
-    TCsvLine& line = FLines[size_t(LineIndex)];
-    FCurrentFields = SplitLine(line);
-    Release(line);
+    // The stored text stays until a change makes it stale: reading fields costs no
+    // re-encoding and the line keeps pointing into its load buffer.
+    FCurrentFields = SplitLine(FLines[size_t(LineIndex)]);
     FCurrentLine = LineIndex;
+    FCurrentDirty = false;
 }
 
 void TCsv::StoreCurrent()
@@ -611,8 +648,10 @@ void TCsv::StoreCurrent()
     if (FCurrentLine < 0)
         return;
     TCsvLine& line = FLines[size_t(FCurrentLine)];
-    Assign(line, EncodeFields(FCurrentFields, line.FieldCount));
+    if (FCurrentDirty)
+        Assign(line, EncodeFields(FCurrentFields, line.FieldCount));
     FCurrentLine = -1;
+    FCurrentDirty = false;
     FCurrentFields.clear();
 }
 
@@ -622,18 +661,18 @@ QStringList TCsv::SplitLine(const TCsvLine& Line) const
     if (Line.FieldCount == 0)
         return fields;
     fields.reserve(Line.FieldCount);
-    const Syntax syntax(FFieldSeparator, FEnclosingChar, FEnclosing);
+    const Syntax& syntax = SyntaxFor(FFieldSeparator, FEnclosingChar, FEnclosing);
     const char* p = Line.Data;
     const char* end = p + Length(Line);
-    QByteArray content;
+    QVarLengthArray<char, 512> content;
     for (;;) {
         const Syntax::Field f = syntax.ScanField(p, end);
         if (f.Enclosed && !f.Unterminated) {
             content.resize(f.End - f.Begin);
             char* last = syntax.CopyEnclosedContent(f, content.data());
-            fields.append(FromUtf8(QByteArrayView(content.constData(), last - content.constData())));
+            fields.append(FieldFromUtf8(content.constData(), last - content.constData()));
         } else {
-            fields.append(FromUtf8(QByteArrayView(f.Begin, f.End - f.Begin)));
+            fields.append(FieldFromUtf8(f.Begin, f.End - f.Begin));
         }
         p = f.Unterminated ? end : f.End;
         if (syntax.TermAt(p, end) != Syntax::TermSep)

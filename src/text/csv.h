@@ -5,7 +5,8 @@
 // (fields joined by the separator, a field enclosed only when its content holds the
 // separator, a line end, or starts with the enclosing character) together with its field
 // count. Loaded lines stay inside the load buffer, compacted in place; only lines changed
-// afterwards own their text. The current line is held split into fields.
+// afterwards own their text. The current line is also held split into fields; its stored
+// text is written again only when one of its fields changed.
 
 #include <QByteArray>
 #include <QChar>
@@ -93,6 +94,7 @@ private:
     std::vector<QByteArray> FBuffers;  // load buffers that loaded lines point into
     int FCurrentLine = -1;
     QStringList FCurrentFields;
+    bool FCurrentDirty = false;  // the current line's fields differ from its stored text
     bool FEnclosing;
     QChar FEnclosingChar;
     QChar FFieldSeparator;

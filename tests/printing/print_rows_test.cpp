@@ -271,8 +271,8 @@ TEST_F(PrintRowsTest, AFailedRebuildLeavesTheOldRowsWhole)
          "CREATE TRIGGER \"check\".fail AFTER INSERT ON \"check\" WHEN NEW.CheckNo = 103 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
          [this] { PrintRows::MakeDataRows(db, config()); }},
-        {"update fails while filling copied records",
-         "CREATE TRIGGER \"check\".fail AFTER UPDATE ON \"check\" WHEN NEW.CheckNo = 102 "
+        {"insert fails at the last record",
+         "CREATE TRIGGER \"check\".fail AFTER INSERT ON \"check\" WHEN NEW.CheckNo = 104 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
          [this] { PrintRows::MakeDataRows(db, config()); }},
         {"update fails while completing blank rows",

@@ -16,3 +16,8 @@ quillmere_add_test(report_printer_test
     ${CMAKE_CURRENT_LIST_DIR}/report_support.h
     ${CMAKE_CURRENT_LIST_DIR}/report_output_test.cpp
   LIBS quillmere_report_printer)
+
+# Print rows read from a CSV file a block at a time.
+quillmere_add_test(report_csv_rows_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/csv_rows_test.cpp
+  LIBS quillmere_report)

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <future>
+#include <vector>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -434,4 +437,22 @@ TEST(FolderRekeyKill, AKillAtEachStepLeavesAFolderTheNextStartOpens)
         }
         EXPECT_TRUE(finished);
     }
+}
+
+// A key begun on another thread is the key: callers that ask while it is being derived, and
+// callers that ask later, all get what a derivation of their own would give.
+TEST(TableKeyDerivation, KeyBegunAheadIsTheSameForEveryCaller)
+{
+    const QString password = QStringLiteral("ahead \u00e9\u5317");
+    const QByteArray expected = TableKey::derive(password);
+    ASSERT_TRUE(expected.startsWith("x'") && expected.size() == 67) << expected.constData();
+    EXPECT_NE(TableKey::derive(QStringLiteral("another")), expected);
+
+    TableKey::prefetch(password);
+    std::vector<std::future<QByteArray>> callers;
+    for (int i = 0; i < 4; ++i)
+        callers.push_back(std::async(std::launch::async, [&] { return TableKey::rawKey(password); }));
+    for (auto& caller : callers)
+        EXPECT_EQ(caller.get(), expected);
+    EXPECT_EQ(TableKey::rawKey(password), expected);
 }

@@ -232,6 +232,31 @@ TEST(CsvDocument, LoadedTextIsWrittenNormalised)
     }
 }
 
+// Reading is not writing: a line read back keeps its text, and a line changed between reads of
+// others keeps the change whichever line is read next.
+TEST(CsvDocument, ReadsLeaveTextAndEditsBetweenReadsAreKept)
+{
+    const QByteArray text("\"Caf\xc3\xa9, \xe5\x8c\x97\xe4\xba\xac\",\"\xef\xbb\xbf" "bom\"\n\"x\"\"y\",\"two\r\nlines\"\nlast,\"\"");
+    TCsv csv(u',', true, u'"');
+    csv.LoadUtf8(text);
+    const QByteArray before = csv.ToUtf8(ceLf);
+    const Lines read = Read(csv);
+    EXPECT_EQ(read, (Lines{{QStringLiteral("Caf\u00e9, \u5317\u4eac"), QStringLiteral("\ufeffbom")},
+                           {"x\"y", "two\r\nlines"},
+                           {"last", ""}}));
+    EXPECT_EQ(csv.ToUtf8(ceLf), before);
+
+    csv.GetField(0, 0);
+    csv.SetField(1, 0, QStringLiteral("changed"));
+    EXPECT_EQ(csv.GetField(0, 1), QStringLiteral("\ufeffbom"));
+    EXPECT_EQ(csv.GetField(1, 0), QStringLiteral("changed"));
+    csv.GetField(2, 0);
+    Lines expected = read;
+    expected[1][0] = QStringLiteral("changed");
+    EXPECT_EQ(Read(csv), expected);
+    EXPECT_EQ(csv.ToUtf8(ceLf), QByteArray(before).replace("\"x\"\"y\"", "changed"));
+}
+
 TEST(CsvDocument, ChangingSettingsKeepsFieldContents)
 {
     TCsv csv(u',', true, u'"');
