@@ -22,12 +22,6 @@ public:
     // check: true when the entered text is the password.
     TfrmPassword(std::function<bool(const QString&)> check, platform::MessageBox& messageBox, QWidget* parent = nullptr);
 
-signals:
-    void helpRequested(int topic);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void btnOkClick();
 

@@ -16,7 +16,5 @@ bool PasswordDialogPrompt::ask(const std::function<bool(const QString&)>& accept
             return ok;
         },
         messageBox, parent);
-    if (showHelp_)
-        QObject::connect(&dialog, &TfrmPassword::helpRequested, &dialog, showHelp_);
     return dialog.exec() == QDialog::Accepted;
 }

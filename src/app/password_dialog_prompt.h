@@ -7,11 +7,6 @@
 // Asks for the start-up password with TfrmPassword.
 class PasswordDialogPrompt : public PasswordPrompt {
 public:
-    explicit PasswordDialogPrompt(std::function<void(int)> showHelp = {}) : showHelp_(std::move(showHelp)) {}
-
     bool ask(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
              QWidget* parent) override;
-
-private:
-    std::function<void(int)> showHelp_;
 };

@@ -1,11 +1,11 @@
 #include "settings_dialog.h"
 
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 #include "store/startup_password.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +32,7 @@ TfrmSettings::TfrmSettings(bool passwordSet, std::function<bool(const QString&)>
       apply_(std::move(apply)), messageBox_(messageBox)
 {
     setObjectName(QStringLiteral("frmSettings"));
+    platform::HelpTopic::set(this, kHelpContext);
     setWindowTitle(QStringLiteral("Settings"));
     setModal(true);
 
@@ -115,12 +116,3 @@ void TfrmSettings::btnOkClick()
     accept();
 }
 
-void TfrmSettings::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        emit helpRequested(kHelpContext);
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

@@ -2,6 +2,7 @@
 
 #include "checkdata/check_records.h"
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 #include "report/micr_font.h"
 #include "report/micr_line.h"
 #include "store/folders.h"
@@ -55,6 +56,7 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     : QDialog(parent), messages_(messages), locale_(locale)
 {
     setObjectName(QStringLiteral("frmDataDlg"));
+    platform::HelpTopic::set(this, HelpTopic);
     setWindowTitle(QStringLiteral("Check Data"));
 
     auto* tabs = new QTabWidget(this);

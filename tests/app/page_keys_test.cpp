@@ -1,0 +1,129 @@
+// The program's pages in the real main window, driven by the keyboard: where the focus starts,
+// what F1 opens and what Enter presses.
+#include "app_fixture.h"
+
+#include "help_window.h"
+#include "page_registry.h"
+#include "report/definition.h"
+#include "store/table_rows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class PageKeysTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        useFolder({}, false);
+        window = makeWindow();
+        window->setPageRegistry(PageRegistry::standard());
+        ASSERT_TRUE(window->startUp());
+        store::TableRows::insert(window->database(), QStringLiteral("template"),
+                                 {{QStringLiteral("TemplateID"), QStringLiteral("T1")},
+                                  {QStringLiteral("TemplateName"), QStringLiteral("Plain")},
+                                  {QStringLiteral("Template"), report::Definition().toJson()}});
+        window->setCurrentTemplateID(QStringLiteral("T1"));
+        window->resize(1000, 700);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmHelp"))
+                w->close();
+        // Leaving a page may ask to save; nothing here is to be kept.
+        box.answerNo();
+        window.reset();
+    }
+
+    static int shownHelpTopic()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmHelp") && w->isVisible())
+                return static_cast<HelpWindow*>(w)->topic();
+        return 0;
+    }
+
+    QString focusName() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && window->currentPage() && window->currentPage()->isAncestorOf(focus) ? focus->objectName()
+                                                                                        : QStringLiteral("(none)");
+    }
+
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(PageKeysTest, EveryPageFocusesItsFirstFieldAndF1OpensItsTopic)
+{
+    const struct {
+        void (TfrmMain::*show)();
+        const char* page;
+        const char* field; // empty: the radio button of the current choice
+        int topic;
+    } cases[] = {
+        {&TfrmMain::ShowBlankorData, "frmBlankorData", "", 12},
+        {&TfrmMain::ShowData, "frmData", "gridData", 13},
+        {&TfrmMain::ShowTypeOfCheck, "frmTypeOfCheck", "gridSelectCheckTemplate", 14},
+        {&TfrmMain::ShowDesigner, "frmDesigner", "", 15},
+        {&TfrmMain::ShowCheckOptions, "frmCheckOptions", "edtConfigPersonalInfo1", 34},
+        {&TfrmMain::ShowPreview, "frmPreview", "", 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        (window.get()->*c.show)();
+        QWidget* page = window->currentPage();
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->objectName(), c.page);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && page->isAncestorOf(focus)) << focusName().toStdString();
+        if (*c.field) {
+            EXPECT_EQ(focus->objectName(), c.field);
+        } else if (auto* radio = qobject_cast<QRadioButton*>(focus)) {
+            EXPECT_TRUE(radio->isChecked());
+        } else if (QString(c.page) == QLatin1String("frmDesigner")) {
+            EXPECT_EQ(focus->parentWidget()->objectName(), "QRepDesigner1");
+        } else if (QString(c.page) == QLatin1String("frmPreview")) {
+            EXPECT_EQ(focus->metaObject()->className(), QByteArray("printing::PreviewArea"));
+        } else {
+            ADD_FAILURE() << "focus on " << focus->objectName().toStdString();
+        }
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(shownHelpTopic(), c.topic);
+    }
+    // Outside any page the main window's own topic.
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(shownHelpTopic(), 10);
+}
+
+TEST_F(PageKeysTest, EnterInAFieldPressesNext)
+{
+    window->ShowBlankorData();
+    window->currentPage()->findChild<QRadioButton*>(QStringLiteral("rbPrintBlankChecks"))->click();
+    auto* count = window->currentPage()->findChild<QLineEdit*>(QStringLiteral("edtNumberofChecks"));
+    ASSERT_TRUE(count);
+    count->setFocus();
+    count->setText(QStringLiteral("3"));
+    QTest::keyClick(count, Qt::Key_Return);
+    ASSERT_TRUE(window->currentPage());
+    EXPECT_EQ(window->currentPage()->objectName(), "frmTypeOfCheck");
+
+    // Three blank checks to print: Next on the check information page leads to the preview.
+    window->ShowCheckOptions();
+    box.clear();
+    auto* line = window->currentPage()->findChild<QLineEdit*>(QStringLiteral("edtConfigPersonalInfo2"));
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(window->currentPage()->objectName(), "frmPreview");
+}
+
+} // namespace
