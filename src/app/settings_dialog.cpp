@@ -53,7 +53,7 @@ TfrmSettings::TfrmSettings(bool passwordSet, std::function<bool(const QString&)>
     lblPassword2->setObjectName(QStringLiteral("lblPassword2"));
     lblPassword2->setBuddy(edtPassword2_);
 
-    btnOk_ = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk_ = new QPushButton(QStringLiteral("&OK"), this);
     btnOk_->setObjectName(QStringLiteral("btnOk"));
     btnOk_->setDefault(true);
     btnCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);

@@ -93,7 +93,7 @@ TfrmCheckDataSearch::TfrmCheckDataSearch(store::Database& db, QWidget* parent)
         gridSearch_->horizontalHeader()->resizeSection(column, kWidths[column] * charWidth + 8);
     gridSearch_->viewport()->installEventFilter(this);
 
-    btnOk_ = new QPushButton(QStringLiteral("Ok"), this);
+    btnOk_ = new QPushButton(QStringLiteral("OK"), this);
     btnOk_->setObjectName(QStringLiteral("btnOk"));
     btnOk_->setDefault(true);
 

@@ -76,7 +76,7 @@ TEST_F(SearchDialogTest, OpensOnThePagesRecordAndNarrowsAsTheUserTypes)
     auto* grid = dialog.findChild<QTableView*>("gridSearch");
     auto* ok = dialog.findChild<QPushButton*>("btnOk");
     ASSERT_TRUE(box && grid && ok);
-    EXPECT_EQ(ok->text(), "Ok");
+    EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
     QStringList titles;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
