@@ -7,10 +7,14 @@
 #include "report/definition.h"
 #include "store/table_rows.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -127,3 +131,50 @@ TEST_F(PageKeysTest, EnterInAFieldPressesNext)
 }
 
 } // namespace
+
+namespace {
+
+// The commands a help page names in bold.
+QStringList boldNames(int topic)
+{
+    QFile file(HelpWindow::topicUrl(topic).toLocalFile());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << topic;
+    const QString html = QString::fromUtf8(file.readAll());
+    QStringList names;
+    static const QRegularExpression bold(QStringLiteral("<b>([^<]+)</b>"));
+    for (auto it = bold.globalMatch(html); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+// What a page offers by name: button texts, their short hints and the labels.
+QStringList commandsOf(QWidget* page)
+{
+    QStringList names;
+    for (auto* b : page->findChildren<QAbstractButton*>()) {
+        names << b->text().remove(u'&') << b->toolTip();
+    }
+    for (auto* l : page->findChildren<QLabel*>())
+        names << l->text();
+    return names;
+}
+
+} // namespace
+
+// A help page names only the commands its page has (no align or size tools that do not exist).
+TEST_F(PageKeysTest, HelpNamesOnlyCommandsThePageHas)
+{
+    const struct {
+        void (TfrmMain::*show)();
+        int topic;
+    } cases[] = {{&TfrmMain::ShowDesigner, 15}, {&TfrmMain::ShowPreview, 18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.topic);
+        (window.get()->*c.show)();
+        const QStringList commands = commandsOf(window->currentPage());
+        const QStringList names = boldNames(c.topic);
+        EXPECT_GE(names.size(), 8);
+        for (const QString& name : names)
+            EXPECT_TRUE(commands.contains(name)) << name.toStdString();
+    }
+}
