@@ -137,7 +137,8 @@ namespace {
 // The commands a help page names in bold.
 QStringList boldNames(int topic)
 {
-    QFile file(HelpWindow::topicUrl(topic).toLocalFile());
+    const QUrl url = HelpWindow::topicUrl(topic);
+    QFile file(url.scheme() == QLatin1String("qrc") ? u':' + url.path() : url.toLocalFile());
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << topic;
     const QString html = QString::fromUtf8(file.readAll());
     QStringList names;
