@@ -46,8 +46,8 @@ TfrmTypeOfCheck::TfrmTypeOfCheck(platform::PageHost& host, QWidget* parent, std:
     auto* body = new QWidget(this);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(12, 10, 12, 12);
-    auto* info = new QLabel(QStringLiteral("Choose the check template to print with, then click Next to adjust its "
-                                           "layout. Right-click the list for more template commands."),
+    auto* info = new QLabel(QStringLiteral("Choose the check template to print with, then click Next or double-click "
+                                           "it to adjust its layout. Right-click the list for more template commands."),
                             body);
     info->setObjectName(QStringLiteral("lblInfo"));
     info->setWordWrap(true);
