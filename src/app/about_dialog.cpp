@@ -1,12 +1,13 @@
 #include "about_dialog.h"
 
+#include "platform/page_keys.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -52,6 +53,7 @@ TfrmAbout::TfrmAbout(const QString& dataDir, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    platform::HelpTopic::set(this, kHelpContext);
     setWindowTitle(QStringLiteral("About"));
     setModal(true);
     openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -149,13 +151,3 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmAbout::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        emit helpRequested(kHelpContext);
-        event->accept();
-        return;
-    }
-    // Escape closes the box (QDialog rejects); the key goes no further.
-    QDialog::keyPressEvent(event);
-}

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     TfrmMain window(&messages);
     messages.setParentWidget(&window);
     window.setPageRegistry(PageRegistry::standard());
-    window.setPasswordPrompt(std::make_shared<PasswordDialogPrompt>([&window](int topic) { window.showHelp(topic); }));
+    window.setPasswordPrompt(std::make_shared<PasswordDialogPrompt>());
     if (!window.startUp())
         return 0;
     window.show();

@@ -4,6 +4,7 @@
 #include "password_prompt.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 #include "platform/settings.h"
 #include "platform/update_check.h"
 #include "platform/widget_message_box.h"
@@ -128,6 +129,9 @@ TfrmMain::TfrmMain(platform::MessageBox* messageBox, QWidget* parent) : QMainWin
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quillmere"));
+    platform::HelpTopic::set(this, kHelpTopic);
+    // F1 opens the topic of the page or dialog in which it is pressed.
+    new platform::HelpKey([this](int topic) { showHelp(topic); }, this);
     buildMenu();
 
     QStatusBar* bar = statusBar();
@@ -212,7 +216,9 @@ void TfrmMain::buildMenu()
     QMenu* help = addMenu("miHelp", QStringLiteral("&Help"));
     addItem(help, "miHelpFile", QStringLiteral("&Help File"),
             themedIcon(this, {"help-contents", "help-browser"}, QStyle::SP_DialogHelpButton),
-            QStringLiteral("Help|Show the help"), [this] { showHelp(10); });
+            QStringLiteral("Help|Show the help"), [this] { showHelp(kHelpTopic); });
+    // Shown beside the command; the key itself opens the topic of the page or dialog.
+    help->actions().constLast()->setShortcut(QKeySequence::HelpContents);
     help->addSeparator();
     addItem(help, "miCheckforUpdate", QStringLiteral("Check for &Update..."),
             themedIcon(this, {"system-software-update", "emblem-downloads", "go-down"}, QStyle::SP_ArrowDown),

@@ -26,6 +26,8 @@ class MessageBox;
 class TfrmMain : public QMainWindow, public platform::PageHost {
     Q_OBJECT
 public:
+    static constexpr int kHelpTopic = 10;
+
     // messageBox: where every message goes; null gives message boxes over
     // this window. The box must outlive the window.
     explicit TfrmMain(platform::MessageBox* messageBox = nullptr, QWidget* parent = nullptr);

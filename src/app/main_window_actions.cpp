@@ -171,7 +171,6 @@ void TfrmMain::actSettingsExecute()
                                  || store::StartupPassword::isSet(db_);
         TfrmSettings dialog(
             passwordSet, [this](const QString& password) { return changeStartupPassword(password); }, *messageBox_, this);
-        connect(&dialog, &TfrmSettings::helpRequested, this, &TfrmMain::showHelp);
         dialog.exec();
     } catch (const std::exception& e) {
         messageBox_->error(messageOf(e));
@@ -182,6 +181,5 @@ void TfrmMain::miAboutExecute()
 {
     TfrmAbout dialog(store::DataDir(), this);
     dialog.setUrlOpener(openUrl_);
-    connect(&dialog, &TfrmAbout::helpRequested, this, &TfrmMain::showHelp);
     dialog.exec();
 }

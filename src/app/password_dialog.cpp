@@ -1,11 +1,11 @@
 #include "password_dialog.h"
 
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 #include "store/startup_password.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +16,7 @@ TfrmPassword::TfrmPassword(std::function<bool(const QString&)> check, platform::
       check_(std::move(check)), messageBox_(messageBox)
 {
     setObjectName(QStringLiteral("frmPassword"));
+    platform::HelpTopic::set(this, kHelpContext);
     setWindowTitle(QStringLiteral("Quillmere Password"));
     setModal(true);
 
@@ -67,13 +68,3 @@ void TfrmPassword::btnOkClick()
     edtPassword_->setFocus();
 }
 
-void TfrmPassword::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        emit helpRequested(kHelpContext);
-        event->accept();
-        return;
-    }
-    // Escape refuses (QDialog rejects); the key goes no further.
-    QDialog::keyPressEvent(event);
-}

@@ -26,12 +26,6 @@ public:
     // restore, not the program.
     void askForBackup();
 
-signals:
-    void helpRequested(int topic);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void btnOkClick();
 

@@ -30,7 +30,5 @@ bool PasswordDialogPrompt::run(const std::function<bool(const QString&)>& accept
         messageBox, parent);
     if (forBackup)
         dialog.askForBackup();
-    if (showHelp_)
-        QObject::connect(&dialog, &TfrmPassword::helpRequested, &dialog, showHelp_);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -1,11 +1,11 @@
 #include "settings_dialog.h"
 
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 #include "store/startup_password.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +32,7 @@ TfrmSettings::TfrmSettings(bool passwordSet, std::function<bool(const QString&)>
       apply_(std::move(apply)), messageBox_(messageBox)
 {
     setObjectName(QStringLiteral("frmSettings"));
+    platform::HelpTopic::set(this, kHelpContext);
     setWindowTitle(QStringLiteral("Settings"));
     setModal(true);
 
@@ -52,7 +53,7 @@ TfrmSettings::TfrmSettings(bool passwordSet, std::function<bool(const QString&)>
     lblPassword2->setObjectName(QStringLiteral("lblPassword2"));
     lblPassword2->setBuddy(edtPassword2_);
 
-    btnOk_ = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk_ = new QPushButton(QStringLiteral("&OK"), this);
     btnOk_->setObjectName(QStringLiteral("btnOk"));
     btnOk_->setDefault(true);
     btnCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -115,12 +116,3 @@ void TfrmSettings::btnOkClick()
     accept();
 }
 
-void TfrmSettings::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        emit helpRequested(kHelpContext);
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

@@ -25,12 +25,6 @@ public:
     TfrmSettings(bool passwordSet, std::function<bool(const QString&)> apply, platform::MessageBox& messageBox,
                  QWidget* parent = nullptr);
 
-signals:
-    void helpRequested(int topic);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void btnOkClick();
 

@@ -10,6 +10,7 @@
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "platform/page_host.h"
+#include "platform/page_keys.h"
 #include "printing/page_buttons.h"
 #include "store/store_error.h"
 
@@ -86,6 +87,7 @@ TfrmData::TfrmData(platform::PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), locale_(QLocale())
 {
     setObjectName(QStringLiteral("frmData"));
+    platform::HelpTopic::set(this, HelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Check Data"));
 
     auto* bar = new QWidget(this);
@@ -168,6 +170,8 @@ TfrmData::TfrmData(platform::PageHost& host, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
     layout->addWidget(gridData, 1);
+    // Enter on the list edits its record (above); elsewhere on the page it is Next.
+    platform::PageKeys::install(this, btnNext, gridData);
 
     if (model_->rowCount() > 0)
         gridData->selectionModel()->setCurrentIndex(model_->index(0, checkdata::CheckDataModel::CheckNo),
@@ -365,8 +369,7 @@ void TfrmData::btnSearchClick()
     }
     QString chosen;
     guarded([&] {
-        chosen = checkdata::searchCheckData(host_.database(), currentId(), host_.hostWidget(),
-                                            [this](int topic) { host_.showHelp(topic); });
+        chosen = checkdata::searchCheckData(host_.database(), currentId(), host_.hostWidget());
     });
     if (!chosen.isEmpty())
         makeCurrent(chosen);

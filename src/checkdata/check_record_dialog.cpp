@@ -2,6 +2,7 @@
 
 #include "checkdata/check_records.h"
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 #include "report/micr_font.h"
 #include "report/micr_line.h"
 #include "store/folders.h"
@@ -55,6 +56,7 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     : QDialog(parent), messages_(messages), locale_(locale)
 {
     setObjectName(QStringLiteral("frmDataDlg"));
+    platform::HelpTopic::set(this, HelpTopic);
     setWindowTitle(QStringLiteral("Check Data"));
 
     auto* tabs = new QTabWidget(this);
@@ -199,7 +201,7 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     tabs->addTab(page2, QStringLiteral("Additional Check Information"));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);

@@ -1,6 +1,7 @@
 #include "checkdata/import_wizard.h"
 
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 #include "store/store_error.h"
 
 #include <QAbstractTableModel>
@@ -33,6 +34,9 @@
 #include <cmath>
 
 namespace {
+
+// The import runs from the check data page and shares its help topic.
+constexpr int kHelpTopic = 13;
 
 enum Page { tabWelcome, tabImport };
 
@@ -205,6 +209,7 @@ TfrmImport::TfrmImport(store::Database& db, platform::MessageBox& messages, QWid
     , model_(new StagingModel(this))
 {
     setObjectName(QStringLiteral("frmImport"));
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Import Check Data"));
 
     pages_ = new QStackedWidget(this);

@@ -29,7 +29,7 @@ TfrmPickEntry::TfrmPickEntry(const PickListKind& kind, QWidget* parent)
         edits_[i] = edit;
     }
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);

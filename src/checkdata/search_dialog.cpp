@@ -3,11 +3,11 @@
 #include "checkdata/search.h"
 #include "checkdata/search_model.h"
 #include "platform/fit_grid_columns.h"
+#include "platform/page_keys.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -59,6 +59,7 @@ TfrmCheckDataSearch::TfrmCheckDataSearch(store::Database& db, QWidget* parent)
       search_(std::make_unique<CheckDataSearch>(db))
 {
     setObjectName(QStringLiteral("frmCheckDataSearch"));
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Search Check Data"));
 
     auto* label = new QLabel(QStringLiteral("Search For:"), this);
@@ -92,7 +93,7 @@ TfrmCheckDataSearch::TfrmCheckDataSearch(store::Database& db, QWidget* parent)
         gridSearch_->horizontalHeader()->resizeSection(column, kWidths[column] * charWidth + 8);
     gridSearch_->viewport()->installEventFilter(this);
 
-    btnOk_ = new QPushButton(QStringLiteral("Ok"), this);
+    btnOk_ = new QPushButton(QStringLiteral("OK"), this);
     btnOk_->setObjectName(QStringLiteral("btnOk"));
     btnOk_->setDefault(true);
 
@@ -198,15 +199,6 @@ bool TfrmCheckDataSearch::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmCheckDataSearch::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        emit helpRequested(kHelpTopic);
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void TfrmCheckDataSearch::wheelEvent(QWheelEvent* event)
 {
@@ -215,12 +207,9 @@ void TfrmCheckDataSearch::wheelEvent(QWheelEvent* event)
     QDialog::wheelEvent(event);
 }
 
-QString searchCheckData(store::Database& db, const QString& currentDataId, QWidget* parent,
-                        const std::function<void(int topic)>& showHelp)
+QString searchCheckData(store::Database& db, const QString& currentDataId, QWidget* parent)
 {
     TfrmCheckDataSearch dialog(db, parent);
-    if (showHelp)
-        QObject::connect(&dialog, &TfrmCheckDataSearch::helpRequested, &dialog, showHelp);
     dialog.locate(currentDataId);
     if (dialog.exec() != QDialog::Accepted)
         return {};

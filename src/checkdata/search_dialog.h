@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -37,16 +36,12 @@ public:
     // The key of the selected row; empty when the list is empty.
     QString selectedDataID() const;
 
-signals:
-    void helpRequested(int topic);
-
 public slots:
     void edtSearchChange();
     void btnOkClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -62,9 +57,8 @@ private:
 
 // Runs the search dialog over `data` with the record currentDataId selected
 // and returns the key of the record the user chose: empty when the dialog was
-// cancelled or Ok found no record. showHelp, when given, opens a help topic.
+// cancelled or OK found no record.
 // Throws store::StoreError when the records cannot be read.
-QString searchCheckData(store::Database& db, const QString& currentDataId, QWidget* parent,
-                        const std::function<void(int topic)>& showHelp = {});
+QString searchCheckData(store::Database& db, const QString& currentDataId, QWidget* parent);
 
 } // namespace checkdata

@@ -42,7 +42,7 @@ void ColorButton::choose()
     QColorDialog::ColorDialogOptions options;
     if (alpha)
         options |= QColorDialog::ShowAlphaChannel;
-    const QColor chosen = QColorDialog::getColor(current, this, tr("Colour"), options);
+    const QColor chosen = QColorDialog::getColor(current, this, tr("Color"), options);
     if (chosen.isValid())
         setColor(chosen);
 }

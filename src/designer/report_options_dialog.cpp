@@ -81,7 +81,7 @@ ReportOptionsDialog::ReportOptionsDialog(const report::Definition& definition, Q
     unit = new QComboBox;
     unit->setObjectName(QStringLiteral("cmbUnit"));
     unit->addItem(tr("Inches"), int(report::MeasureUnit::Inches));
-    unit->addItem(tr("Millimetres"), int(report::MeasureUnit::Millimetres));
+    unit->addItem(tr("Millimeters"), int(report::MeasureUnit::Millimetres));
     unit->setCurrentIndex(unit->findData(int(u)));
     title = new QLineEdit(page.title);
     title->setObjectName(QStringLiteral("edtTitle"));

@@ -59,10 +59,10 @@ ShapeDialog::ShapeDialog(const report::Element& element, const report::Definitio
     form->addRow(tr("&Kind:"), shape);
     form->addRow(tr("Corner &radius:"), cornerRadius);
     form->addRow(tr("&Pen:"), penStyle);
-    form->addRow(tr("Pen colour:"), penColor);
+    form->addRow(tr("Pen color:"), penColor);
     form->addRow(tr("Pen &width:"), penWidth);
     form->addRow(tr("&Fill:"), brushStyle);
-    form->addRow(tr("Fill colour:"), brushColor);
+    form->addRow(tr("Fill color:"), brushColor);
     content()->addWidget(box);
     auto sync = [this] {
         cornerRadius->setEnabled(ShapeKind(shape->currentData().toInt()) == ShapeKind::RoundedRectangle);

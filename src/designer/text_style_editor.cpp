@@ -91,14 +91,14 @@ TextStyleEditor::TextStyleEditor(const report::TextStyle& style, QWidget* parent
     hAlign = new QComboBox;
     hAlign->setObjectName(QStringLiteral("cmbHAlign"));
     hAlign->addItem(tr("Left"), int(HAlign::Left));
-    hAlign->addItem(tr("Centre"), int(HAlign::Center));
+    hAlign->addItem(tr("Center"), int(HAlign::Center));
     hAlign->addItem(tr("Right"), int(HAlign::Right));
     hAlign->addItem(tr("Justify"), int(HAlign::Justify));
     selectData(hAlign, int(style.hAlign));
     vAlign = new QComboBox;
     vAlign->setObjectName(QStringLiteral("cmbVAlign"));
     vAlign->addItem(tr("Top"), int(VAlign::Top));
-    vAlign->addItem(tr("Centre"), int(VAlign::Center));
+    vAlign->addItem(tr("Center"), int(VAlign::Center));
     vAlign->addItem(tr("Bottom"), int(VAlign::Bottom));
     selectData(vAlign, int(style.vAlign));
     rotation = new QComboBox;
@@ -131,7 +131,7 @@ TextStyleEditor::TextStyleEditor(const report::TextStyle& style, QWidget* parent
     auto followFit = [this] { minimumSize->setEnabled(fit->currentData().toInt() == int(report::TextFit::Shrink)); };
     connect(fit, &QComboBox::currentIndexChanged, this, followFit);
     followFit();
-    form->addWidget(new QLabel(tr("Colour:")), 0, 0);
+    form->addWidget(new QLabel(tr("Color:")), 0, 0);
     form->addWidget(color, 0, 1);
     form->addWidget(new QLabel(tr("Background:")), 0, 2);
     form->addWidget(background, 0, 3);

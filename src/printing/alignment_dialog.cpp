@@ -1,5 +1,6 @@
 #include "printing/alignment_dialog.h"
 
+#include "platform/page_keys.h"
 #include "printing/printer_alignment.h"
 
 #include <QComboBox>
@@ -14,6 +15,9 @@
 
 namespace {
 
+// The dialog belongs to the print preview and shares its help topic.
+constexpr int kHelpTopic = 18;
+
 constexpr double kMillimetresPerInch = 25.4;
 
 } // namespace
@@ -23,6 +27,7 @@ TfrmAlignment::TfrmAlignment(const QString& printerName, QWidget* parent)
     , metric_(QLocale().measurementSystem() == QLocale::MetricSystem)
 {
     setObjectName(QStringLiteral("frmAlignment"));
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Printer Alignment"));
 
     cmbPrinter_ = new QComboBox(this);

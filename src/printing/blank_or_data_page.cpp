@@ -1,5 +1,6 @@
 #include "printing/blank_or_data_page.h"
 
+#include "platform/page_keys.h"
 #include "printing/check_numbers.h"
 #include "printing/config_row.h"
 #include "printing/page_buttons.h"
@@ -39,6 +40,7 @@ TfrmBlankorData::TfrmBlankorData(platform::PageHost& host, QWidget* parent)
     , host_(host)
 {
     setObjectName(QStringLiteral("frmBlankorData"));
+    platform::HelpTopic::set(this, HelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Data or Blank"));
 
     auto* buttons = new printing::PageButtons(this);
@@ -95,6 +97,8 @@ TfrmBlankorData::TfrmBlankorData(platform::PageHost& host, QWidget* parent)
     setTabOrder(edtStartingCheckNo, edtNumberofChecks);
 
     FormCreate();
+    // The focus starts on the choice the page opened with, where Tab would find it.
+    platform::PageKeys::install(this, btnNext, rbBlank_->isChecked() ? static_cast<QWidget*>(rbBlank_) : rbData_);
 }
 
 void TfrmBlankorData::FormCreate()

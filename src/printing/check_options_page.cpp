@@ -1,5 +1,6 @@
 #include "printing/check_options_page.h"
 
+#include "platform/page_keys.h"
 #include "printing/config_row.h"
 #include "printing/page_buttons.h"
 #include "printing/print_rows.h"
@@ -53,6 +54,7 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
     , host_(host)
 {
     setObjectName(QStringLiteral("frmCheckOptions"));
+    platform::HelpTopic::set(this, HelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Additional Check Information"));
 
     auto* buttons = new printing::PageButtons(this);
@@ -72,6 +74,7 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
     QLineEdit* routing = addEdit(QStringLiteral("edtRoutingNumber"), kRouting, 20);
     QLineEdit* account = addEdit(QStringLiteral("edtAccountNumber"), kAccount, 20);
     QLineEdit* fractional = addEdit(QStringLiteral("edtConfigFractional"), QStringLiteral("ConfigFractional"), 20);
+    platform::PageKeys::install(this, btnNext, edits_.front().edit);
 
     // Tahoma is not on every system: the report's stand-in keeps the pages and the checks alike.
     QFont textFont = font();

@@ -9,6 +9,7 @@
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "platform/page_host.h"
+#include "platform/page_keys.h"
 #include "platform/settings.h"
 #include "report/alignment_test.h"
 #include "report/exporters.h"
@@ -31,6 +32,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -117,6 +119,7 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     , definition_(definition)
 {
     setObjectName(QStringLiteral("frmPreview"));
+    platform::HelpTopic::set(this, HelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Print Preview"));
 
     auto* panel = new QWidget(this);
@@ -234,6 +237,26 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     layout->addWidget(lblProblem_);
     layout->addWidget(preview_, 1);
 
+    // The keys of a document viewer, wherever the focus is on the page. They press the buttons,
+    // so that a key does nothing while its button is off.
+    const std::pair<QKeySequence, const char*> keys[] = {
+        {QKeySequence(Qt::Key_PageUp), "btnPrevious"}, {QKeySequence(Qt::Key_PageDown), "btnNextPage"},
+        {QKeySequence(Qt::Key_Home), "btnFirst"},      {QKeySequence(Qt::CTRL | Qt::Key_Home), "btnFirst"},
+        {QKeySequence(Qt::Key_End), "btnLast"},        {QKeySequence(Qt::CTRL | Qt::Key_End), "btnLast"},
+        {QKeySequence::Print, "btnPrint"}};
+    for (const auto& [sequence, name] : keys) {
+        QToolButton* button = panel->findChild<QToolButton*>(QLatin1String(name));
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(button->objectName() != QLatin1String("btnPrint"));
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    }
+    preview_->setFocusPolicy(Qt::StrongFocus);
+    platform::focusWhenShown(this, preview_);
+
     applyZoom(storedZoom());
     layOut();
 }
@@ -282,7 +305,8 @@ QWidget* TfrmPreview::nothingToPreview(platform::PageHost& host, QWidget* parent
     layout->addWidget(text);
     layout->addLayout(buttons);
     layout->addStretch(1);
-    back->setFocus();
+    platform::HelpTopic::set(page, HelpTopic);
+    platform::PageKeys::install(page, back, back);
     return page;
 }
 

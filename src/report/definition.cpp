@@ -151,7 +151,7 @@ public:
         const QString s = string(key);
         const QColor c = QColor::fromString(s);
         if (!c.isValid() || !s.startsWith(QLatin1Char('#')))
-            fail(QStringLiteral("'%1' is not a colour: '%2'").arg(QLatin1String(key), s));
+            fail(QStringLiteral("'%1' is not a color: '%2'").arg(QLatin1String(key), s));
         // Colours are kept at 8 bits a channel, as they are saved.
         return QColor::fromRgba(c.rgba());
     }

@@ -70,7 +70,7 @@ public:
         const int total = int(order.size());
         while (step()) {
             if (placedDetail && progress && !progress(next, total))
-                throw ReportError(QStringLiteral("The report was cancelled"));
+                throw ReportError(QStringLiteral("The report was canceled"));
         }
         sink.end();
         return pageNumber;
@@ -631,7 +631,7 @@ int PagedLayout::run(PageSink& sink, const std::function<bool(int)>& progress) c
             target_.addPage(page);
             ++sent;
             if (progress_ && !progress_(sent))
-                throw ReportError(QStringLiteral("The report was cancelled"));
+                throw ReportError(QStringLiteral("The report was canceled"));
         }
         void end() override { target_.end(); }
         int sent = 0;

@@ -3,6 +3,7 @@
 #include "designer/designer_widget.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 #include "report/template_check.h"
 #include "store/store_error.h"
 #include "store/table_rows.h"
@@ -37,6 +38,7 @@ using Glyph = ToolIcons::Glyph;
 TfrmDesigner::TfrmDesigner(platform::PageHost& host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("frmDesigner"));
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Edit Check Template"));
 
     designer_ = new designer::ReportDesigner(this);
@@ -48,6 +50,8 @@ TfrmDesigner::TfrmDesigner(platform::PageHost& host, QWidget* parent) : QWidget(
     layout->addWidget(buildToolbar());
     layout->addWidget(designer_, 1);
     layout->addWidget(buildStatusBar());
+    // The design area keeps Enter for the selected element's properties.
+    platform::PageKeys::install(this, findChild<QToolButton*>(QStringLiteral("btnNext")), designer_->designArea());
 
     connect(designer_, &designer::ReportDesigner::modeChanged, this, [this](designer::Mode mode) {
         if (QAbstractButton* button = modeButtons_->button(int(mode)))
@@ -322,12 +326,6 @@ void TfrmDesigner::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     designer_->clearSelection();
-}
-
-void TfrmDesigner::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    designer_->designArea()->setFocus();
 }
 
 void TfrmDesigner::btnBackClick()

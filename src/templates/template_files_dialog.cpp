@@ -1,5 +1,6 @@
 #include "templates/template_files_dialog.h"
 
+#include "platform/page_keys.h"
 #include "templates/template_grid.h"
 #include "templates/template_list_model.h"
 
@@ -12,10 +13,18 @@
 
 namespace templates {
 
+namespace {
+
+// Both template dialogs serve the template list and share its help topic.
+constexpr int kHelpTopic = 14;
+
+} // namespace
+
 TfrmTemplateFiles::TfrmTemplateFiles(store::Database& db, const QString& caption, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTemplateFiles"));
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(caption);
     resize(420, 360);
 
@@ -57,6 +66,8 @@ TfrmTemplateFiles::TfrmTemplateFiles(store::Database& db, const QString& caption
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     layout->addWidget(buttons);
+    // The arrow keys pick a template at once; Enter takes it.
+    platform::focusWhenShown(this, gridTemplates_);
 }
 
 bool TfrmTemplateFiles::builtInActive() const

@@ -1,9 +1,9 @@
 #include "templates/template_name_dialog.h"
 
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 
 #include <QDialogButtonBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,10 +11,18 @@
 
 namespace templates {
 
+namespace {
+
+// Both template dialogs serve the template list and share its help topic.
+constexpr int kHelpTopic = 14;
+
+} // namespace
+
 TfrmTemplateName::TfrmTemplateName(platform::MessageBox& messageBox, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), messageBox_(messageBox)
 {
     setObjectName(QStringLiteral("frmTemplateName"));
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Template Name"));
 
     auto* label = new QLabel(QStringLiteral("Template Name:"), this);
@@ -54,21 +62,11 @@ QString TfrmTemplateName::templateName() const
 void TfrmTemplateName::btnOKClick()
 {
     if (edtTemplateName_->text().trimmed().isEmpty()) {
-        messageBox_.error(QStringLiteral("'Template' Name cannot be blank."));
+        messageBox_.error(QStringLiteral("Template name cannot be blank."));
         edtTemplateName_->setFocus();
         return;
     }
     accept();
-}
-
-void TfrmTemplateName::keyPressEvent(QKeyEvent* event)
-{
-    // Without a Cancel button, Escape does not end the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TfrmTemplateName::showEvent(QShowEvent* event)

@@ -12,8 +12,9 @@ class MessageBox;
 namespace templates {
 
 // Asks for a template's name: one edit box of at most 50 characters and one
-// OK button; no Cancel and no close box. OK refuses a name of blanks only.
-// The text is handed back as typed, blanks at either end included.
+// OK button; no Cancel and no close box, but Escape closes it without OK.
+// OK refuses a name of blanks only. The text is handed back as typed,
+// blanks at either end included.
 class TfrmTemplateName : public QDialog {
     Q_OBJECT
 public:
@@ -26,7 +27,6 @@ public slots:
     void btnOKClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

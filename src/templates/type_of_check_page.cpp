@@ -2,6 +2,7 @@
 
 #include "platform/hint.h"
 #include "platform/message_box.h"
+#include "platform/page_keys.h"
 #include "store/store_error.h"
 #include "templates/template_commands.h"
 #include "templates/template_dialogs.h"
@@ -34,6 +35,7 @@ TfrmTypeOfCheck::TfrmTypeOfCheck(platform::PageHost& host, QWidget* parent, std:
     if (!dialogs_)
         dialogs_ = std::make_shared<WidgetTemplateDialogs>(host_.messageBox());
     setObjectName(QStringLiteral("frmTypeOfCheck"));
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Select Check Template"));
 
     auto* layout = new QVBoxLayout(this);
@@ -44,8 +46,8 @@ TfrmTypeOfCheck::TfrmTypeOfCheck(platform::PageHost& host, QWidget* parent, std:
     auto* body = new QWidget(this);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(12, 10, 12, 12);
-    auto* info = new QLabel(QStringLiteral("Choose the check template to print with, then click Next to adjust its "
-                                           "layout. Right-click the list for more template commands."),
+    auto* info = new QLabel(QStringLiteral("Choose the check template to print with, then click Next or double-click "
+                                           "it to adjust its layout. Right-click the list for more template commands."),
                             body);
     info->setObjectName(QStringLiteral("lblInfo"));
     info->setWordWrap(true);
@@ -71,7 +73,7 @@ TfrmTypeOfCheck::TfrmTypeOfCheck(platform::PageHost& host, QWidget* parent, std:
     // The page opens on the current template; errors go to the host, which shows them.
     model_->reload();
     TemplateGrid::selectRow(gridSelectCheckTemplate_, std::max(0, model_->rowOfKey(host_.CurrentTemplateID())));
-    gridSelectCheckTemplate_->setFocus();
+    platform::PageKeys::install(this, findChild<QToolButton*>(QStringLiteral("btnNext")), gridSelectCheckTemplate_);
 }
 
 TfrmTypeOfCheck::~TfrmTypeOfCheck() = default;
@@ -143,7 +145,7 @@ void TfrmTypeOfCheck::buildMenu()
     add("miDeleteTemplate", QStringLiteral("Delete Template"), &TfrmTypeOfCheck::miDeleteTemplateClick,
         QKeySequence(Qt::Key_Delete));
     menu_->addSeparator();
-    add("miEditTemplateName", QStringLiteral("Edit Template Name"), &TfrmTypeOfCheck::gridSelectCheckTemplateDblClick,
+    add("miEditTemplateName", QStringLiteral("Edit Template Name"), &TfrmTypeOfCheck::miEditTemplateNameClick,
         QKeySequence(Qt::Key_F2));
     menu_->addSeparator();
     add("miImportFromFile", QStringLiteral("Import from File"), &TfrmTypeOfCheck::miImportFromFileClick);
@@ -228,6 +230,11 @@ void TfrmTypeOfCheck::btnHelpClick()
 }
 
 void TfrmTypeOfCheck::gridSelectCheckTemplateDblClick()
+{
+    btnNextClick();
+}
+
+void TfrmTypeOfCheck::miEditTemplateNameClick()
 {
     guarded([&] {
         const TemplateEntry selected = model_->entry(TemplateGrid::currentRow(gridSelectCheckTemplate_));

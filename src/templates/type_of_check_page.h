@@ -36,7 +36,9 @@ public slots:
     void btnNextClick();
     void btnBackClick();
     void btnHelpClick();
-    void gridSelectCheckTemplateDblClick(); // also "Edit Template Name"
+    // A double-click on the list opens the template, as Next does.
+    void gridSelectCheckTemplateDblClick();
+    void miEditTemplateNameClick();
     void miNewTemplateClick();
     void miDeleteTemplateClick();
     void miImportFromFileClick();

@@ -78,7 +78,7 @@ TEST_F(SettingsDialogTest, LayoutAndNewPassword)
     EXPECT_EQ(f.first->echoMode(), QLineEdit::Password);
     EXPECT_EQ(f.second->echoMode(), QLineEdit::Password);
     EXPECT_EQ(f.first->text(), QString());
-    EXPECT_EQ(f.ok->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(f.ok->text(), QStringLiteral("&OK"));
     EXPECT_TRUE(f.ok->isDefault());
     EXPECT_EQ(f.cancel->text(), QStringLiteral("&Cancel"));
     QStringList labels;

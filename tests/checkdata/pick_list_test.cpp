@@ -91,7 +91,7 @@ TEST_F(PickListTest, BothListsShowTheirOwnNamesAndTexts)
         EXPECT_EQ(list.findChild<QAction*>("miDelete")->text(), c.items[2]);
         const QList<QPushButton*> buttons = list.findChildren<QPushButton*>();
         ASSERT_EQ(buttons.size(), 1);
-        EXPECT_EQ(buttons[0]->text(), "Ok");
+        EXPECT_EQ(buttons[0]->text(), "OK");
 
         TfrmPickEntry editor(c.kind);
         EXPECT_EQ(editor.objectName(), c.editor);
@@ -100,7 +100,7 @@ TEST_F(PickListTest, BothListsShowTheirOwnNamesAndTexts)
         for (QLabel* label : editor.findChildren<QLabel*>())
             labels << label->text();
         EXPECT_EQ(labels, c.labels);
-        EXPECT_EQ(editor.findChild<QPushButton*>("btnOk")->text(), "Ok");
+        EXPECT_EQ(editor.findChild<QPushButton*>("btnOk")->text(), "OK");
         EXPECT_EQ(editor.findChild<QPushButton*>("btnCancel")->text(), "Cancel");
     }
 }

@@ -2,6 +2,7 @@
 #include "checkdata_fixture.h"
 
 #include "checkdata/search_dialog.h"
+#include "platform/page_keys.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -75,7 +76,7 @@ TEST_F(SearchDialogTest, OpensOnThePagesRecordAndNarrowsAsTheUserTypes)
     auto* grid = dialog.findChild<QTableView*>("gridSearch");
     auto* ok = dialog.findChild<QPushButton*>("btnOk");
     ASSERT_TRUE(box && grid && ok);
-    EXPECT_EQ(ok->text(), "Ok");
+    EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
     QStringList titles;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
@@ -180,8 +181,8 @@ TEST_F(SearchDialogTest, OkEnterAndDoubleClickChooseTheRowEscAndNoMatchChooseNot
 TEST_F(SearchDialogTest, F1AsksForTheSearchHelpTopic)
 {
     QList<int> topics;
+    const platform::HelpKey helpKey([&](int topic) { topics << topic; });
     TfrmCheckDataSearch dialog(db);
-    QObject::connect(&dialog, &TfrmCheckDataSearch::helpRequested, [&](int topic) { topics << topic; });
     dialog.show();
     QTest::keyClick(dialog.findChild<QLineEdit*>("edtSearch"), Qt::Key_F1);
     EXPECT_EQ(topics, QList<int>{19});

@@ -6,12 +6,15 @@
 #include "designer/expression_editor.h"
 #include "report/expression.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QUndoStack>
 
 TEST_F(DesignerTest, PropertyDialogEditsACopyAndCommitsOneStep)
@@ -163,4 +166,34 @@ TEST_F(DesignerTest, RenamingTheSelectedElementReportsTheNewName)
     designer->undo();
     EXPECT_EQ(seen, (QStringList{"PayTo", "Payee"}));
     EXPECT_EQ(designer->elementNames().last(), "Payee");
+}
+
+// Every caption of the dialogs in US English, with "OK" spelled the one way.
+TEST_F(DesignerTest, DialogCaptionsUseUsSpelling)
+{
+    designer->setDefinition(oneLabel());
+    QStringList texts;
+    fill = [&texts](QDialog& d) {
+        texts << d.windowTitle();
+        for (auto* w : d.findChildren<QLabel*>())
+            texts << w->text();
+        for (auto* w : d.findChildren<QAbstractButton*>())
+            texts << w->text();
+        for (auto* w : d.findChildren<QGroupBox*>())
+            texts << w->title();
+        for (auto* w : d.findChildren<QComboBox*>())
+            for (int i = 0; i < w->count(); ++i)
+                texts << w->itemText(i);
+    };
+    ASSERT_TRUE(designer->editProperties("Payee"));
+    ASSERT_TRUE(designer->editReportOptions());
+    ASSERT_FALSE(texts.isEmpty());
+    const QRegularExpression british(QStringLiteral("colour|centre|metre|grey|cancelled"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    for (const QString& text : texts) {
+        EXPECT_FALSE(british.match(text).hasMatch()) << text.toStdString();
+        EXPECT_FALSE(text == QLatin1String("Ok") || text == QLatin1String("&Ok")) << text.toStdString();
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Center")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Millimeters")));
 }

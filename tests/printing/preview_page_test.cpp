@@ -12,6 +12,7 @@
 #include "report/exporters.h"
 #include "support/recording_page_host.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -28,6 +29,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -264,6 +267,34 @@ TEST_F(PreviewPageTest, SeveralPagesStepThroughWithTheirLabelAndButtons)
         EXPECT_EQ(area->page()->number, page->currentPage());
         EXPECT_TRUE(pageShows(*area->page(), QString::number(1000 + page->currentPage())));
     }
+}
+
+// The keys of a document viewer turn the pages from the preview area, and Ctrl+P prints.
+TEST_F(PreviewPageTest, PageKeysStepThroughAndCtrlPPrints)
+{
+    auto page = open(3);
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    auto* area = child<printing::PreviewArea>(page.get(), "QRPreview1");
+    EXPECT_EQ(QApplication::focusWidget(), area);
+    const struct {
+        QKeyCombination key;
+        const char* label;
+    } steps[] = {
+        {Qt::Key_PageDown, "2 of 3"}, {Qt::Key_PageDown, "3 of 3"}, {Qt::Key_PageDown, "3 of 3"},
+        {Qt::Key_PageUp, "2 of 3"},   {Qt::Key_Home, "1 of 3"},     {Qt::Key_End, "3 of 3"},
+        {Qt::CTRL | Qt::Key_Home, "1 of 3"},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(area, step.key.key(), step.key.keyboardModifiers());
+        EXPECT_EQ(label(page.get(), "lblPage"), QString::fromLatin1(step.label)) << step.key.toCombined();
+    }
+    QTemporaryDir out;
+    page->printTo = out.filePath(QStringLiteral("keys.pdf"));
+    QTest::keyClick(area, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(page->seen);
+    EXPECT_EQ(pdfPageCount(page->printTo), 3);
 }
 
 TEST_F(PreviewPageTest, EmptyPrintRowsStillMakeAPage)

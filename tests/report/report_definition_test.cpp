@@ -167,7 +167,7 @@ TEST(ReportDefinition, LoadErrorsSayWhatAndWhere)
         {"duplicate", withElement(R"({"name":"A","kind":"label"},{"name":"a","kind":"shape"})"),
          "element 'a': the name is used twice"},
         {"colour", withElement(R"({"name":"A","kind":"label","color":"blueish"})"),
-         "element 'A': 'color' is not a colour"},
+         "element 'A': 'color' is not a color"},
         {"rotation", withElement(R"({"name":"A","kind":"label","rotation":45})"),
          "element 'A': rotation 45"},
         {"type", withElement(R"({"name":"A","kind":"label","x":"left"})"), "element 'A': 'x' must be a number"},

@@ -1,6 +1,7 @@
 // The template name and template files dialogs, driven without exec().
 #include "template_fixture.h"
 
+#include "platform/page_keys.h"
 #include "templates/template_dialogs.h"
 #include "templates/template_files_dialog.h"
 #include "templates/template_name_dialog.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace templates::test {
 namespace {
@@ -51,15 +53,11 @@ TEST(TemplateNameDialog, RefusesABlankNameAndKeepsBlanksAroundAName)
         edit->setText(blank);
         ok->click();
         ASSERT_EQ(messages.shown().size(), 1) << blank.toStdString();
-        EXPECT_EQ(messages.shown()[0].text, "'Template' Name cannot be blank.");
+        EXPECT_EQ(messages.shown()[0].text, "Template name cannot be blank.");
         EXPECT_EQ(messages.shown()[0].kind, platform::MessageBox::Kind::Error);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_NE(dialog.result(), QDialog::Accepted);
     }
-
-    // Escape does not end a dialog that has no Cancel.
-    pressKey(edit, Qt::Key_Escape);
-    EXPECT_TRUE(dialog.isVisible());
 
     messages.clear();
     edit->setText(QStringLiteral("  Payroll "));
@@ -69,7 +67,49 @@ TEST(TemplateNameDialog, RefusesABlankNameAndKeepsBlanksAroundAName)
     EXPECT_EQ(dialog.templateName(), "  Payroll ");
 }
 
+// The keys of both dialogs: each opens with the focus in its field, F1 opens the template
+// list's help topic, and Escape closes without OK.
+TEST(TemplateNameDialog, EscapeClosesWithoutOkAndTheCallerGetsNothing)
+{
+    platform::ScriptedMessageBox messages;
+    WidgetTemplateDialogs dialogs(messages, [](QDialog& dialog) {
+        dialog.show();
+        auto* edit = dialog.findChild<QLineEdit*>("edtTemplateName");
+        edit->setText(QStringLiteral("Typed"));
+        pressKey(edit, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result() == QDialog::Accepted;
+    });
+    EXPECT_EQ(dialogs.templateName(nullptr, QStringLiteral("Payroll")), std::nullopt);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 class TemplateFilesDialogTest : public TemplateDbTest {};
+
+TEST_F(TemplateFilesDialogTest, BothDialogsFocusTheirFieldAndOpenTheListsHelpTopic)
+{
+    platform::ScriptedMessageBox messages;
+    QList<int> topics;
+    const platform::HelpKey helpKey([&](int topic) { topics << topic; });
+    TfrmTemplateName name(messages);
+    TfrmTemplateFiles files(db, QStringLiteral("Pick"));
+    const struct {
+        QDialog* dialog;
+        const char* field;
+    } cases[] = {{&name, "edtTemplateName"}, {&files, "gridTemplates"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        topics.clear();
+        c.dialog->show();
+        c.dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.dialog));
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.field);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        EXPECT_EQ(topics, QList<int>{14});
+        c.dialog->hide();
+    }
+}
 
 TEST_F(TemplateFilesDialogTest, ListsBothTablesByNameAndReadsTheActiveTab)
 {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
@@ -139,7 +140,7 @@ TEST_F(TypeOfCheckPageTest, NextAndBackStoreTheChoiceAndFollowTheRoute)
     }
 }
 
-TEST_F(TypeOfCheckPageTest, RenameByDoubleClickOrMenu)
+TEST_F(TypeOfCheckPageTest, RenameByMenuOrF2)
 {
     addTemplate(QStringLiteral("Alpha"), {});
     const QString id = addTemplate(QStringLiteral("Beta"), {});
@@ -152,15 +153,42 @@ TEST_F(TypeOfCheckPageTest, RenameByDoubleClickOrMenu)
     EXPECT_EQ(nameOf(id), "Beta");
 
     dialogs->names.enqueue(QStringLiteral(" Aardvark"));
-    QWidget* viewport = page->grid()->viewport();
-    const QPoint at = page->grid()->visualRect(page->grid()->model()->index(1, 0)).center();
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-    QApplication::sendEvent(viewport, &dbl);
+    EXPECT_EQ(page->findChild<QAction*>("miEditTemplateName")->shortcut(), QKeySequence(Qt::Key_F2));
+    trigger(*page, "miEditTemplateName");
     EXPECT_EQ(nameOf(id), " Aardvark");
     // The list is read again and stays on the renamed template.
     EXPECT_EQ(names(*page), (QStringList{" Aardvark", "Alpha"}));
     EXPECT_EQ(page->selectedTemplateID(), id);
+    EXPECT_TRUE(host->calls.isEmpty());
+}
+
+// A double-click or Enter on a template opens it in the designer, as Next does; neither renames.
+TEST_F(TypeOfCheckPageTest, DoubleClickAndEnterOpenTheTemplate)
+{
+    addTemplate(QStringLiteral("Alpha"), {});
+    const QString id = addTemplate(QStringLiteral("Beta"), {});
+    for (const bool byEnter : {false, true}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "double-click");
+        host->calls.clear();
+        host->current.clear();
+        auto page = open();
+        selectRow(*page, 1);
+        QWidget* viewport = page->grid()->viewport();
+        if (byEnter) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            page->grid()->setFocus();
+            QApplication::sendEvent(page->grid(), &enter);
+        } else {
+            const QPoint at = page->grid()->visualRect(page->grid()->model()->index(1, 0)).center();
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &dbl);
+        }
+        EXPECT_EQ(host->calls, QStringList{"ShowDesigner"});
+        EXPECT_EQ(host->current, id);
+        EXPECT_TRUE(dialogs->namesOffered.isEmpty());
+        EXPECT_EQ(nameOf(id), "Beta");
+    }
 }
 
 TEST_F(TypeOfCheckPageTest, NewTemplateFromABuiltInOrAnExistingOne)
