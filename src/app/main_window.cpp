@@ -2,6 +2,7 @@
 
 #include "help_window.h"
 #include "password_prompt.h"
+#include "platform/error_box.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
@@ -9,6 +10,7 @@
 #include "platform/widget_message_box.h"
 #include "store/common_routines.h"
 #include "store/data_folder.h"
+#include "store/engine_error.h"
 #include "store/folder_protection.h"
 #include "store/folders.h"
 #include "store/restore_journal.h"
@@ -41,13 +43,6 @@ namespace {
 
 const QString kGeneral = QStringLiteral("General");
 constexpr int kStatusPanelWidth = 350;
-
-QString errorText(const std::exception& e)
-{
-    if (const auto* storeError = dynamic_cast<const store::StoreError*>(&e))
-        return storeError->message();
-    return QString::fromUtf8(e.what());
-}
 
 QIcon themedIcon(QWidget* w, std::initializer_list<const char*> names, QStyle::StandardPixmap fallback)
 {
@@ -201,8 +196,8 @@ TfrmMain::OpenResult TfrmMain::openFolder()
         store::TableRows::count(db_, QStringLiteral("template"));
     } catch (const std::exception& e) {
         db_.close();
-        messageBox_->error(errorText(e));
-        setLocked(true, errorText(e));
+        platform::showError(*messageBox_, e);
+        setLocked(true, text::errorMessage(e));
         return OpenResult::Failed;
     }
     setLocked(false);
@@ -251,7 +246,7 @@ bool TfrmMain::askOlderStartupPassword()
 {
     // Without `setting` nobody can tell whether a password guards the folder.
     if (db_.missingTables().contains(QStringLiteral("setting")))
-        throw store::StoreError(QStringLiteral("no such table: setting"));
+        throw store::missingTable(QStringLiteral("setting"), store::DataDir());
     const QString stored = store::StartupPassword::stored(db_);
     if (stored.isEmpty())
         return true;
@@ -326,20 +321,21 @@ bool TfrmMain::changeStartupPassword(const QString& password)
         return false;
     closeDatabase();
     QString failure;
+    QString detail;
     try {
         tableKey_ = store::FolderProtection::setPassword(store::DataDir(), tableKey_, defaultTableKey(), password);
     } catch (const std::exception& e) {
-        failure = errorText(e);
+        text::addError(failure, detail, e);
     }
     try {
         openDatabase();
         ShowBlankorData();
     } catch (const std::exception& e) {
-        setLocked(true, errorText(e));
-        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + errorText(e);
+        setLocked(true, text::errorMessage(e));
+        text::addError(failure, detail, e);
     }
     if (!failure.isEmpty())
-        throw store::StoreError(failure);
+        throw store::StoreError(failure, detail);
     return true;
 }
 
@@ -458,7 +454,7 @@ void TfrmMain::showPage(PageId id, const QString& caption)
         page->show();
         setWindowTitle(caption);
     } catch (const std::exception& e) {
-        messageBox_->error(errorText(e));
+        platform::showError(*messageBox_, e);
     }
 }
 
@@ -493,7 +489,7 @@ void TfrmMain::ShowDesigner()
         if (row)
             name = row->value(QStringLiteral("TemplateName")).toString();
     } catch (const std::exception& e) {
-        messageBox_->error(errorText(e));
+        platform::showError(*messageBox_, e);
         return;
     }
     showPage(PageId::Designer, QStringLiteral("Quillmere - Edit Check Template Design - ") + name);
@@ -515,7 +511,7 @@ void TfrmMain::ShowPreview()
         if (!store::TableRows::find(db_, QStringLiteral("template"), QStringLiteral("TemplateID"), currentTemplateId_))
             return;
     } catch (const std::exception& e) {
-        messageBox_->error(errorText(e));
+        platform::showError(*messageBox_, e);
         return;
     }
     showPage(PageId::Preview, caption);

@@ -2,13 +2,13 @@
 
 #include "about_dialog.h"
 #include "backup_restore.h"
+#include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "settings_dialog.h"
 #include "store/folder_protection.h"
 #include "store/folders.h"
 #include "store/startup_password.h"
-#include "store/store_error.h"
 
 #include <QApplication>
 #include <QDate>
@@ -18,13 +18,6 @@
 // The File and Help commands that open dialogs of their own.
 
 namespace {
-
-QString messageOf(const std::exception& e)
-{
-    if (const auto* storeError = dynamic_cast<const store::StoreError*>(&e))
-        return storeError->message();
-    return QString::fromUtf8(e.what());
-}
 
 // The hourglass for the time of one step.
 class WaitCursor {
@@ -37,17 +30,17 @@ public:
 
 } // namespace
 
-void TfrmMain::reopenAfterArchiveWork(QString failure)
+void TfrmMain::reopenAfterArchiveWork(QString failure, QString detail)
 {
     // Whatever happened to the archive, the database is opened again and the wizard starts over.
     try {
         openDatabase();
     } catch (const std::exception& e) {
-        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + messageOf(e);
-        setLocked(true, messageOf(e));
+        text::addError(failure, detail, e);
+        setLocked(true, text::errorMessage(e));
     }
     if (!failure.isEmpty())
-        messageBox_->error(failure);
+        messageBox_->errorWithDetail(failure, detail);
     ShowBlankorData();
 }
 
@@ -64,6 +57,7 @@ void TfrmMain::miBackupExecute()
         backupFileDialogs_ = BackupFileDialogs::standard();
 
     QString failure;
+    QString detail;
     try {
         const QString folder = backupFolder(store::AppDir());
         const QString proposed = folder + proposedBackupFileName(folder, QDate::currentDate());
@@ -75,17 +69,17 @@ void TfrmMain::miBackupExecute()
                 backupDataFolder(store::DataDir(), chosen, platform::Settings::tablePassword());
                 written = true;
             } catch (const std::exception& e) {
-                failure = messageOf(e);
+                text::addError(failure, detail, e);
             }
             rememberBackupFolder(chosen);
             if (written)
                 messageBox_->information(QStringLiteral("Finished backing up ") + QDir::toNativeSeparators(chosen));
         }
     } catch (const std::exception& e) {
-        failure = messageOf(e);
+        text::addError(failure, detail, e);
     }
 
-    reopenAfterArchiveWork(failure);
+    reopenAfterArchiveWork(failure, detail);
 }
 
 void TfrmMain::miRestoreExecute()
@@ -110,18 +104,18 @@ void TfrmMain::miRestoreExecute()
     }
 
     QString failure;
+    QString detail;
     QString note;
     {
         WaitCursor wait;
         closeDatabase();
         try {
             if (!QFileInfo(chosen).isFile())
-                throw std::runtime_error(
-                    QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(chosen)).toStdString());
+                throw text::Error(QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(chosen)));
             note = restoreDataFolder(chosen, store::DataDir(), tableKey_).note();
             rememberBackupFolder(chosen);
         } catch (const std::exception& e) {
-            failure = messageOf(e);
+            text::addError(failure, detail, e);
         }
     }
     setWindowTitle(QStringLiteral("Quillmere"));
@@ -129,7 +123,7 @@ void TfrmMain::miRestoreExecute()
     if (failure.isEmpty())
         messageBox_->information(QStringLiteral("Finished restoring to ") + QDir::toNativeSeparators(store::DataDir())
                                  + (note.isEmpty() ? QString() : QStringLiteral("\n") + note));
-    reopenAfterArchiveWork(failure);
+    reopenAfterArchiveWork(failure, detail);
 }
 
 void TfrmMain::actSettingsExecute()
@@ -144,7 +138,7 @@ void TfrmMain::actSettingsExecute()
         connect(&dialog, &TfrmSettings::helpRequested, this, &TfrmMain::showHelp);
         dialog.exec();
     } catch (const std::exception& e) {
-        messageBox_->error(messageOf(e));
+        platform::showError(*messageBox_, e);
     }
 }
 

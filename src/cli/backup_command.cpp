@@ -15,7 +15,6 @@
 #include <QTextStream>
 
 #include <functional>
-#include <stdexcept>
 
 namespace {
 
@@ -28,11 +27,10 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
         const cli::Options given(args, options + cli::passwordOptions());
         for (const QString& option : options)
             if (!given.has(option))
-                throw std::runtime_error(QStringLiteral("missing --%1").arg(option).toStdString());
+                throw cli::UsageError(QStringLiteral("missing --%1").arg(option));
         const QString folder = given.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
-            throw std::runtime_error(
-                QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)).toStdString());
+            throw cli::UsageError(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
         // A restore that a crash stopped is put right first, as the program does at its start.
         const QString recovered =
             store::RestoreJournal::message(store::RestoreJournal::recover(folder), folder);
@@ -41,8 +39,7 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
         work(given);
         return 0;
     } catch (const std::exception& e) {
-        err << "quillmere-cli " << name << ": " << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+        return cli::reportFailure(err, QString::fromLatin1(name), e);
     }
 }
 

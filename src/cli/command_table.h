@@ -2,9 +2,12 @@
 // The commands of quillmere-cli. Each command sits in its own source file and adds itself with a
 // static CommandRegistration, so a new command needs no edit anywhere else.
 
+#include "text/error.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -32,7 +35,17 @@ struct CommandRegistration {
     explicit CommandRegistration(Command command) { CommandTable::add(std::move(command)); }
 };
 
-// Reads "--name value" pairs. Throws std::runtime_error naming an option it does not know or one
+// A command line that a command cannot use: an option missing, unknown or without a sensible value.
+class UsageError : public text::Error {
+public:
+    using text::Error::Error;
+};
+
+// The one way a command reports a failure: "quillmere-cli COMMAND: message" on err, and the
+// detail (the engine's or the system's own words) on a line of its own. Returns the exit status 1.
+int reportFailure(QTextStream& err, const QString& command, const std::exception& e);
+
+// Reads "--name value" pairs. Throws UsageError naming an option it does not know or one
 // without its value.
 class Options {
 public:

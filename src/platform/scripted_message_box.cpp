@@ -12,6 +12,11 @@ MessageBox::Button ScriptedMessageBox::show(const QString& text, Kind kind, Butt
     return buttons == Buttons::YesNoCancel ? Button::Cancel : Button::No;
 }
 
+void ScriptedMessageBox::errorWithDetail(const QString& text, const QString& detail)
+{
+    shown_.append({text, Kind::Error, Buttons::Ok, detail});
+}
+
 QStringList ScriptedMessageBox::texts() const
 {
     QStringList out;

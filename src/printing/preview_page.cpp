@@ -6,6 +6,7 @@
 #include "printing/preview_area.h"
 #include "printing/print_template.h"
 
+#include "platform/error_box.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "platform/page_host.h"
@@ -13,7 +14,7 @@
 #include "report/alignment_test.h"
 #include "report/exporters.h"
 #include "report/printer_output.h"
-#include "report/report_error.h"
+#include "text/error.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -72,18 +73,12 @@ public:
         }
         return !dialog_.wasCanceled();
     }
-    bool cancelled() const { return dialog_.wasCanceled(); }
     void setMaximum(int maximum) { dialog_.setMaximum(maximum); }
 
 private:
     QProgressDialog dialog_;
     QElapsedTimer clock_;
 };
-
-QString errorText(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 // Bands counted at once as the page opens: short runs are whole before the page is shown.
 constexpr int OpeningSteps = 2000;
@@ -325,7 +320,7 @@ void TfrmPreview::startPositionChanged(int position)
 {
     if (!host_.CurrentTemplateID().isEmpty())
         platform::Settings::setValue(StartPositionGroup, host_.CurrentTemplateID(), position);
-    try {
+    platform::reportErrors(host_.messageBox(), [this] {
         countTimer_->stop();
         // The page on show belongs to the old layout.
         preview_->setPage(nullptr);
@@ -333,9 +328,7 @@ void TfrmPreview::startPositionChanged(int position)
         currentPage_ = 0;
         problems_.reset();
         layOut();
-    } catch (const std::exception& e) {
-        host_.messageBox().error(errorText(e));
-    }
+    });
 }
 
 void TfrmPreview::countSlice()
@@ -349,7 +342,7 @@ void TfrmPreview::countSlice()
     } catch (const std::exception& e) {
         layout_->stopCounting();
         countingDone();
-        host_.messageBox().error(errorText(e));
+        platform::showError(host_.messageBox(), e);
         return;
     }
     prgCount_->setValue(layout_->rowsCounted());
@@ -427,12 +420,10 @@ void TfrmPreview::goToPage(int page)
         shown_.reset();
         currentPage_ = 0;
         if (wanted > 0) {
-            try {
+            platform::reportErrors(host_.messageBox(), [&] {
                 shown_ = layout_->page(wanted);
                 currentPage_ = wanted;
-            } catch (const std::exception& e) {
-                host_.messageBox().error(errorText(e));
-            }
+            });
         }
         preview_->setPage(shownPage());
     }
@@ -561,14 +552,12 @@ void TfrmPreview::btnPrintClick()
     const int last = std::max(1, pageCount());
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(1, last);
-    try {
+    platform::reportErrors(host_.messageBox(), [&] {
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(definition_.page.title);
         if (execPrintDialog(printer))
             report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); }, printerOffset(printer));
-    } catch (const std::exception& e) {
-        host_.messageBox().error(errorText(e));
-    }
+    });
     // The next print starts from one copy of every page again.
     printer.setCopyCount(1);
     printer.setCollateCopies(false);
@@ -603,7 +592,7 @@ void TfrmPreview::printAlignmentTest(const QString& printerName, report::Printer
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty())
         printer.setPrinterName(printerName);
-    try {
+    platform::reportErrors(host_.messageBox(), [&] {
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(QStringLiteral("Alignment test"));
         if (!execAlignmentTestPrinter(printer)) {
@@ -613,9 +602,7 @@ void TfrmPreview::printAlignmentTest(const QString& printerName, report::Printer
         // The offsets typed in the dialog, not yet kept, are the ones being tried.
         const report::PrinterOffset by = printer.outputFormat() == QPrinter::NativeFormat ? offset : report::PrinterOffset{};
         report::printPages(printer, {report::alignmentTestPage(definition_)}, 1, 0, by);
-    } catch (const std::exception& e) {
-        host_.messageBox().error(errorText(e));
-    }
+    });
 }
 
 bool TfrmPreview::execAlignmentTestPrinter(QPrinter& printer)
@@ -649,11 +636,7 @@ void TfrmPreview::btnExportClick()
     const std::optional<ExportChoice> choice = execExportDialog();
     if (!choice)
         return;
-    try {
-        exportPages(*choice);
-    } catch (const std::exception& e) {
-        host_.messageBox().error(errorText(e));
-    }
+    platform::reportErrors(host_.messageBox(), [&] { exportPages(*choice); });
 }
 
 std::optional<TfrmPreview::ExportChoice> TfrmPreview::execExportDialog()
@@ -717,11 +700,9 @@ void TfrmPreview::exportPages(const ExportChoice& choice)
     Progress progress(QStringLiteral("Exporting the checks..."), counting() ? 0 : pageCount(), host_.hostWidget());
     try {
         layout_->run(*exporter, [&progress](int done) { return progress.step(done); });
-    } catch (const report::ReportError&) {
+    } catch (const text::Cancelled&) {
         // Dropping an unfinished exporter leaves no file behind.
-        if (progress.cancelled())
-            return;
-        throw;
+        return;
     }
 
     QString text = files.size() == 1

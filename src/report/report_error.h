@@ -1,16 +1,15 @@
 #pragma once
 // Errors of the report library. what() is the user's message in UTF-8.
 
-#include <QString>
+#include "text/error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace report {
 
-class ReportError : public std::runtime_error {
+class ReportError : public text::Error {
 public:
-    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using text::Error::Error;
 };
 
 // A definition that cannot be read: the message says what and where.

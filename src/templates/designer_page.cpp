@@ -1,10 +1,10 @@
 #include "templates/designer_page.h"
 
 #include "designer/designer_widget.h"
+#include "platform/error_box.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "report/template_check.h"
-#include "store/store_error.h"
 #include "store/table_rows.h"
 #include "templates/elements_combo_box.h"
 #include "templates/tool_icons.h"
@@ -287,11 +287,8 @@ bool TfrmDesigner::btnSaveClick()
     try {
         store::TableRows::update(host_.database(), kTemplate, kTemplateID, templateId_,
                                  {{QStringLiteral("Template"), designer_->saveToBlob()}});
-    } catch (const store::StoreError& e) {
-        host_.messageBox().error(e.message());
-        return false;
     } catch (const std::exception& e) {
-        host_.messageBox().error(QString::fromUtf8(e.what()));
+        platform::showError(host_.messageBox(), e);
         return false;
     }
     designer_->SetHasChanged(false);

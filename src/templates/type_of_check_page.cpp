@@ -1,8 +1,8 @@
 #include "templates/type_of_check_page.h"
 
+#include "platform/error_box.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
-#include "store/store_error.h"
 #include "templates/template_commands.h"
 #include "templates/template_dialogs.h"
 #include "templates/template_grid.h"
@@ -163,10 +163,8 @@ void TfrmTypeOfCheck::guarded(Work&& work)
 {
     try {
         work();
-    } catch (const store::StoreError& e) {
-        host_.messageBox().error(e.message());
     } catch (const std::exception& e) {
-        host_.messageBox().error(QString::fromUtf8(e.what()));
+        platform::showError(host_.messageBox(), e);
     }
 }
 

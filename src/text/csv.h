@@ -7,18 +7,18 @@
 // count. Loaded lines stay inside the load buffer, compacted in place; only lines changed
 // afterwards own their text. The current line is held split into fields.
 
+#include "text/error.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
 #include <vector>
 
-class ECsvError : public std::runtime_error {
+class ECsvError : public text::Error {
 public:
-    explicit ECsvError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit ECsvError(const QString& Message) : text::Error(Message) {}
 };
 
 enum TCsvEndOfLine { ceCr, ceLf, ceCrLf };
