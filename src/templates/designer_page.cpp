@@ -81,9 +81,9 @@ TfrmDesigner::TfrmDesigner(platform::PageHost& host, QWidget* parent) : QWidget(
 
 TfrmDesigner::~TfrmDesigner() = default;
 
-platform::PageFactory TfrmDesigner::factory()
+QWidget* TfrmDesigner::create(platform::PageHost& host, QWidget* parent)
 {
-    return [](platform::PageHost& host, QWidget* parent) -> QWidget* { return new TfrmDesigner(host, parent); };
+    return new TfrmDesigner(host, parent);
 }
 
 QWidget* TfrmDesigner::buildToolbar()

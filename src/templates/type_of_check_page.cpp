@@ -76,9 +76,9 @@ TfrmTypeOfCheck::TfrmTypeOfCheck(platform::PageHost& host, QWidget* parent, std:
 
 TfrmTypeOfCheck::~TfrmTypeOfCheck() = default;
 
-platform::PageFactory TfrmTypeOfCheck::factory()
+QWidget* TfrmTypeOfCheck::create(platform::PageHost& host, QWidget* parent)
 {
-    return [](platform::PageHost& host, QWidget* parent) -> QWidget* { return new TfrmTypeOfCheck(host, parent); };
+    return new TfrmTypeOfCheck(host, parent);
 }
 
 QToolBar* TfrmTypeOfCheck::buildToolbar()
