@@ -14,17 +14,17 @@ std::vector<Command>& table()
 
 } // namespace
 
-void CommandTable::add(Command command)
+void addCommand(Command command)
 {
     table().push_back(std::move(command));
 }
 
-const std::vector<Command>& CommandTable::all()
+const std::vector<Command>& commands()
 {
     return table();
 }
 
-const Command* CommandTable::find(const QString& name)
+const Command* findCommand(const QString& name)
 {
     for (const Command& c : table())
         if (c.name == name)
@@ -51,7 +51,7 @@ Options::Options(const QStringList& args, const QStringList& known)
             throw UsageError(QStringLiteral("unknown option \"%1\"").arg(arg));
         if (i + 1 >= args.size())
             throw UsageError(QStringLiteral("option \"%1\" needs a value").arg(arg));
-        values.emplace_back(arg.mid(2), args[i + 1]);
+        values_.emplace_back(arg.mid(2), args[i + 1]);
         ++i;
     }
 }
@@ -59,7 +59,7 @@ Options::Options(const QStringList& args, const QStringList& known)
 QString Options::value(const QString& name) const
 {
     QString found;
-    for (const auto& [n, v] : values)
+    for (const auto& [n, v] : values_)
         if (n == name)
             found = v;  // the last one given wins
     return found;

@@ -24,15 +24,13 @@ struct Command {
     std::function<int(const QStringList& args, QTextStream& out, QTextStream& err)> run;
 };
 
-class CommandTable {
-public:
-    static void add(Command command);
-    static const std::vector<Command>& all();
-    static const Command* find(const QString& name);
-};
+void addCommand(Command command);
+const std::vector<Command>& commands();
+// The command of that name; null when there is none.
+const Command* findCommand(const QString& name);
 
 struct CommandRegistration {
-    explicit CommandRegistration(Command command) { CommandTable::add(std::move(command)); }
+    explicit CommandRegistration(Command command) { addCommand(std::move(command)); }
 };
 
 // A command line that a command cannot use: an option missing, unknown or without a sensible value.
@@ -54,7 +52,7 @@ public:
     bool has(const QString& name) const { return !value(name).isNull(); }
 
 private:
-    std::vector<std::pair<QString, QString>> values;
+    std::vector<std::pair<QString, QString>> values_;
 };
 
 } // namespace cli
