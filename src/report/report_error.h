@@ -21,11 +21,11 @@ public:
 // An expression that cannot be parsed or evaluated; position is 1-based, 0 when unknown.
 class ExpressionError : public ReportError {
 public:
-    ExpressionError(const QString& message, int position = 0) : ReportError(message), pos(position) {}
-    int position() const { return pos; }
+    ExpressionError(const QString& message, int position = 0) : ReportError(message), position_(position) {}
+    int position() const { return position_; }
 
 private:
-    int pos;
+    int position_;
 };
 
 // An output that could not be written (nothing is left behind).
