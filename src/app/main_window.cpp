@@ -20,6 +20,7 @@
 #include "store/table_password.h"
 #include "store/table_rows.h"
 #include "store/upgrade.h"
+#include "text/error.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -9,6 +9,7 @@
 #include "store/folder_protection.h"
 #include "store/folders.h"
 #include "store/startup_password.h"
+#include "text/error.h"
 
 #include <QApplication>
 #include <QDate>
