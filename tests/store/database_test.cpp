@@ -201,8 +201,9 @@ TEST(DatabaseFiles, EmptyDamagedOrMissingTableFilesAreNamedWithWhatToDo)
             EXPECT_TRUE(e.message().contains(QLatin1String(c.problem))) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("Restore"))) << e.what();
             // What the engine said stays with the error, out of the sentence.
-            if (!c.bytes.isEmpty())
+            if (!c.bytes.isEmpty()) {
                 EXPECT_FALSE(e.detail().isEmpty()) << e.what();
+            }
         }
         EXPECT_EQ(QFileInfo(path).size(), c.bytes.size()) << c.file << " was changed";
     }

@@ -20,7 +20,7 @@ TEST(Error, TextServicesThrowTheBaseWithTheUsersMessage)
         std::function<void()> fail;
     } cases[] = {
         {"CSV", [] { TCsv(u',', true, u'"').LoadString(QStringLiteral("a,\"b")); }},
-        {"amount in words", [] { TNumWords(QLocale(QLocale::English, QLocale::UnitedStates)).Number(-1, genMale); }},
+        {"amount in words", [] { TNumWords(QLocale(QLocale::English, QLocale::UnitedStates)).Number(1000000000, genMale); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
