@@ -44,10 +44,10 @@
 
 namespace {
 
-const QString SettingsGroup = QStringLiteral("Preview");
-const QString ZoomKey = QStringLiteral("Zoom");
+const QString kSettingsGroup = QStringLiteral("Preview");
+const QString kZoomKey = QStringLiteral("Zoom");
 // The place on the sheet the first check of a run takes, per template: "StartPosition"/<TemplateID>.
-const QString StartPositionGroup = QStringLiteral("StartPosition");
+const QString kStartPositionGroup = QStringLiteral("StartPosition");
 
 // A progress dialog that shows itself only when the work takes a while and is not redrawn more
 // often than the eye can follow.
@@ -81,11 +81,11 @@ private:
 };
 
 // Bands counted at once as the page opens: short runs are whole before the page is shown.
-constexpr int OpeningSteps = 2000;
+constexpr int kOpeningSteps = 2000;
 // Bands counted between two looks at the clock, and how long one slice of counting may hold the
 // window.
-constexpr int StepsPerLook = 256;
-constexpr int SliceMilliseconds = 40;
+constexpr int kStepsPerLook = 256;
+constexpr int kSliceMilliseconds = 40;
 
 QString nativeName(const QString& fileName)
 {
@@ -200,7 +200,7 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     spnStartPosition_->setObjectName(QStringLiteral("spnStartPosition"));
     spnStartPosition_->setRange(1, checksPerSheet_);
     spnStartPosition_->setValue(std::clamp(
-        platform::Settings::intValue(StartPositionGroup, host_.CurrentTemplateID(), 1), 1, checksPerSheet_));
+        platform::Settings::intValue(kStartPositionGroup, host_.CurrentTemplateID(), 1), 1, checksPerSheet_));
     startLabel->setBuddy(spnStartPosition_);
     bar->addWidget(startLabel);
     bar->addWidget(spnStartPosition_);
@@ -283,8 +283,8 @@ QWidget* TfrmPreview::nothingToPreview(platform::PageHost& host, QWidget* parent
 
 int TfrmPreview::storedZoom()
 {
-    const int zoom = platform::Settings::intValue(SettingsGroup, ZoomKey, 100);
-    return zoom < printing::PreviewArea::MinZoom || zoom > printing::PreviewArea::MaxZoom ? 100 : zoom;
+    const int zoom = platform::Settings::intValue(kSettingsGroup, kZoomKey, 100);
+    return zoom < printing::PreviewArea::kMinZoom || zoom > printing::PreviewArea::kMaxZoom ? 100 : zoom;
 }
 
 int TfrmPreview::zoom() const
@@ -300,7 +300,7 @@ void TfrmPreview::layOut()
     rows_ = std::make_unique<printing::CheckTableRows>(host_.database());
     problems_.reset();
     layout_ = std::make_unique<report::PagedLayout>(laidOut_, *rows_, QDateTime(), startPosition());
-    layout_->count(OpeningSteps);
+    layout_->count(kOpeningSteps);
     goToPage(1);
     if (!layout_->counted()) {
         prgCount_->setRange(0, std::max(1, layout_->rowCount()));
@@ -319,7 +319,7 @@ int TfrmPreview::startPosition() const
 void TfrmPreview::startPositionChanged(int position)
 {
     if (!host_.CurrentTemplateID().isEmpty())
-        platform::Settings::setValue(StartPositionGroup, host_.CurrentTemplateID(), position);
+        platform::Settings::setValue(kStartPositionGroup, host_.CurrentTemplateID(), position);
     platform::reportErrors(host_.messageBox(), [this] {
         countTimer_->stop();
         // The page on show belongs to the old layout.
@@ -336,8 +336,8 @@ void TfrmPreview::countSlice()
     QElapsedTimer clock;
     clock.start();
     try {
-        while (!layout_->count(StepsPerLook))
-            if (clock.elapsed() >= SliceMilliseconds)
+        while (!layout_->count(kStepsPerLook))
+            if (clock.elapsed() >= kSliceMilliseconds)
                 break;
     } catch (const std::exception& e) {
         layout_->stopCounting();
@@ -369,7 +369,7 @@ bool TfrmPreview::counting() const
 
 void TfrmPreview::finishCounting()
 {
-    while (!layout_->count(StepsPerLook)) {
+    while (!layout_->count(kStepsPerLook)) {
     }
     countingDone();
 }
@@ -388,7 +388,7 @@ bool TfrmPreview::countWithProgress()
         return true;
     countTimer_->stop();
     Progress progress(QStringLiteral("Counting the pages..."), std::max(1, layout_->rowCount()), host_.hostWidget());
-    while (!layout_->count(StepsPerLook)) {
+    while (!layout_->count(kStepsPerLook)) {
         if (!progress.step(layout_->rowsCounted())) {
             // The count goes on in the background; only the command is given up.
             countTimer_->start();
@@ -531,12 +531,12 @@ void TfrmPreview::btnLastClick()
 
 void TfrmPreview::btnZoomInClick()
 {
-    applyZoom(zoom() + ZoomStep);
+    applyZoom(zoom() + kZoomStep);
 }
 
 void TfrmPreview::btnZoomOutClick()
 {
-    applyZoom(zoom() - ZoomStep);
+    applyZoom(zoom() - kZoomStep);
 }
 
 void TfrmPreview::btnPrintClick()
@@ -721,6 +721,6 @@ void TfrmPreview::exportPages(const ExportChoice& choice)
 
 void TfrmPreview::closeEvent(QCloseEvent* event)
 {
-    platform::Settings::setValue(SettingsGroup, ZoomKey, zoom());
+    platform::Settings::setValue(kSettingsGroup, kZoomKey, zoom());
     QWidget::closeEvent(event);
 }
