@@ -4,7 +4,7 @@ namespace platform {
 
 MessageBox::Button ScriptedMessageBox::show(const QString& text, Kind kind, Buttons buttons)
 {
-    shown_.append({text, kind, buttons});
+    shown_.append({text, kind, buttons, {}});
     if (buttons == Buttons::Ok)
         return Button::Ok;
     if (!answers_.isEmpty())

@@ -240,7 +240,10 @@ TEST_F(CliData, ADamagedTableFileIsNamedWithTheEnginesOwnWordsBelow)
     const QMap<QString, QByteArray> before = folderHashes();
     const Result r = cli({"data", "export", "--data-folder", folder(), "--out", path("out.csv")});
     EXPECT_EQ(r.status, 1);
-    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    // Qt may put a warning of its own before the command's lines.
+    QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    while (!lines.isEmpty() && !lines.first().startsWith(QStringLiteral("quillmere-cli")))
+        lines.removeFirst();
     ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("quillmere-cli data: The table file %1 cannot be opened")
                                         .arg(QDir::toNativeSeparators(table))))
