@@ -258,6 +258,7 @@ TEST_F(CliData, ADamagedTableFileIsNamedWithTheEnginesOwnWordsBelow)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("  ")) && lines[1].trimmed().size() > 0) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("out.csv")));
     EXPECT_EQ(folderHashes(), before);
+}
 
 TEST_F(CliData, AProtectedFolderIsImportedAndExportedOnlyWithItsPassword)
 {
