@@ -232,8 +232,8 @@ TfrmMain::OpenResult TfrmMain::damagedKeyRecord(const QString& problem)
         try {
             store::FolderProtection::repair(dir, defaultTableKey());
         } catch (const std::exception& e) {
-            messageBox_->error(errorText(e));
-            setLocked(true, errorText(e));
+            platform::showError(*messageBox_, e);
+            setLocked(true, text::errorMessage(e));
             return OpenResult::Failed;
         }
         messageBox_->information(QStringLiteral("The data folder has been repaired. It has no start-up password now; "
