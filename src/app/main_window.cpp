@@ -2,6 +2,7 @@
 
 #include "help_window.h"
 #include "password_prompt.h"
+#include "platform/error_box.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
@@ -10,6 +11,7 @@
 #include "platform/widget_message_box.h"
 #include "store/common_routines.h"
 #include "store/data_folder.h"
+#include "store/engine_error.h"
 #include "store/folder_protection.h"
 #include "store/folders.h"
 #include "store/restore_journal.h"
@@ -19,6 +21,7 @@
 #include "store/table_password.h"
 #include "store/table_rows.h"
 #include "store/upgrade.h"
+#include "text/error.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,13 +48,6 @@ namespace {
 
 const QString kGeneral = QStringLiteral("General");
 constexpr int kStatusPanelWidth = 350;
-
-QString errorText(const std::exception& e)
-{
-    if (const auto* storeError = dynamic_cast<const store::StoreError*>(&e))
-        return storeError->message();
-    return QString::fromUtf8(e.what());
-}
 
 // A menu icon found in the icon theme (or the style's own) only when it is first drawn: the
 // menus are closed at start, and looking icons up and decoding them would delay the window.
@@ -270,8 +266,8 @@ TfrmMain::OpenResult TfrmMain::openFolder(const std::optional<QByteArray>& known
         return damagedKeyRecord(e.message());
     } catch (const std::exception& e) {
         db_.close();
-        messageBox_->error(errorText(e));
-        setLocked(true, errorText(e));
+        platform::showError(*messageBox_, e);
+        setLocked(true, text::errorMessage(e));
         return OpenResult::Failed;
     }
     setLocked(false);
@@ -298,8 +294,8 @@ TfrmMain::OpenResult TfrmMain::damagedKeyRecord(const QString& problem)
         try {
             store::FolderProtection::repair(dir, defaultTableKey());
         } catch (const std::exception& e) {
-            messageBox_->error(errorText(e));
-            setLocked(true, errorText(e));
+            platform::showError(*messageBox_, e);
+            setLocked(true, text::errorMessage(e));
             return OpenResult::Failed;
         }
         messageBox_->information(QStringLiteral("The data folder has been repaired. It has no start-up password now; "
@@ -355,7 +351,7 @@ bool TfrmMain::askOlderStartupPassword()
 {
     // Without `setting` nobody can tell whether a password guards the folder.
     if (db_.missingTables().contains(QStringLiteral("setting")))
-        throw store::StoreError(QStringLiteral("no such table: setting"));
+        throw store::missingTable(QStringLiteral("setting"), store::DataDir());
     const QString stored = store::StartupPassword::stored(db_);
     if (stored.isEmpty())
         return true;
@@ -437,20 +433,21 @@ bool TfrmMain::changeStartupPassword(const QString& password)
         return false;
     closeDatabase();
     QString failure;
+    QString detail;
     try {
         tableKey_ = store::FolderProtection::setPassword(store::DataDir(), tableKey_, defaultTableKey(), password);
     } catch (const std::exception& e) {
-        failure = errorText(e);
+        text::addError(failure, detail, e);
     }
     try {
         openDatabase();
         ShowBlankorData();
     } catch (const std::exception& e) {
-        setLocked(true, errorText(e));
-        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + errorText(e);
+        setLocked(true, text::errorMessage(e));
+        text::addError(failure, detail, e);
     }
     if (!failure.isEmpty())
-        throw store::StoreError(failure);
+        throw store::StoreError(failure, detail);
     return true;
 }
 
@@ -569,7 +566,7 @@ void TfrmMain::showPage(PageId id, const QString& caption)
         page->show();
         setWindowTitle(caption);
     } catch (const std::exception& e) {
-        messageBox_->error(errorText(e));
+        platform::showError(*messageBox_, e);
     }
 }
 
@@ -604,7 +601,7 @@ void TfrmMain::ShowDesigner()
         if (row)
             name = row->value(QStringLiteral("TemplateName")).toString();
     } catch (const std::exception& e) {
-        messageBox_->error(errorText(e));
+        platform::showError(*messageBox_, e);
         return;
     }
     showPage(PageId::Designer, QStringLiteral("Quillmere - Edit Check Template Design - ") + name);
@@ -626,7 +623,7 @@ void TfrmMain::ShowPreview()
         if (!store::TableRows::find(db_, QStringLiteral("template"), QStringLiteral("TemplateID"), currentTemplateId_))
             return;
     } catch (const std::exception& e) {
-        messageBox_->error(errorText(e));
+        platform::showError(*messageBox_, e);
         return;
     }
     showPage(PageId::Preview, caption);

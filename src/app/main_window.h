@@ -54,7 +54,7 @@ public:
 
     // Sets, changes or clears (empty password) the start-up password: the
     // open page is closed (false when it refuses), every table is re-keyed,
-    // and the wizard starts over. Throws std::exception with the message.
+    // and the wizard starts over. Throws text::Error with the message.
     bool changeStartupPassword(const QString& password);
 
     // PageHost
@@ -101,7 +101,7 @@ protected:
 private:
     // Opens the database again after a backup or restore, shows `failure` (and any error of the
     // reopening) and goes back to the first page.
-    void reopenAfterArchiveWork(QString failure);
+    void reopenAfterArchiveWork(QString failure, QString detail = {});
     void buildMenu();
     void restoreGeometryFromSettings();
     void saveGeometryToSettings();

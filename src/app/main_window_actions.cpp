@@ -3,6 +3,7 @@
 #include "about_dialog.h"
 #include "backup_restore.h"
 #include "password_prompt.h"
+#include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "settings_dialog.h"
@@ -11,6 +12,7 @@
 #include "store/startup_password.h"
 #include "store/store_error.h"
 #include "store/table_password.h"
+#include "text/error.h"
 
 #include <QApplication>
 #include <QDate>
@@ -20,13 +22,6 @@
 // The File and Help commands that open dialogs of their own.
 
 namespace {
-
-QString messageOf(const std::exception& e)
-{
-    if (const auto* storeError = dynamic_cast<const store::StoreError*>(&e))
-        return storeError->message();
-    return QString::fromUtf8(e.what());
-}
 
 // The hourglass for the time of one step.
 class WaitCursor {
@@ -39,17 +34,17 @@ public:
 
 } // namespace
 
-void TfrmMain::reopenAfterArchiveWork(QString failure)
+void TfrmMain::reopenAfterArchiveWork(QString failure, QString detail)
 {
     // Whatever happened to the archive, the database is opened again and the wizard starts over.
     try {
         openDatabase();
     } catch (const std::exception& e) {
-        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n")) + messageOf(e);
-        setLocked(true, messageOf(e));
+        text::addError(failure, detail, e);
+        setLocked(true, text::errorMessage(e));
     }
     if (!failure.isEmpty())
-        messageBox_->error(failure);
+        messageBox_->errorWithDetail(failure, detail);
     ShowBlankorData();
 }
 
@@ -66,6 +61,7 @@ void TfrmMain::miBackupExecute()
         backupFileDialogs_ = BackupFileDialogs::standard();
 
     QString failure;
+    QString detail;
     try {
         const QString folder = backupFolder(store::AppDir());
         const QString proposed = folder + proposedBackupFileName(folder, QDate::currentDate());
@@ -77,17 +73,17 @@ void TfrmMain::miBackupExecute()
                 backupDataFolder(store::DataDir(), chosen, platform::Settings::tablePassword());
                 written = true;
             } catch (const std::exception& e) {
-                failure = messageOf(e);
+                text::addError(failure, detail, e);
             }
             rememberBackupFolder(chosen);
             if (written)
                 messageBox_->information(QStringLiteral("Finished backing up ") + QDir::toNativeSeparators(chosen));
         }
     } catch (const std::exception& e) {
-        failure = messageOf(e);
+        text::addError(failure, detail, e);
     }
 
-    reopenAfterArchiveWork(failure);
+    reopenAfterArchiveWork(failure, detail);
 }
 
 void TfrmMain::miRestoreExecute()
@@ -129,21 +125,21 @@ void TfrmMain::miRestoreExecute()
         };
 
     QString failure;
+    QString detail;
     QString note;
     {
         WaitCursor wait;
         closeDatabase();
         try {
             if (!QFileInfo(chosen).isFile())
-                throw std::runtime_error(
-                    QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(chosen)).toStdString());
+                throw text::Error(QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(chosen)));
             const platform::RestoreReport report = restoreDataFolder(chosen, store::DataDir(), keys);
             // The restored tables are under the backup's key, which may not be the folder's old one.
             tableKey_ = report.key;
             note = report.note();
             rememberBackupFolder(chosen);
         } catch (const std::exception& e) {
-            failure = messageOf(e);
+            text::addError(failure, detail, e);
         }
     }
     setWindowTitle(QStringLiteral("Quillmere"));
@@ -154,12 +150,12 @@ void TfrmMain::miRestoreExecute()
     if (wasLocked) {
         // The folder as it was stays locked; the restored one opens as at a start, under its key.
         if (!failure.isEmpty())
-            messageBox_->error(failure);
+            messageBox_->errorWithDetail(failure, detail);
         else if (openFolder(tableKey_) == OpenResult::Opened)
             ShowBlankorData();
         return;
     }
-    reopenAfterArchiveWork(failure);
+    reopenAfterArchiveWork(failure, detail);
 }
 
 void TfrmMain::actSettingsExecute()
@@ -173,7 +169,7 @@ void TfrmMain::actSettingsExecute()
             passwordSet, [this](const QString& password) { return changeStartupPassword(password); }, *messageBox_, this);
         dialog.exec();
     } catch (const std::exception& e) {
-        messageBox_->error(messageOf(e));
+        platform::showError(*messageBox_, e);
     }
 }
 

@@ -16,7 +16,7 @@ PageRegistry PageRegistry::standard()
     registry.add(platform::PageId::Data, &TfrmData::create);
     registry.add(platform::PageId::CheckOptions, &TfrmCheckOptions::create);
     registry.add(platform::PageId::Preview, &TfrmPreview::create);
-    registry.add(platform::PageId::TypeOfCheck, templates::TfrmTypeOfCheck::factory());
-    registry.add(platform::PageId::Designer, templates::TfrmDesigner::factory());
+    registry.add(platform::PageId::TypeOfCheck, &templates::TfrmTypeOfCheck::create);
+    registry.add(platform::PageId::Designer, &templates::TfrmDesigner::create);
     return registry;
 }

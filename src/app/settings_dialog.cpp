@@ -1,5 +1,6 @@
 #include "settings_dialog.h"
 
+#include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
 #include "store/startup_password.h"
@@ -110,7 +111,7 @@ void TfrmSettings::btnOkClick()
         if (!apply_(first))
             return;
     } catch (const std::exception& e) {
-        messageBox_.error(QString::fromUtf8(e.what()));
+        platform::showError(messageBox_, e);
         return;
     }
     accept();

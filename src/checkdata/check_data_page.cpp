@@ -6,13 +6,13 @@
 #include "checkdata/import_wizard.h"
 #include "checkdata/pick_list_dialog.h"
 #include "checkdata/search_dialog.h"
+#include "platform/error_box.h"
 #include "platform/fit_grid_columns.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "platform/page_host.h"
 #include "platform/page_keys.h"
 #include "printing/page_buttons.h"
-#include "store/store_error.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -220,10 +220,8 @@ void TfrmData::guarded(const std::function<void()>& command)
 {
     try {
         command();
-    } catch (const store::StoreError& e) {
-        host_.messageBox().error(e.message());
     } catch (const std::exception& e) {
-        host_.messageBox().error(QString::fromUtf8(e.what()));
+        platform::showError(host_.messageBox(), e);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "checkdata/check_record_dialog.h"
 
 #include "checkdata/check_records.h"
+#include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
 #include "report/micr_font.h"
@@ -296,7 +297,7 @@ void TfrmDataDlg::btnCreateAmountInWordsClick()
     try {
         edtAmountInWords->setText(GlobalNumWords.EMoney(amount->toDouble(), store::EuroCurrency()));
     } catch (const std::exception& e) {
-        messages_.error(QString::fromUtf8(e.what()));
+        platform::showError(messages_, e);
     }
 }
 

@@ -3,6 +3,8 @@
 // lines that the user sees and ticks, then the ticked lines become `data` records in one
 // transaction. A line that does not convert stops the whole import; nothing is half imported.
 
+#include "text/error.h"
+
 #include <QChar>
 #include <QDate>
 #include <QLocale>
@@ -11,7 +13,6 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace store {
@@ -21,13 +22,9 @@ class Database;
 namespace checkdata {
 
 // Every failure of reading or importing a file; the message is meant for the user.
-class ImportError : public std::runtime_error {
+class ImportError : public text::Error {
 public:
-    explicit ImportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using text::Error::Error;
 };
 
 // Told how far the work is (done of total); returning false cancels it.

@@ -1,8 +1,10 @@
 #include "checkdata/import_wizard.h"
 
+#include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
 #include "store/store_error.h"
+#include "text/error.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -405,7 +407,7 @@ void TfrmImport::btnNextClick()
         Progress progress(QStringLiteral("Reading the file..."), this);
         staging = checkdata::loadImportFile(QDir::fromNativeSeparators(fileName), options, progress.callback());
     } catch (const checkdata::ImportError& e) {
-        messages_.error(e.message());
+        platform::showError(messages_, e);
         return;
     }
     if (!staging)
@@ -440,11 +442,8 @@ void TfrmImport::btnFinishClick()
         const WaitCursor wait;
         Progress progress(QStringLiteral("Importing the check records..."), this);
         imported = checkdata::importCheckData(db_, model_->staging(), QLocale(), progress.callback());
-    } catch (const checkdata::ImportError& e) {
-        messages_.error(e.message());
-        return;
-    } catch (const store::StoreError& e) {
-        messages_.error(e.message());
+    } catch (const text::Error& e) {
+        platform::showError(messages_, e);
         return;
     }
     // Cancelled: nothing was imported, and the ticks stay for another try.

@@ -2,6 +2,7 @@
 
 #include "checkdata/pick_entry_dialog.h"
 #include "checkdata/pick_list_model.h"
+#include "platform/error_box.h"
 #include "platform/fit_grid_columns.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
@@ -206,7 +207,7 @@ void TfrmPickList::btnAddClick()
         PickList::add(db_, kind_, editor.lines());
         reload(keep, 0);
     } catch (const store::StoreError& e) {
-        messages_.error(e.message());
+        platform::showError(messages_, e);
     }
 }
 
@@ -227,7 +228,7 @@ void TfrmPickList::miEditClick()
         PickList::update(db_, kind_, id, editor.lines());
         reload(id, currentRow());
     } catch (const store::StoreError& e) {
-        messages_.error(e.message());
+        platform::showError(messages_, e);
     }
 }
 
@@ -241,7 +242,7 @@ void TfrmPickList::btnDeleteClick()
         PickList::remove(db_, kind_, id);
         reload(QString(), row);
     } catch (const store::StoreError& e) {
-        messages_.error(e.message());
+        platform::showError(messages_, e);
     }
 }
 
@@ -271,7 +272,7 @@ bool pickFromList(store::Database& db, platform::MessageBox& messages, const Pic
         lines = list.currentLines();
         return true;
     } catch (const store::StoreError& e) {
-        messages.error(e.message());
+        platform::showError(messages, e);
         return false;
     }
 }

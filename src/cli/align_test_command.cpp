@@ -9,14 +9,11 @@
 #include "printing/print_template.h"
 #include "report/alignment_test.h"
 #include "report/exporters.h"
-#include "report/report_error.h"
 #include "store/database.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
-
-#include <stdexcept>
 
 namespace {
 
@@ -66,10 +63,8 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
         exporter->end();
         out << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << ": alignment test, 1 page(s)\n";
         return 0;
-    } catch (const report::ReportError& e) {
-        return fail(e.message());
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return cli::reportFailure(err, QStringLiteral("align-test"), e);
     }
 }
 

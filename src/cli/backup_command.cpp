@@ -19,7 +19,6 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -32,11 +31,10 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
         const cli::Options given(args, options + optional + cli::passwordOptions());
         for (const QString& option : options)
             if (!given.has(option))
-                throw std::runtime_error(QStringLiteral("missing --%1").arg(option).toStdString());
+                throw cli::UsageError(QStringLiteral("missing --%1").arg(option));
         const QString folder = given.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
-            throw std::runtime_error(
-                QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)).toStdString());
+            throw cli::UsageError(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
         // A restore that a crash stopped is put right first, as the program does at its start.
         const QString recovered =
             store::RestoreJournal::message(store::RestoreJournal::recover(folder), folder);
@@ -45,8 +43,7 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
         work(given);
         return 0;
     } catch (const std::exception& e) {
-        err << "quillmere-cli " << name << ": " << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+        return cli::reportFailure(err, QString::fromLatin1(name), e);
     }
 }
 
@@ -103,7 +100,7 @@ int restore(const QStringList& args, QTextStream& out, QTextStream& err)
                 report = platform::restoreDataFolder(archive, folder, keys);
             } catch (const std::exception&) {
                 if (asked && !accepted)
-                    throw std::runtime_error(
+                    throw text::Error(
                         (ownPassword ? QStringLiteral("the password does not open the backup %1, which was made "
                                                       "with another start-up password than the data folder has; "
                                                       "nothing was restored")
@@ -111,8 +108,7 @@ int restore(const QStringList& args, QTextStream& out, QTextStream& err)
                                                       "data folder has: give it in a file with --backup-password-file "
                                                       "FILE or in the environment variable QUILLMERE_BACKUP_PASSWORD; "
                                                       "nothing was restored"))
-                            .arg(QDir::toNativeSeparators(archive))
-                            .toStdString());
+                            .arg(QDir::toNativeSeparators(archive)));
                 throw;
             }
             out << "Finished restoring to " << QDir::toNativeSeparators(folder) << "\n";

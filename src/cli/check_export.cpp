@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <stdexcept>
-
 namespace cli {
 
 report::ExportFormat exportFormatOption(const Options& options)
@@ -27,9 +25,7 @@ report::ExportFormat exportFormatOption(const Options& options)
     QStringList names;
     for (const auto& f : report::exportFormats())
         names << f.cliName;
-    throw std::runtime_error(QStringLiteral("unknown format \"%1\" (one of: %2)")
-                                 .arg(name, names.join(QLatin1String(", ")))
-                                 .toStdString());
+    throw UsageError(QStringLiteral("unknown format \"%1\" (one of: %2)").arg(name, names.join(QLatin1String(", "))));
 }
 
 int startPositionOption(const Options& options, const report::Definition& definition)
@@ -41,10 +37,8 @@ int startPositionOption(const Options& options, const report::Definition& defini
     bool ok = false;
     const int position = text.toInt(&ok);
     if (!ok || position < 1 || position > places)
-        throw std::runtime_error(QStringLiteral("--start-position takes 1 to %1 for this template, not \"%2\"")
-                                     .arg(places)
-                                     .arg(text)
-                                     .toStdString());
+        throw UsageError(
+            QStringLiteral("--start-position takes 1 to %1 for this template, not \"%2\"").arg(places).arg(text));
     return position;
 }
 

@@ -17,11 +17,11 @@ namespace cli {
 class Options;
 
 // The format named by --format (any letter case); without the option, the format whose extension
-// ends the --out name, else the default export format. Throws std::runtime_error listing the known names for an unknown one.
+// ends the --out name, else the default export format. Throws UsageError listing the known names for an unknown one.
 report::ExportFormat exportFormatOption(const Options& options);
 
 // --start-position N: the place on the first sheet that the first check of `definition` takes,
-// 1 when the option is missing. Throws std::runtime_error for a place the sheet does not have.
+// 1 when the option is missing. Throws UsageError for a place the sheet does not have.
 int startPositionOption(const Options& options, const report::Definition& definition);
 
 // Lays `definition` out over `rows`, writes the pages to `target` in `format` (nothing is left

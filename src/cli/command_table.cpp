@@ -1,6 +1,6 @@
 #include "command_table.h"
 
-#include <stdexcept>
+#include <QTextStream>
 
 namespace cli {
 
@@ -14,17 +14,17 @@ std::vector<Command>& table()
 
 } // namespace
 
-void CommandTable::add(Command command)
+void addCommand(Command command)
 {
     table().push_back(std::move(command));
 }
 
-const std::vector<Command>& CommandTable::all()
+const std::vector<Command>& commands()
 {
     return table();
 }
 
-const Command* CommandTable::find(const QString& name)
+const Command* findCommand(const QString& name)
 {
     for (const Command& c : table())
         if (c.name == name)
@@ -32,15 +32,26 @@ const Command* CommandTable::find(const QString& name)
     return nullptr;
 }
 
+int reportFailure(QTextStream& err, const QString& command, const std::exception& e)
+{
+    err << "quillmere-cli " << command << ": " << text::errorMessage(e) << "\n";
+    // Indented under the message, so that a script reading the first line gets the message alone.
+    const QString detail = text::errorDetail(e);
+    if (!detail.isEmpty())
+        for (const QString& line : detail.split(u'\n'))
+            err << "  " << line << "\n";
+    return 1;
+}
+
 Options::Options(const QStringList& args, const QStringList& known)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (!arg.startsWith(QLatin1String("--")) || !known.contains(arg.mid(2)))
-            throw std::runtime_error(QStringLiteral("unknown option \"%1\"").arg(arg).toStdString());
+            throw UsageError(QStringLiteral("unknown option \"%1\"").arg(arg));
         if (i + 1 >= args.size())
-            throw std::runtime_error(QStringLiteral("option \"%1\" needs a value").arg(arg).toStdString());
-        values.emplace_back(arg.mid(2), args[i + 1]);
+            throw UsageError(QStringLiteral("option \"%1\" needs a value").arg(arg));
+        values_.emplace_back(arg.mid(2), args[i + 1]);
         ++i;
     }
 }
@@ -48,7 +59,7 @@ Options::Options(const QStringList& args, const QStringList& known)
 QString Options::value(const QString& name) const
 {
     QString found;
-    for (const auto& [n, v] : values)
+    for (const auto& [n, v] : values_)
         if (n == name)
             found = v;  // the last one given wins
     return found;

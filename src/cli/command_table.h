@@ -2,9 +2,12 @@
 // The commands of quillmere-cli. Each command sits in its own source file and adds itself with a
 // static CommandRegistration, so a new command needs no edit anywhere else.
 
+#include "text/error.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -21,18 +24,26 @@ struct Command {
     std::function<int(const QStringList& args, QTextStream& out, QTextStream& err)> run;
 };
 
-class CommandTable {
-public:
-    static void add(Command command);
-    static const std::vector<Command>& all();
-    static const Command* find(const QString& name);
-};
+void addCommand(Command command);
+const std::vector<Command>& commands();
+// The command of that name; null when there is none.
+const Command* findCommand(const QString& name);
 
 struct CommandRegistration {
-    explicit CommandRegistration(Command command) { CommandTable::add(std::move(command)); }
+    explicit CommandRegistration(Command command) { addCommand(std::move(command)); }
 };
 
-// Reads "--name value" pairs. Throws std::runtime_error naming an option it does not know or one
+// A command line that a command cannot use: an option missing, unknown or without a sensible value.
+class UsageError : public text::Error {
+public:
+    using text::Error::Error;
+};
+
+// The one way a command reports a failure: "quillmere-cli COMMAND: message" on err, and the
+// detail (the engine's or the system's own words) on a line of its own. Returns the exit status 1.
+int reportFailure(QTextStream& err, const QString& command, const std::exception& e);
+
+// Reads "--name value" pairs. Throws UsageError naming an option it does not know or one
 // without its value.
 class Options {
 public:
@@ -41,7 +52,7 @@ public:
     bool has(const QString& name) const { return !value(name).isNull(); }
 
 private:
-    std::vector<std::pair<QString, QString>> values;
+    std::vector<std::pair<QString, QString>> values_;
 };
 
 } // namespace cli

@@ -7,21 +7,15 @@
 #include "checkdata/check_records.h"
 #include "checkdata/import_check_data.h"
 #include "store/database.h"
-#include "store/store_error.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
-#include <stdexcept>
-
 namespace {
 
-class UsageError : public std::runtime_error {
-public:
-    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
+using cli::UsageError;
 
 void requireOptions(const cli::Options& options, std::initializer_list<const char*> names)
 {
@@ -96,12 +90,8 @@ int data(const QStringList& args, QTextStream& out, QTextStream& err)
         if (action == QLatin1String("export"))
             return exportData(args.mid(1), out);
         return fail(QStringLiteral("choose \"import\" or \"export\""));
-    } catch (const checkdata::ImportError& e) {
-        return fail(e.message());
-    } catch (const store::StoreError& e) {
-        return fail(e.message());
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return cli::reportFailure(err, QStringLiteral("data"), e);
     }
 }
 

@@ -11,15 +11,13 @@
 #include <QDir>
 #include <QFile>
 
-#include <stdexcept>
-
 namespace cli {
 
 namespace {
 
 [[noreturn]] void fail(const QString& message)
 {
-    throw std::runtime_error(message.toStdString());
+    throw text::Error(message);
 }
 
 QString needsMessage(const QString& folder)

@@ -21,7 +21,7 @@ QStringList passwordOptions();
 
 // The password of --<fileOption> FILE (the file's text without its line end)
 // or else of the environment variable envName; nothing when neither is
-// given. Throws std::runtime_error when the file cannot be read.
+// given. Throws text::Error when the file cannot be read.
 std::optional<QString> givenPassword(const Options& options, const QString& fileOption, const char* envName);
 
 // Refuses a password typed as an argument (--password, --new-password).
@@ -29,7 +29,7 @@ void refusePasswordArguments(const QStringList& args);
 
 // Opens the tables of folder with the key of its password (--password-file
 // or QUILLMERE_PASSWORD), finishing an interrupted password change. Returns
-// the key. Throws std::runtime_error with a message when the folder needs a
+// the key. Throws text::Error with a message when the folder needs a
 // password that was not given or the password is wrong, and store::DamagedKeyRecord when the
 // folder's key record is damaged.
 QByteArray openDataFolder(store::Database& db, const QString& folder, const Options& options);

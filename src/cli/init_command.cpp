@@ -15,8 +15,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <stdexcept>
-
 namespace {
 
 int init(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -66,10 +64,8 @@ int init(const QStringList& args, QTextStream& out, QTextStream& err)
         QDir(staging).removeRecursively();
         out << "Data folder " << shown << ": " << missing.size() << " table(s) added\n";
         return 0;
-    } catch (const store::StoreError& e) {
-        return fail(e.message());
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return cli::reportFailure(err, QStringLiteral("init"), e);
     }
 }
 

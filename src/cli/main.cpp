@@ -15,7 +15,7 @@ namespace {
 void listCommands(QTextStream& stream)
 {
     stream << "Usage: quillmere-cli COMMAND [OPTIONS]\n\nCommands:\n";
-    for (const cli::Command& c : cli::CommandTable::all())
+    for (const cli::Command& c : cli::commands())
         stream << "  " << c.usage << "\n      " << c.summary << "\n";
 }
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         out << "quillmere-cli " << QUILLMERE_VERSION << "\n";
         return 0;
     }
-    const cli::Command* command = cli::CommandTable::find(name);
+    const cli::Command* command = cli::findCommand(name);
     if (!command) {
         err << "quillmere-cli: unknown command \"" << name << "\"\n\n";
         listCommands(err);

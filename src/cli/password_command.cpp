@@ -63,7 +63,7 @@ int password(const QStringList& args, QTextStream& out, QTextStream& err)
             << QDir::toNativeSeparators(folder) << "\n";
         return 0;
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return cli::reportFailure(err, QStringLiteral("password"), e);
     }
 }
 

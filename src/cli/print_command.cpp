@@ -11,7 +11,6 @@
 #include "printing/print_template.h"
 #include "report/exporters.h"
 #include "report/layout.h"
-#include "report/report_error.h"
 #include "store/database.h"
 #include "store/restore_journal.h"
 
@@ -23,14 +22,10 @@
 
 #include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
-class UsageError : public std::runtime_error {
-public:
-    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
+using cli::UsageError;
 
 // A whole number written with digits only, within [minimum, the largest check number].
 int number(const cli::Options& options, const QString& name, int minimum)
@@ -133,10 +128,8 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         cli::writeChecks(*definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
                           allowErrors, cli::startPositionOption(options, *definition));
         return 0;
-    } catch (const report::ReportError& e) {
-        return fail(e.message());
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return cli::reportFailure(err, QStringLiteral("print"), e);
     }
 }
 

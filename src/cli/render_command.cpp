@@ -7,7 +7,6 @@
 #include "report/definition.h"
 #include "report/exporters.h"
 #include "report/layout.h"
-#include "report/report_error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,10 +38,8 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
         cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("row(s)"), out,
                           allowErrors, cli::startPositionOption(options, definition));
         return 0;
-    } catch (const report::ReportError& e) {
-        return fail(e.message());
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return cli::reportFailure(err, QStringLiteral("render"), e);
     }
 }
 

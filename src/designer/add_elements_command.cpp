@@ -6,25 +6,25 @@ namespace designer {
 
 AddElementsCommand::AddElementsCommand(DesignDocument* document, std::vector<report::Element> elements,
                                        const QString& text)
-    : QUndoCommand(text), doc(document), added(std::move(elements))
+    : QUndoCommand(text), doc_(document), added_(std::move(elements))
 {
 }
 
 void AddElementsCommand::redo()
 {
     std::vector<std::pair<int, report::Element>> indexed;
-    int index = int(doc->definition().elements.size());
-    for (const report::Element& e : added)
+    int index = int(doc_->definition().elements.size());
+    for (const report::Element& e : added_)
         indexed.emplace_back(index++, e);
-    doc->insertElements(indexed);
+    doc_->insertElements(indexed);
 }
 
 void AddElementsCommand::undo()
 {
     std::vector<int> ids;
-    for (const report::Element& e : added)
+    for (const report::Element& e : added_)
         ids.push_back(e.id);
-    doc->removeElements(ids);
+    doc_->removeElements(ids);
 }
 
 } // namespace designer

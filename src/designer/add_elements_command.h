@@ -21,8 +21,8 @@ public:
     void undo() override;
 
 private:
-    DesignDocument* doc;
-    std::vector<report::Element> added;
+    DesignDocument* doc_;
+    std::vector<report::Element> added_;
 };
 
 } // namespace designer

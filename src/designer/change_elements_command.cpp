@@ -7,36 +7,36 @@ namespace designer {
 ChangeElementsCommand::ChangeElementsCommand(DesignDocument* document, std::vector<report::Element> before,
                                              std::vector<report::Element> after, const QString& text,
                                              int mergeKey)
-    : QUndoCommand(text), doc(document), oldValues(std::move(before)), newValues(std::move(after)),
-      key(mergeKey)
+    : QUndoCommand(text), doc_(document), oldValues_(std::move(before)), newValues_(std::move(after)),
+      key_(mergeKey)
 {
 }
 
 void ChangeElementsCommand::redo()
 {
-    doc->replaceElements(newValues);
+    doc_->replaceElements(newValues_);
 }
 
 void ChangeElementsCommand::undo()
 {
-    doc->replaceElements(oldValues);
+    doc_->replaceElements(oldValues_);
 }
 
 int ChangeElementsCommand::id() const
 {
-    return key != 0 ? MergeId : -1;
+    return key_ != 0 ? kMergeId : -1;
 }
 
 bool ChangeElementsCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* next = static_cast<const ChangeElementsCommand*>(other);
-    if (next->key != key || next->newValues.size() != newValues.size())
+    if (next->key_ != key_ || next->newValues_.size() != newValues_.size())
         return false;
-    for (size_t i = 0; i < newValues.size(); ++i)
-        if (next->newValues[i].id != newValues[i].id)
+    for (size_t i = 0; i < newValues_.size(); ++i)
+        if (next->newValues_[i].id != newValues_[i].id)
             return false;
-    newValues = next->newValues;
-    setObsolete(newValues == oldValues);
+    newValues_ = next->newValues_;
+    setObsolete(newValues_ == oldValues_);
     return true;
 }
 

@@ -25,13 +25,13 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
     // Merge ids of the designer's commands.
-    static constexpr int MergeId = 1;
+    static constexpr int kMergeId = 1;
 
 private:
-    DesignDocument* doc;
-    std::vector<report::Element> oldValues;
-    std::vector<report::Element> newValues;
-    int key;
+    DesignDocument* doc_;
+    std::vector<report::Element> oldValues_;
+    std::vector<report::Element> newValues_;
+    int key_;
 };
 
 } // namespace designer

@@ -6,41 +6,41 @@ namespace designer {
 
 ChangeReportCommand::ChangeReportCommand(DesignDocument* document, const report::Definition& after,
                                          const QString& text, int mergeKey)
-    : QUndoCommand(text), doc(document), key(mergeKey)
+    : QUndoCommand(text), doc_(document), key_(mergeKey)
 {
     const report::Definition& before = document->definition();
-    oldSettings = {before.page, before.bands, before.dataset};
-    newSettings = {after.page, after.bands, after.dataset};
+    oldSettings_ = {before.page, before.bands, before.dataset};
+    newSettings_ = {after.page, after.bands, after.dataset};
 }
 
 void ChangeReportCommand::redo()
 {
-    apply(newSettings);
+    apply(newSettings_);
 }
 
 void ChangeReportCommand::undo()
 {
-    apply(oldSettings);
+    apply(oldSettings_);
 }
 
 int ChangeReportCommand::id() const
 {
-    return key != 0 ? MergeId : -1;
+    return key_ != 0 ? kMergeId : -1;
 }
 
 bool ChangeReportCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* next = static_cast<const ChangeReportCommand*>(other);
-    if (next->key != key)
+    if (next->key_ != key_)
         return false;
-    newSettings = next->newSettings;
-    setObsolete(newSettings == oldSettings);
+    newSettings_ = next->newSettings_;
+    setObsolete(newSettings_ == oldSettings_);
     return true;
 }
 
 void ChangeReportCommand::apply(const Settings& settings)
 {
-    doc->setReportSettings(settings.page, settings.bands, settings.dataset);
+    doc_->setReportSettings(settings.page, settings.bands, settings.dataset);
 }
 
 } // namespace designer

@@ -20,7 +20,7 @@ public:
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
 
-    static constexpr int MergeId = 2;
+    static constexpr int kMergeId = 2;
 
 private:
     struct Settings {
@@ -31,10 +31,10 @@ private:
     };
     void apply(const Settings& settings);
 
-    DesignDocument* doc;
-    Settings oldSettings;
-    Settings newSettings;
-    int key;
+    DesignDocument* doc_;
+    Settings oldSettings_;
+    Settings newSettings_;
+    int key_;
 };
 
 } // namespace designer

@@ -7,7 +7,7 @@
 namespace designer {
 
 ColorButton::ColorButton(const QColor& color, QWidget* parent, bool allowAlpha)
-    : QPushButton(parent), alpha(allowAlpha)
+    : QPushButton(parent), alpha_(allowAlpha)
 {
     setColor(color);
     connect(this, &QPushButton::clicked, this, &ColorButton::choose);
@@ -15,7 +15,7 @@ ColorButton::ColorButton(const QColor& color, QWidget* parent, bool allowAlpha)
 
 void ColorButton::setColor(const QColor& color)
 {
-    current = color;
+    current_ = color;
     QPixmap swatch(28, 14);
     swatch.fill(Qt::transparent);
     QPainter p(&swatch);
@@ -40,9 +40,9 @@ void ColorButton::setColor(const QColor& color)
 void ColorButton::choose()
 {
     QColorDialog::ColorDialogOptions options;
-    if (alpha)
+    if (alpha_)
         options |= QColorDialog::ShowAlphaChannel;
-    const QColor chosen = QColorDialog::getColor(current, this, tr("Color"), options);
+    const QColor chosen = QColorDialog::getColor(current_, this, tr("Color"), options);
     if (chosen.isValid())
         setColor(chosen);
 }

@@ -12,7 +12,7 @@ class ColorButton : public QPushButton {
 public:
     explicit ColorButton(const QColor& color, QWidget* parent = nullptr, bool allowAlpha = false);
 
-    QColor color() const { return current; }
+    QColor color() const { return current_; }
     void setColor(const QColor& color);
 
 signals:
@@ -21,8 +21,8 @@ signals:
 private:
     void choose();
 
-    QColor current;
-    bool alpha;
+    QColor current_;
+    bool alpha_;
 };
 
 } // namespace designer

@@ -8,16 +8,16 @@ DesignDocument::DesignDocument(QObject* parent) : QObject(parent) {}
 
 void DesignDocument::reset(const report::Definition& definition)
 {
-    def = definition;
+    def_ = definition;
     emit changed(true);
 }
 
 void DesignDocument::insertElements(const std::vector<std::pair<int, report::Element>>& indexed)
 {
     for (const auto& [index, element] : indexed) {
-        const auto at = std::min<size_t>(size_t(std::max(index, 0)), def.elements.size());
-        def.elements.insert(def.elements.begin() + std::ptrdiff_t(at), element);
-        def.nextElementId = std::max(def.nextElementId, element.id + 1);
+        const auto at = std::min<size_t>(size_t(std::max(index, 0)), def_.elements.size());
+        def_.elements.insert(def_.elements.begin() + std::ptrdiff_t(at), element);
+        def_.nextElementId = std::max(def_.nextElementId, element.id + 1);
     }
     emit changed(false);
 }
@@ -26,10 +26,10 @@ std::vector<std::pair<int, report::Element>> DesignDocument::removeElements(cons
 {
     std::vector<std::pair<int, report::Element>> removed;
     int index = 0;
-    for (auto it = def.elements.begin(); it != def.elements.end(); ++index) {
+    for (auto it = def_.elements.begin(); it != def_.elements.end(); ++index) {
         if (std::find(ids.begin(), ids.end(), it->id) != ids.end()) {
             removed.emplace_back(index, *it);
-            it = def.elements.erase(it);
+            it = def_.elements.erase(it);
         } else {
             ++it;
         }
@@ -42,7 +42,7 @@ std::vector<std::pair<int, report::Element>> DesignDocument::removeElements(cons
 void DesignDocument::replaceElements(const std::vector<report::Element>& elements)
 {
     for (const report::Element& e : elements)
-        if (report::Element* target = def.findElementById(e.id))
+        if (report::Element* target = def_.findElementById(e.id))
             *target = e;
     emit changed(false);
 }
@@ -51,17 +51,17 @@ void DesignDocument::setReportSettings(const report::PageSetup& page,
                                        const std::array<report::Band, 5>& bands,
                                        const report::Dataset& dataset)
 {
-    const int zoom = def.page.zoom;
-    def.page = page;
-    def.page.zoom = zoom;
-    def.bands = bands;
-    def.dataset = dataset;
+    const int zoom = def_.page.zoom;
+    def_.page = page;
+    def_.page.zoom = zoom;
+    def_.bands = bands;
+    def_.dataset = dataset;
     emit changed(false);
 }
 
 void DesignDocument::setZoom(int zoom)
 {
-    def.page.zoom = zoom;
+    def_.page.zoom = zoom;
     emit changed(false);
 }
 

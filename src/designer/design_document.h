@@ -17,11 +17,11 @@ class DesignDocument : public QObject {
 public:
     explicit DesignDocument(QObject* parent = nullptr);
 
-    const report::Definition& definition() const { return def; }
+    const report::Definition& definition() const { return def_; }
     void reset(const report::Definition& definition);
 
     // A new id for an element about to be added; ids are never handed out twice.
-    int takeElementId() { return def.nextElementId++; }
+    int takeElementId() { return def_.nextElementId++; }
 
     // Puts elements (carrying their ids) at the given indexes of the element list, in order.
     void insertElements(const std::vector<std::pair<int, report::Element>>& indexed);
@@ -39,7 +39,7 @@ signals:
     void changed(bool reset);
 
 private:
-    report::Definition def;
+    report::Definition def_;
 };
 
 } // namespace designer

@@ -23,7 +23,7 @@ namespace designer {
 namespace {
 
 // Nothing is made smaller than this, in scene units (1/96 inch).
-constexpr double MinimumUnits = 5.0;
+constexpr double kMinimumUnits = 5.0;
 
 QSizeF defaultInsertSize(Mode mode)
 {
@@ -60,8 +60,8 @@ DesignView::DesignView(ReportDesigner* owner, QGraphicsScene* scene)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setDragMode(QGraphicsView::NoDrag);
-    verticalScrollBar()->setSingleStep(WheelStep);
-    horizontalScrollBar()->setSingleStep(WheelStep);
+    verticalScrollBar()->setSingleStep(kWheelStep);
+    horizontalScrollBar()->setSingleStep(kWheelStep);
     rubber = new QRubberBand(QRubberBand::Rectangle, viewport());
 }
 
@@ -83,7 +83,7 @@ int DesignView::elementAt(const QPointF& p) const
 std::optional<std::pair<int, int>> DesignView::handleAt(const QPoint& vp) const
 {
     const auto* d = designer->d.get();
-    const double reach = SelectionItem::HandlePixels / 2.0 + 2.0;
+    const double reach = SelectionItem::kHandlePixels / 2.0 + 2.0;
     for (auto it = d->selection.rbegin(); it != d->selection.rend(); ++it) {
         const auto points = SelectionItem::handlePoints(d->sceneRectOf(*it));
         for (int i = 0; i < int(points.size()); ++i) {
@@ -117,7 +117,7 @@ void DesignView::resizeBand(double deltaY)
     double height = start + deltaY;
     if (d->def().page.snapToGrid)
         height = snap(height);
-    after.band(band).height = PageGeometry::toInches(std::max(height, MinimumUnits));
+    after.band(band).height = PageGeometry::toInches(std::max(height, kMinimumUnits));
     if (after.band(band) == d->def().band(band))
         return;
     d->undoStack->push(new ChangeReportCommand(d->document, after, tr("Band height"), mergeKey));
@@ -278,7 +278,7 @@ void DesignView::moveSelection(const QPointF& delta, bool snapOn)
     const QRectF r0 = geo.sceneRect(*anchor);
     QPointF target = r0.topLeft() + delta;
     const double top = geo.bands().front().rect.top();
-    const double bottom = geo.bands().back().rect.bottom() - MinimumUnits;
+    const double bottom = geo.bands().back().rect.bottom() - kMinimumUnits;
     target.setY(std::clamp(target.y(), top, std::max(top, bottom)));
     const auto band = geo.nearestBand(target.y());
     QPointF rel = target - band->rect.topLeft();
@@ -316,13 +316,13 @@ void DesignView::resizeElement(const QPointF& delta)
     const bool moveTop = handle == 0 || handle == 1 || handle == 2;
     const bool moveBottom = handle == 4 || handle == 5 || handle == 6;
     if (moveLeft)
-        l = std::min(edge(l + delta.x()), r - MinimumUnits);
+        l = std::min(edge(l + delta.x()), r - kMinimumUnits);
     if (moveRight)
-        r = std::max(edge(r + delta.x()), l + MinimumUnits);
+        r = std::max(edge(r + delta.x()), l + kMinimumUnits);
     if (moveTop)
-        t = std::min(edge(t + delta.y()), b - MinimumUnits);
+        t = std::min(edge(t + delta.y()), b - kMinimumUnits);
     if (moveBottom)
-        b = std::max(edge(b + delta.y()), t + MinimumUnits);
+        b = std::max(edge(b + delta.y()), t + kMinimumUnits);
     report::Element e = e0;
     e.geometry = QRectF(PageGeometry::toInches(l), PageGeometry::toInches(t), PageGeometry::toInches(r - l),
                         PageGeometry::toInches(b - t));
@@ -368,8 +368,8 @@ void DesignView::finishInsert(const QPointF& sp)
     } else {
         const QPointF end(edge(sp.x() - origin.x()), edge(sp.y() - origin.y()));
         r = QRectF(start, end).normalized();
-        r.setWidth(std::max(r.width(), MinimumUnits));
-        r.setHeight(std::max(r.height(), MinimumUnits));
+        r.setWidth(std::max(r.width(), kMinimumUnits));
+        r.setHeight(std::max(r.height(), kMinimumUnits));
     }
     const QRectF inches(PageGeometry::toInches(r.x()), PageGeometry::toInches(r.y()),
                         PageGeometry::toInches(r.width()), PageGeometry::toInches(r.height()));
@@ -404,7 +404,7 @@ void DesignView::nudge(int dx, int dy, bool resize)
     if (after.empty())
         return;
     const double sx = PageGeometry::toInches(dx), sy = PageGeometry::toInches(dy);
-    const double minimum = PageGeometry::toInches(MinimumUnits);
+    const double minimum = PageGeometry::toInches(kMinimumUnits);
     for (report::Element& e : after) {
         QRectF& g = e.geometry;
         if (resize) {
@@ -496,7 +496,7 @@ void DesignView::wheelEvent(QWheelEvent* event)
             designer->zoomOut();
     } else if (delta != 0) {
         QScrollBar* bar = verticalScrollBar();
-        bar->setValue(bar->value() + (delta < 0 ? WheelStep : -WheelStep));
+        bar->setValue(bar->value() + (delta < 0 ? kWheelStep : -kWheelStep));
     }
     event->accept();
 }

@@ -22,7 +22,7 @@ public:
     DesignView(ReportDesigner* designer, QGraphicsScene* scene);
 
     // Pixels the page moves for one wheel step.
-    static constexpr int WheelStep = 38;
+    static constexpr int kWheelStep = 38;
 
     // The topmost element under a scene point, or 0.
     int elementAt(const QPointF& scenePoint) const;

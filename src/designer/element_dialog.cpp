@@ -26,14 +26,14 @@ ElementDialog::ElementDialog(const report::Element& element, const report::Defin
     nameEdit = new QLineEdit(element.name);
     nameEdit->setObjectName(QStringLiteral("edtName"));
     nameEdit->setMaxLength(64);
-    constexpr double MinSize = 5.0 / UnitsPerInch;
+    constexpr double kMinSize = 5.0 / UnitsPerInch;
     left = new LengthBox(measureUnit, -100, 100);
     left->setObjectName(QStringLiteral("edtLeft"));
     this->top = new LengthBox(measureUnit, -100, 100);
     this->top->setObjectName(QStringLiteral("edtTop"));
-    width = new LengthBox(measureUnit, MinSize, 100);
+    width = new LengthBox(measureUnit, kMinSize, 100);
     width->setObjectName(QStringLiteral("edtWidth"));
-    height = new LengthBox(measureUnit, MinSize, 100);
+    height = new LengthBox(measureUnit, kMinSize, 100);
     height->setObjectName(QStringLiteral("edtHeight"));
     left->setInches(element.geometry.x());
     this->top->setInches(element.geometry.y());

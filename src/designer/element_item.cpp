@@ -19,11 +19,11 @@ ElementItem::ElementItem(const report::Element& element, const QRectF& sceneRect
 
 void ElementItem::syncWithElement(const report::Element& element, const QRectF& sceneRect)
 {
-    if (element == shown && sceneRect.size() == size && sceneRect.topLeft() == pos())
+    if (element == shown_ && sceneRect.size() == size_ && sceneRect.topLeft() == pos())
         return;
     prepareGeometryChange();
-    shown = element;
-    size = sceneRect.size();
+    shown_ = element;
+    size_ = sceneRect.size();
     setPos(sceneRect.topLeft());
     setZValue(element.z);
     update();
@@ -32,8 +32,8 @@ void ElementItem::syncWithElement(const report::Element& element, const QRectF& 
 QRectF ElementItem::boundingRect() const
 {
     // Room for pens that straddle the edge.
-    const double pad = std::max(2.0, PageGeometry::toUnits(shown.pen.width));
-    return QRectF(QPointF(0, 0), size).adjusted(-pad, -pad, pad, pad);
+    const double pad = std::max(2.0, PageGeometry::toUnits(shown_.pen.width));
+    return QRectF(QPointF(0, 0), size_).adjusted(-pad, -pad, pad, pad);
 }
 
 report::Item ElementItem::primitive(const report::Element& e)
@@ -87,12 +87,12 @@ report::Item ElementItem::primitive(const report::Element& e)
 
 void ElementItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const QRectF frame(QPointF(0, 0), size);
+    const QRectF frame(QPointF(0, 0), size_);
     painter->save();
-    report::Item item = primitive(shown);
+    report::Item item = primitive(shown_);
     auto* text = std::get_if<report::TextItem>(&item);
     const bool emptyText = text && text->text.isEmpty();
-    const bool emptyImage = shown.kind == ElementKind::Image && shown.imageData.isEmpty();
+    const bool emptyImage = shown_.kind == ElementKind::Image && shown_.imageData.isEmpty();
     if (!emptyText && !emptyImage)
         report::paintItem(*painter, item, UnitsPerInch, UnitsPerInch);
     painter->restore();
@@ -102,7 +102,7 @@ void ElementItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
         painter->save();
         painter->setPen(QColor(150, 150, 150));
         QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(std::max(6, std::min(11, int(size.height() * 0.7))));
+        font.setPixelSize(std::max(6, std::min(11, int(size_.height() * 0.7))));
         font.setItalic(true);
         painter->setFont(font);
         painter->setClipRect(frame);
@@ -110,7 +110,7 @@ void ElementItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
             painter->drawLine(frame.topLeft(), frame.bottomRight());
             painter->drawLine(frame.bottomLeft(), frame.topRight());
         }
-        painter->drawText(frame.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, shown.name);
+        painter->drawText(frame.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, shown_.name);
         painter->restore();
     }
 

@@ -12,10 +12,10 @@ class ElementItem : public QGraphicsItem {
 public:
     explicit ElementItem(const report::Element& element, const QRectF& sceneRect);
 
-    int elementId() const { return shown.id; }
-    const report::Element& element() const { return shown; }
+    int elementId() const { return shown_.id; }
+    const report::Element& element() const { return shown_; }
     // The element's rectangle in scene units.
-    QRectF sceneBox() const { return QRectF(pos(), size); }
+    QRectF sceneBox() const { return QRectF(pos(), size_); }
     void syncWithElement(const report::Element& element, const QRectF& sceneRect);
 
     QRectF boundingRect() const override;
@@ -29,8 +29,8 @@ public:
     static report::Item primitive(const report::Element& element);
 
 private:
-    report::Element shown;
-    QSizeF size;  // scene units
+    report::Element shown_;
+    QSizeF size_;  // scene units
 };
 
 } // namespace designer

@@ -10,26 +10,26 @@ double perInch(report::MeasureUnit unit)
 } // namespace
 
 LengthBox::LengthBox(report::MeasureUnit measureUnit, double minInches, double maxInches, QWidget* parent)
-    : QDoubleSpinBox(parent), unit(measureUnit)
+    : QDoubleSpinBox(parent), unit_(measureUnit)
 {
-    const bool mm = unit == report::MeasureUnit::Millimetres;
+    const bool mm = unit_ == report::MeasureUnit::Millimetres;
     setDecimals(mm ? 2 : 3);
     setSingleStep(mm ? 1.0 : 0.05);
-    setRange(minInches * perInch(unit), maxInches * perInch(unit));
+    setRange(minInches * perInch(unit_), maxInches * perInch(unit_));
     setSuffix(mm ? QStringLiteral(" mm") : QStringLiteral(" in"));
     setKeyboardTracking(false);
 }
 
 double LengthBox::inches() const
 {
-    return value() == shown ? exact : value() / perInch(unit);
+    return value() == shown_ ? exact_ : value() / perInch(unit_);
 }
 
 void LengthBox::setInches(double inches)
 {
-    setValue(inches * perInch(unit));
-    exact = inches;
-    shown = value();
+    setValue(inches * perInch(unit_));
+    exact_ = inches;
+    shown_ = value();
 }
 
 } // namespace designer

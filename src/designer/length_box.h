@@ -17,11 +17,11 @@ public:
     void setInches(double inches);
 
 private:
-    report::MeasureUnit unit;
+    report::MeasureUnit unit_;
     // The value as given, so that a box the user did not touch gives back exactly what it got
     // and not its rounded display.
-    double exact = 0.0;
-    double shown = 0.0;
+    double exact_ = 0.0;
+    double shown_ = 0.0;
 };
 
 } // namespace designer

@@ -21,10 +21,10 @@ public:
     static QString bandCaption(report::BandKind kind);
 
 private:
-    QRectF paper;
-    QRectF printable;
-    std::vector<PageGeometry::BandArea> bands;
-    report::MeasureUnit unit = report::MeasureUnit::Inches;
+    QRectF paper_;
+    QRectF printable_;
+    std::vector<PageGeometry::BandArea> bands_;
+    report::MeasureUnit unit_ = report::MeasureUnit::Inches;
 };
 
 } // namespace designer

@@ -6,18 +6,18 @@ namespace designer {
 
 RemoveElementsCommand::RemoveElementsCommand(DesignDocument* document, std::vector<int> elementIds,
                                              const QString& text)
-    : QUndoCommand(text), doc(document), ids(std::move(elementIds))
+    : QUndoCommand(text), doc_(document), ids_(std::move(elementIds))
 {
 }
 
 void RemoveElementsCommand::redo()
 {
-    removed = doc->removeElements(ids);
+    removed_ = doc_->removeElements(ids_);
 }
 
 void RemoveElementsCommand::undo()
 {
-    doc->insertElements(removed);
+    doc_->insertElements(removed_);
 }
 
 } // namespace designer

@@ -20,9 +20,9 @@ public:
     void undo() override;
 
 private:
-    DesignDocument* doc;
-    std::vector<int> ids;
-    std::vector<std::pair<int, report::Element>> removed;
+    DesignDocument* doc_;
+    std::vector<int> ids_;
+    std::vector<std::pair<int, report::Element>> removed_;
 };
 
 } // namespace designer

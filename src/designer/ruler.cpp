@@ -20,17 +20,17 @@ QSize Ruler::sizeHint() const
 
 void Ruler::setScale(double origin, double ppi, report::MeasureUnit measureUnit)
 {
-    if (origin == originX && ppi == pixelsPerInch && measureUnit == unit)
+    if (origin == originX_ && ppi == pixelsPerInch_ && measureUnit == unit_)
         return;
-    originX = origin;
-    pixelsPerInch = ppi;
-    unit = measureUnit;
+    originX_ = origin;
+    pixelsPerInch_ = ppi;
+    unit_ = measureUnit;
     update();
 }
 
 void Ruler::setMarker(double x)
 {
-    marker = x;
+    marker_ = x;
     update();
 }
 
@@ -42,8 +42,8 @@ void Ruler::paintEvent(QPaintEvent*)
     p.drawLine(0, height() - 1, width(), height() - 1);
 
     // One major step per inch or per 10 mm, with minor ticks between, thinned out when they crowd.
-    const bool mm = unit == report::MeasureUnit::Millimetres;
-    const double majorPixels = mm ? pixelsPerInch / 2.54 : pixelsPerInch;
+    const bool mm = unit_ == report::MeasureUnit::Millimetres;
+    const double majorPixels = mm ? pixelsPerInch_ / 2.54 : pixelsPerInch_;
     int minorPerMajor = mm ? 10 : 8;
     while (minorPerMajor > 1 && majorPixels / minorPerMajor < 4)
         minorPerMajor /= 2;
@@ -55,10 +55,10 @@ void Ruler::paintEvent(QPaintEvent*)
     QFont font = p.font();
     font.setPixelSize(9);
     p.setFont(font);
-    const int first = int(std::floor(-originX / minorPixels));
-    const int last = int(std::ceil((width() - originX) / minorPixels));
+    const int first = int(std::floor(-originX_ / minorPixels));
+    const int last = int(std::ceil((width() - originX_) / minorPixels));
     for (int i = std::max(first, 0); i <= last; ++i) {
-        const double x = originX + i * minorPixels;
+        const double x = originX_ + i * minorPixels;
         const bool major = i % minorPerMajor == 0;
         const bool half = !major && minorPerMajor % 2 == 0 && i % (minorPerMajor / 2) == 0;
         const int tick = major ? 7 : (half ? 5 : 3);
@@ -69,9 +69,9 @@ void Ruler::paintEvent(QPaintEvent*)
             p.drawText(QRectF(x + 2, 0, 30, height() - 4), Qt::AlignLeft | Qt::AlignTop,
                        QString::number(mm ? n * 10 : n));
     }
-    if (marker >= 0) {
+    if (marker_ >= 0) {
         p.setPen(QColor(0, 102, 204));
-        p.drawLine(QPointF(marker, 0), QPointF(marker, height()));
+        p.drawLine(QPointF(marker_, 0), QPointF(marker_, height()));
     }
 }
 

@@ -19,17 +19,17 @@ public:
     // Marks the mouse position (ruler pixels); a negative value hides the mark.
     void setMarker(double x);
 
-    double origin() const { return originX; }
+    double origin() const { return originX_; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    double originX = 0;
-    double pixelsPerInch = 96;
-    report::MeasureUnit unit = report::MeasureUnit::Inches;
-    double marker = -1;
+    double originX_ = 0;
+    double pixelsPerInch_ = 96;
+    report::MeasureUnit unit_ = report::MeasureUnit::Inches;
+    double marker_ = -1;
 };
 
 } // namespace designer

@@ -20,18 +20,18 @@ void SelectionItem::syncWithSelection(const std::vector<QRectF>& elementRects, c
                                       double viewScale)
 {
     prepareGeometryChange();
-    rects = elementRects;
-    band = bandRect;
-    scale = viewScale > 0 ? viewScale : 1.0;
+    rects_ = elementRects;
+    band_ = bandRect;
+    scale_ = viewScale > 0 ? viewScale : 1.0;
     update();
 }
 
 QRectF SelectionItem::boundingRect() const
 {
-    QRectF r = band;
-    for (const QRectF& e : rects)
+    QRectF r = band_;
+    for (const QRectF& e : rects_)
         r = r.isNull() ? e : r.united(e);
-    const double pad = HandlePixels / scale + 2;
+    const double pad = kHandlePixels / scale_ + 2;
     return r.adjusted(-pad, -pad, pad, pad);
 }
 
@@ -39,19 +39,19 @@ void SelectionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
 {
     painter->save();
     const QColor accent(0, 102, 204);
-    if (!band.isNull()) {
+    if (!band_.isNull()) {
         QPen pen(accent, 2);
         pen.setCosmetic(true);
         painter->setPen(pen);
         painter->setBrush(QColor(0, 102, 204, 18));
-        painter->drawRect(band);
+        painter->drawRect(band_);
     }
-    const double half = HandlePixels / scale / 2.0;
+    const double half = kHandlePixels / scale_ / 2.0;
     QPen outline(accent, 0, Qt::DashLine);
     outline.setCosmetic(true);
     QPen handlePen(Qt::white, 0);
     handlePen.setCosmetic(true);
-    for (const QRectF& r : rects) {
+    for (const QRectF& r : rects_) {
         painter->setPen(outline);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(r);

@@ -21,12 +21,12 @@ public:
     // Handle centres of a rectangle, clockwise from the top-left corner:
     // 0 top-left, 1 top, 2 top-right, 3 right, 4 bottom-right, 5 bottom, 6 bottom-left, 7 left.
     static std::vector<QPointF> handlePoints(const QRectF& rect);
-    static constexpr double HandlePixels = 7.0;
+    static constexpr double kHandlePixels = 7.0;
 
 private:
-    std::vector<QRectF> rects;
-    QRectF band;
-    double scale = 1.0;
+    std::vector<QRectF> rects_;
+    QRectF band_;
+    double scale_ = 1.0;
 };
 
 } // namespace designer

@@ -54,7 +54,7 @@ Archive& Archive::operator=(Archive&& other) noexcept
 void Archive::fail(const QString& what) const
 {
     const QString detail = zip_ ? QString::fromUtf8(zip_strerror(zip_)) : QString();
-    throw Error(detail.isEmpty() ? what : what + QStringLiteral(": ") + detail);
+    throw Error(what, detail);
 }
 
 Archive Archive::create(const QString& path)
@@ -62,7 +62,7 @@ Archive Archive::create(const QString& path)
     int code = 0;
     zip* handle = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!handle)
-        throw Error(QStringLiteral("Cannot create %1: %2").arg(nativePath(path), errorText(code)));
+        throw Error(QStringLiteral("Cannot create %1").arg(nativePath(path)), errorText(code));
     return Archive(handle, path);
 }
 
@@ -73,7 +73,7 @@ Archive Archive::openForReading(const QString& path)
     int code = 0;
     zip* handle = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!handle)
-        throw Error(QStringLiteral("%1 is not a readable zip archive: %2").arg(nativePath(path), errorText(code)));
+        throw Error(QStringLiteral("%1 is not a readable zip archive").arg(nativePath(path)), errorText(code));
     return Archive(handle, path);
 }
 
@@ -147,16 +147,19 @@ void Archive::extract(int index, const QString& targetPath, qint64 maxBytes) con
     QFile out(targetPath);
     bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     QString failure;
-    if (!ok)
-        failure = QStringLiteral("Cannot write %1: %2").arg(nativePath(targetPath), out.errorString());
+    QString detail;
+    if (!ok) {
+        failure = QStringLiteral("Cannot write %1").arg(nativePath(targetPath));
+        detail = out.errorString();
+    }
     qint64 written = 0;
     char buffer[64 * 1024];
     while (ok) {
         // libzip checks the entry's CRC when the last byte has been read.
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
         if (n < 0) {
-            failure = QStringLiteral("%1 is damaged: %2")
-                          .arg(nativePath(path_), QString::fromUtf8(zip_error_strerror(zip_file_get_error(file))));
+            failure = QStringLiteral("%1 is damaged").arg(nativePath(path_));
+            detail = QString::fromUtf8(zip_error_strerror(zip_file_get_error(file)));
             ok = false;
         } else if (n == 0) {
             break;
@@ -165,7 +168,8 @@ void Archive::extract(int index, const QString& targetPath, qint64 maxBytes) con
                           .arg(nativePath(path_));
             ok = false;
         } else if (out.write(buffer, n) != n) {
-            failure = QStringLiteral("Cannot write %1: %2").arg(nativePath(targetPath), out.errorString());
+            failure = QStringLiteral("Cannot write %1").arg(nativePath(targetPath));
+            detail = out.errorString();
             ok = false;
         } else {
             written += n;
@@ -173,13 +177,14 @@ void Archive::extract(int index, const QString& targetPath, qint64 maxBytes) con
     }
     zip_fclose(file);
     if (ok && ::fsync(out.handle()) != 0) {
-        failure = QStringLiteral("Cannot write %1: %2").arg(nativePath(targetPath), QString::fromLocal8Bit(strerror(errno)));
+        failure = QStringLiteral("Cannot write %1").arg(nativePath(targetPath));
+        detail = QString::fromLocal8Bit(strerror(errno));
         ok = false;
     }
     out.close();
     if (!ok) {
         out.remove();
-        throw Error(failure);
+        throw Error(failure, detail);
     }
 }
 

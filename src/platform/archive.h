@@ -1,9 +1,10 @@
 #pragma once
 
+#include "text/error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <stdexcept>
 #include <vector>
 
 struct zip;
@@ -13,16 +14,12 @@ namespace platform {
 // A zip archive (libzip): written with its entries added from files and
 // committed in one go, or read entry by entry with every byte checked
 // against the entry's checksum. Failures throw Archive::Error with a
-// message for the user.
+// message for the user and libzip's or the system's words as its detail.
 class Archive {
 public:
-    class Error : public std::runtime_error {
+    class Error : public text::Error {
     public:
-        explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-        const QString& message() const { return message_; }
-
-    private:
-        QString message_;
+        using text::Error::Error;
     };
 
     struct Entry {

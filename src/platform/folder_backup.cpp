@@ -13,6 +13,7 @@
 #include "store/table_key.h"
 #include "store/table_password.h"
 #include "store/upgrade.h"
+#include "text/error.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,6 @@
 #include <optional>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <unistd.h>
 #include <vector>
 
@@ -39,9 +39,9 @@ constexpr qint64 kMaxKeyRecordBytes = 4096;
 
 const char* const kWorkingTables[] = {"check", "config", "data", "memo", "payee", "setting", "template"};
 
-[[noreturn]] void fail(const QString& message)
+[[noreturn]] void fail(const QString& message, const QString& detail = {})
 {
-    throw std::runtime_error(message.toStdString());
+    throw text::Error(message, detail);
 }
 
 QString native(const QString& path)
@@ -131,13 +131,13 @@ void checkStagedTables(const QString& stagingDir, const std::vector<Selected>& s
     try {
         db.openWithRawKey(stagingDir, rawKey);
     } catch (const store::StoreError& e) {
-        fail(QStringLiteral("The backup's tables cannot be opened: %1. Nothing was restored.").arg(e.message()));
+        fail(QStringLiteral("The backup's tables cannot be opened: %1. Nothing was restored.").arg(e.message()), e.detail());
     }
     for (const Selected& s : selected) {
         try {
             store::TableCheck::verify(db, store::Schema::table(s.name.chopped(4)));
         } catch (const store::StoreError& e) {
-            fail(QStringLiteral("The backup's %1 cannot be restored: %2. Nothing was restored.").arg(s.name, e.message()));
+            fail(QStringLiteral("The backup's %1 cannot be restored: %2. Nothing was restored.").arg(s.name, e.message()), e.detail());
         }
     }
     try {
@@ -145,7 +145,7 @@ void checkStagedTables(const QString& stagingDir, const std::vector<Selected>& s
         for (const Selected& s : selected)
             store::TableCheck::normalize(db, store::Schema::table(s.name.chopped(4)));
     } catch (const store::StoreError& e) {
-        fail(QStringLiteral("The backup's tables cannot be brought up to date: %1. Nothing was restored.").arg(e.message()));
+        fail(QStringLiteral("The backup's tables cannot be brought up to date: %1. Nothing was restored.").arg(e.message()), e.detail());
     }
     db.close();
     for (const Selected& s : selected)
@@ -344,7 +344,7 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
         store::DataFolder::settle(dataDir, store::defaultTablePassword(), names);
     } catch (const Archive::Error& e) {
         QDir(workDir).removeRecursively();
-        fail(e.message() + QStringLiteral(". Nothing was restored."));
+        fail(e.message() + QStringLiteral(". Nothing was restored."), e.detail());
     } catch (...) {
         QDir(workDir).removeRecursively();
         throw;
@@ -360,7 +360,7 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
         } catch (const store::StoreError& again) {
             outcome = again.message();
         }
-        fail(e.message() + u'\n' + outcome);
+        fail(e.message() + u'\n' + outcome, e.detail());
     }
     return report;
 }

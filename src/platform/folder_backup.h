@@ -11,7 +11,7 @@ namespace platform {
 
 // Backup and restore of a data folder as one zip archive, without windows: the menu commands of
 // the main window and the command line share these. The functions work on closed tables and
-// throw std::exception with a message for the user.
+// throw text::Error with a message for the user.
 
 // The table files a backup holds, by their bare names.
 QStringList backupTableFiles();

@@ -17,6 +17,9 @@ public:
     // Shows text and returns the button pressed: No when a Yes/No box is
     // closed without an answer, Cancel when a Yes/No/Cancel box is.
     virtual Button show(const QString& text, Kind kind, Buttons buttons) = 0;
+    // An error with the failing engine's or system's own text as its detail, shown on request.
+    // An empty detail makes it a plain error().
+    virtual void errorWithDetail(const QString& text, const QString& detail) = 0;
 
     void warning(const QString& text) { show(text, Kind::Warning, Buttons::Ok); }
     void error(const QString& text) { show(text, Kind::Error, Buttons::Ok); }

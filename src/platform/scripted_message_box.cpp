@@ -4,12 +4,17 @@ namespace platform {
 
 MessageBox::Button ScriptedMessageBox::show(const QString& text, Kind kind, Buttons buttons)
 {
-    shown_.append({text, kind, buttons});
+    shown_.append({text, kind, buttons, {}});
     if (buttons == Buttons::Ok)
         return Button::Ok;
     if (!answers_.isEmpty())
         return answers_.dequeue();
     return buttons == Buttons::YesNoCancel ? Button::Cancel : Button::No;
+}
+
+void ScriptedMessageBox::errorWithDetail(const QString& text, const QString& detail)
+{
+    shown_.append({text, Kind::Error, Buttons::Ok, detail});
 }
 
 QStringList ScriptedMessageBox::texts() const

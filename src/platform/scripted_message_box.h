@@ -17,9 +17,11 @@ public:
         QString text;
         Kind kind;
         Buttons buttons;
+        QString detail;
     };
 
     Button show(const QString& text, Kind kind, Buttons buttons) override;
+    void errorWithDetail(const QString& text, const QString& detail) override;
 
     void answer(Button button) { answers_.enqueue(button); }
     void answerYes() { answer(Button::Yes); }

@@ -39,4 +39,15 @@ MessageBox::Button WidgetMessageBox::show(const QString& text, Kind kind, Button
     return Button::Cancel;
 }
 
+void WidgetMessageBox::errorWithDetail(const QString& text, const QString& detail)
+{
+    if (detail.isEmpty()) {
+        error(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, title(Kind::Error), text, QMessageBox::Ok, parent_);
+    box.setDetailedText(detail);
+    box.exec();
+}
+
 } // namespace platform

@@ -14,6 +14,7 @@ public:
     void setParentWidget(QWidget* parent) { parent_ = parent; }
 
     Button show(const QString& text, Kind kind, Buttons buttons) override;
+    void errorWithDetail(const QString& text, const QString& detail) override;
 
 private:
     QPointer<QWidget> parent_;

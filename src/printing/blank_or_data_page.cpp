@@ -6,6 +6,7 @@
 #include "printing/page_buttons.h"
 #include "printing/print_rows.h"
 
+#include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/page_host.h"
 
@@ -151,7 +152,7 @@ void TfrmBlankorData::btnNextClick()
         printing::PrintRows::MakeBlankRows(db, edtStartingCheckNo->text(), edtNumberofChecks->text());
         host_.ShowTypeOfCheck();
     } catch (const std::exception& e) {
-        host_.messageBox().error(QString::fromUtf8(e.what()));
+        platform::showError(host_.messageBox(), e);
     }
 }
 

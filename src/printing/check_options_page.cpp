@@ -5,6 +5,7 @@
 #include "printing/page_buttons.h"
 #include "printing/print_rows.h"
 
+#include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/page_host.h"
 #include "report/fonts.h"
@@ -254,7 +255,7 @@ void TfrmCheckOptions::closeEvent(QCloseEvent* event)
             }
         }
     } catch (const std::exception& e) {
-        host_.messageBox().error(QString::fromUtf8(e.what()));
+        platform::showError(host_.messageBox(), e);
         leave = false;
     }
     if (leave)
@@ -292,7 +293,7 @@ void TfrmCheckOptions::btnBackClick()
                                              printing::ConfigRow::text(config, kAccount));
         host_.ShowDesigner();
     } catch (const std::exception& e) {
-        host_.messageBox().error(QString::fromUtf8(e.what()));
+        platform::showError(host_.messageBox(), e);
     }
 }
 
@@ -308,7 +309,7 @@ void TfrmCheckOptions::btnNextClick()
         else
             host_.messageBox().error(QStringLiteral("No check records to print"));
     } catch (const std::exception& e) {
-        host_.messageBox().error(QString::fromUtf8(e.what()));
+        platform::showError(host_.messageBox(), e);
     }
 }
 

@@ -10,17 +10,18 @@ class Database;
 namespace printing {
 
 // The one `config` row: the account holder's lines and the wizard's choices.
-class ConfigRow {
-public:
-    // Every column by its name; an empty map when the table holds no row yet.
-    static QVariantMap read(store::Database& db);
+namespace ConfigRow {
 
-    // Posts the given columns to the row, making the row first when the table is empty. Text
-    // longer than its column is cut by the store. Throws store::StoreError.
-    static void write(store::Database& db, const QVariantMap& values);
+// Every column by its name; an empty map when the table holds no row yet.
+QVariantMap read(store::Database& db);
 
-    // A text column of a row read above; null and missing columns give an empty text.
-    static QString text(const QVariantMap& row, const QString& column);
-};
+// Posts the given columns to the row, making the row first when the table is empty. Text
+// longer than its column is cut by the store. Throws store::StoreError.
+void write(store::Database& db, const QVariantMap& values);
+
+// A text column of a row read above; null and missing columns give an empty text.
+QString text(const QVariantMap& row, const QString& column);
+
+} // namespace ConfigRow
 
 } // namespace printing

@@ -14,9 +14,9 @@ namespace printing {
 
 namespace {
 
-constexpr double PixelsPerInch = 96.0;  // pixels per inch at 100 %
-constexpr int PaperGap = 12;              // grey around the paper
-constexpr int ShadowWidth = 3;
+constexpr double kPixelsPerInch = 96.0;  // pixels per inch at 100 %
+constexpr int kPaperGap = 12;              // grey around the paper
+constexpr int kShadowWidth = 3;
 
 } // namespace
 
@@ -31,7 +31,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    double dotsPerInch() const { return PixelsPerInch * area_->zoom() / 100.0; }
+    double dotsPerInch() const { return kPixelsPerInch * area_->zoom() / 100.0; }
 
     QSize paperPixels() const
     {
@@ -45,7 +45,7 @@ public:
     void updateSize()
     {
         const QSize paper = paperPixels();
-        resize(paper.width() + 2 * PaperGap + ShadowWidth, paper.height() + 2 * PaperGap + ShadowWidth);
+        resize(paper.width() + 2 * kPaperGap + kShadowWidth, paper.height() + 2 * kPaperGap + kShadowWidth);
         update();
     }
 
@@ -57,8 +57,8 @@ protected:
         const report::Page* page = area_->page();
         if (!page)
             return;
-        const QRect paper(QPoint(PaperGap, PaperGap), paperPixels());
-        painter.fillRect(paper.translated(ShadowWidth, ShadowWidth), QColor(0, 0, 0, 90));
+        const QRect paper(QPoint(kPaperGap, kPaperGap), paperPixels());
+        painter.fillRect(paper.translated(kShadowWidth, kShadowWidth), QColor(0, 0, 0, 90));
         painter.fillRect(paper, Qt::white);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
@@ -95,7 +95,7 @@ void PreviewArea::setPage(const report::Page* page)
 
 int PreviewArea::setZoom(int zoom)
 {
-    if (zoom < MinZoom || zoom > MaxZoom || zoom == zoom_)
+    if (zoom < kMinZoom || zoom > kMaxZoom || zoom == zoom_)
         return zoom_;
     // Keep the same spot of the paper at the top left of the view.
     QScrollBar* v = verticalScrollBar();

@@ -13,8 +13,8 @@ namespace printing {
 class PreviewArea : public QScrollArea {
     Q_OBJECT
 public:
-    static constexpr int MinZoom = 2;
-    static constexpr int MaxZoom = 2000;
+    static constexpr int kMinZoom = 2;
+    static constexpr int kMaxZoom = 2000;
 
     explicit PreviewArea(QWidget* parent = nullptr);
 
@@ -23,7 +23,7 @@ public:
     const report::Page* page() const { return page_; }
 
     int zoom() const { return zoom_; }
-    // Takes zoom when it lies in MinZoom..MaxZoom and keeps the current one otherwise.
+    // Takes zoom when it lies in kMinZoom..kMaxZoom and keeps the current one otherwise.
     // Returns the resulting zoom.
     int setZoom(int zoom);
 

@@ -6,6 +6,7 @@
 #include "printing/preview_area.h"
 #include "printing/print_template.h"
 
+#include "platform/error_box.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "platform/page_host.h"
@@ -14,7 +15,7 @@
 #include "report/alignment_test.h"
 #include "report/exporters.h"
 #include "report/printer_output.h"
-#include "report/report_error.h"
+#include "text/error.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -45,10 +46,10 @@
 
 namespace {
 
-const QString SettingsGroup = QStringLiteral("Preview");
-const QString ZoomKey = QStringLiteral("Zoom");
+const QString kSettingsGroup = QStringLiteral("Preview");
+const QString kZoomKey = QStringLiteral("Zoom");
 // The place on the sheet the first check of a run takes, per template: "StartPosition"/<TemplateID>.
-const QString StartPositionGroup = QStringLiteral("StartPosition");
+const QString kStartPositionGroup = QStringLiteral("StartPosition");
 
 // A progress dialog that shows itself only when the work takes a while and is not redrawn more
 // often than the eye can follow.
@@ -74,7 +75,6 @@ public:
         }
         return !dialog_.wasCanceled();
     }
-    bool cancelled() const { return dialog_.wasCanceled(); }
     void setMaximum(int maximum) { dialog_.setMaximum(maximum); }
 
 private:
@@ -82,17 +82,12 @@ private:
     QElapsedTimer clock_;
 };
 
-QString errorText(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 // Bands counted at once as the page opens: short runs are whole before the page is shown.
-constexpr int OpeningSteps = 2000;
+constexpr int kOpeningSteps = 2000;
 // Bands counted between two looks at the clock, and how long one slice of counting may hold the
 // window.
-constexpr int StepsPerLook = 256;
-constexpr int SliceMilliseconds = 40;
+constexpr int kStepsPerLook = 256;
+constexpr int kSliceMilliseconds = 40;
 
 QString nativeName(const QString& fileName)
 {
@@ -208,7 +203,7 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     spnStartPosition_->setObjectName(QStringLiteral("spnStartPosition"));
     spnStartPosition_->setRange(1, checksPerSheet_);
     spnStartPosition_->setValue(std::clamp(
-        platform::Settings::intValue(StartPositionGroup, host_.CurrentTemplateID(), 1), 1, checksPerSheet_));
+        platform::Settings::intValue(kStartPositionGroup, host_.CurrentTemplateID(), 1), 1, checksPerSheet_));
     startLabel->setBuddy(spnStartPosition_);
     bar->addWidget(startLabel);
     bar->addWidget(spnStartPosition_);
@@ -312,8 +307,8 @@ QWidget* TfrmPreview::nothingToPreview(platform::PageHost& host, QWidget* parent
 
 int TfrmPreview::storedZoom()
 {
-    const int zoom = platform::Settings::intValue(SettingsGroup, ZoomKey, 100);
-    return zoom < printing::PreviewArea::MinZoom || zoom > printing::PreviewArea::MaxZoom ? 100 : zoom;
+    const int zoom = platform::Settings::intValue(kSettingsGroup, kZoomKey, 100);
+    return zoom < printing::PreviewArea::kMinZoom || zoom > printing::PreviewArea::kMaxZoom ? 100 : zoom;
 }
 
 int TfrmPreview::zoom() const
@@ -329,7 +324,7 @@ void TfrmPreview::layOut()
     rows_ = std::make_unique<printing::CheckTableRows>(host_.database());
     problems_.reset();
     layout_ = std::make_unique<report::PagedLayout>(laidOut_, *rows_, QDateTime(), startPosition());
-    layout_->count(OpeningSteps);
+    layout_->count(kOpeningSteps);
     goToPage(1);
     if (!layout_->counted()) {
         prgCount_->setRange(0, std::max(1, layout_->rowCount()));
@@ -348,8 +343,8 @@ int TfrmPreview::startPosition() const
 void TfrmPreview::startPositionChanged(int position)
 {
     if (!host_.CurrentTemplateID().isEmpty())
-        platform::Settings::setValue(StartPositionGroup, host_.CurrentTemplateID(), position);
-    try {
+        platform::Settings::setValue(kStartPositionGroup, host_.CurrentTemplateID(), position);
+    platform::reportErrors(host_.messageBox(), [this] {
         countTimer_->stop();
         // The page on show belongs to the old layout.
         preview_->setPage(nullptr);
@@ -357,9 +352,7 @@ void TfrmPreview::startPositionChanged(int position)
         currentPage_ = 0;
         problems_.reset();
         layOut();
-    } catch (const std::exception& e) {
-        host_.messageBox().error(errorText(e));
-    }
+    });
 }
 
 void TfrmPreview::countSlice()
@@ -367,13 +360,13 @@ void TfrmPreview::countSlice()
     QElapsedTimer clock;
     clock.start();
     try {
-        while (!layout_->count(StepsPerLook))
-            if (clock.elapsed() >= SliceMilliseconds)
+        while (!layout_->count(kStepsPerLook))
+            if (clock.elapsed() >= kSliceMilliseconds)
                 break;
     } catch (const std::exception& e) {
         layout_->stopCounting();
         countingDone();
-        host_.messageBox().error(errorText(e));
+        platform::showError(host_.messageBox(), e);
         return;
     }
     prgCount_->setValue(layout_->rowsCounted());
@@ -400,7 +393,7 @@ bool TfrmPreview::counting() const
 
 void TfrmPreview::finishCounting()
 {
-    while (!layout_->count(StepsPerLook)) {
+    while (!layout_->count(kStepsPerLook)) {
     }
     countingDone();
 }
@@ -419,7 +412,7 @@ bool TfrmPreview::countWithProgress()
         return true;
     countTimer_->stop();
     Progress progress(QStringLiteral("Counting the pages..."), std::max(1, layout_->rowCount()), host_.hostWidget());
-    while (!layout_->count(StepsPerLook)) {
+    while (!layout_->count(kStepsPerLook)) {
         if (!progress.step(layout_->rowsCounted())) {
             // The count goes on in the background; only the command is given up.
             countTimer_->start();
@@ -451,12 +444,10 @@ void TfrmPreview::goToPage(int page)
         shown_.reset();
         currentPage_ = 0;
         if (wanted > 0) {
-            try {
+            platform::reportErrors(host_.messageBox(), [&] {
                 shown_ = layout_->page(wanted);
                 currentPage_ = wanted;
-            } catch (const std::exception& e) {
-                host_.messageBox().error(errorText(e));
-            }
+            });
         }
         preview_->setPage(shownPage());
     }
@@ -564,12 +555,12 @@ void TfrmPreview::btnLastClick()
 
 void TfrmPreview::btnZoomInClick()
 {
-    applyZoom(zoom() + ZoomStep);
+    applyZoom(zoom() + kZoomStep);
 }
 
 void TfrmPreview::btnZoomOutClick()
 {
-    applyZoom(zoom() - ZoomStep);
+    applyZoom(zoom() - kZoomStep);
 }
 
 void TfrmPreview::btnPrintClick()
@@ -585,14 +576,12 @@ void TfrmPreview::btnPrintClick()
     const int last = std::max(1, pageCount());
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(1, last);
-    try {
+    platform::reportErrors(host_.messageBox(), [&] {
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(definition_.page.title);
         if (execPrintDialog(printer))
             report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); }, printerOffset(printer));
-    } catch (const std::exception& e) {
-        host_.messageBox().error(errorText(e));
-    }
+    });
     // The next print starts from one copy of every page again.
     printer.setCopyCount(1);
     printer.setCollateCopies(false);
@@ -627,7 +616,7 @@ void TfrmPreview::printAlignmentTest(const QString& printerName, report::Printer
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty())
         printer.setPrinterName(printerName);
-    try {
+    platform::reportErrors(host_.messageBox(), [&] {
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(QStringLiteral("Alignment test"));
         if (!execAlignmentTestPrinter(printer)) {
@@ -637,9 +626,7 @@ void TfrmPreview::printAlignmentTest(const QString& printerName, report::Printer
         // The offsets typed in the dialog, not yet kept, are the ones being tried.
         const report::PrinterOffset by = printer.outputFormat() == QPrinter::NativeFormat ? offset : report::PrinterOffset{};
         report::printPages(printer, {report::alignmentTestPage(definition_)}, 1, 0, by);
-    } catch (const std::exception& e) {
-        host_.messageBox().error(errorText(e));
-    }
+    });
 }
 
 bool TfrmPreview::execAlignmentTestPrinter(QPrinter& printer)
@@ -673,11 +660,7 @@ void TfrmPreview::btnExportClick()
     const std::optional<ExportChoice> choice = execExportDialog();
     if (!choice)
         return;
-    try {
-        exportPages(*choice);
-    } catch (const std::exception& e) {
-        host_.messageBox().error(errorText(e));
-    }
+    platform::reportErrors(host_.messageBox(), [&] { exportPages(*choice); });
 }
 
 std::optional<TfrmPreview::ExportChoice> TfrmPreview::execExportDialog()
@@ -741,11 +724,9 @@ void TfrmPreview::exportPages(const ExportChoice& choice)
     Progress progress(QStringLiteral("Exporting the checks..."), counting() ? 0 : pageCount(), host_.hostWidget());
     try {
         layout_->run(*exporter, [&progress](int done) { return progress.step(done); });
-    } catch (const report::ReportError&) {
+    } catch (const text::Cancelled&) {
         // Dropping an unfinished exporter leaves no file behind.
-        if (progress.cancelled())
-            return;
-        throw;
+        return;
     }
 
     QString text = files.size() == 1
@@ -764,6 +745,6 @@ void TfrmPreview::exportPages(const ExportChoice& choice)
 
 void TfrmPreview::closeEvent(QCloseEvent* event)
 {
-    platform::Settings::setValue(SettingsGroup, ZoomKey, zoom());
+    platform::Settings::setValue(kSettingsGroup, kZoomKey, zoom());
     QWidget::closeEvent(event);
 }

@@ -49,7 +49,7 @@ public:
     static QWidget* nothingToPreview(platform::PageHost& host, QWidget* parent);
 
     static constexpr int HelpTopic = 18;
-    static constexpr int ZoomStep = 20;
+    static constexpr int kZoomStep = 20;
 
     // What the export's save dialog answered.
     struct ExportChoice {

@@ -6,14 +6,14 @@
 
 namespace report {
 
-CsvExporter::CsvExporter(const QString& fileName) : out(fileName) {}
+CsvExporter::CsvExporter(const QString& fileName) : out_(fileName) {}
 
 void CsvExporter::begin(const DocumentInfo&)
 {
-    out.open();
+    out_.open();
     // Without the byte-order mark spreadsheet programs read the file in the system's code page
     // and garble every letter outside ASCII.
-    out.write(QByteArray("\xEF\xBB\xBF"));
+    out_.write(QByteArray("\xEF\xBB\xBF"));
 }
 
 void CsvExporter::addPage(const Page& page)
@@ -31,12 +31,12 @@ void CsvExporter::addPage(const Page& page)
         }
         lines += line + QStringLiteral("\r\n");
     }
-    out.write(lines);
+    out_.write(lines);
 }
 
 void CsvExporter::end()
 {
-    out.commit();
+    out_.commit();
 }
 
 QString CsvExporter::guarded(const QString& text)

@@ -22,7 +22,7 @@ public:
     static QString guarded(const QString& text);
 
 private:
-    ExportFile out;
+    ExportFile out_;
 };
 
 } // namespace report

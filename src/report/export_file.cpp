@@ -7,33 +7,33 @@
 
 namespace report {
 
-ExportFile::ExportFile(const QString& fileName) : name(fileName), file(fileName) {}
+ExportFile::ExportFile(const QString& fileName) : name_(fileName), file_(fileName) {}
 
 void ExportFile::open()
 {
-    if (const QString refusal = store::OutputTarget::refusal(name); !refusal.isEmpty())
-        throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(name), refusal));
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
+    if (const QString refusal = store::OutputTarget::refusal(name_); !refusal.isEmpty())
+        throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(name_), refusal));
+    if (!file_.open(QIODevice::WriteOnly))
+        fail(file_.errorString());
 }
 
 void ExportFile::write(const QByteArray& bytes)
 {
-    if (file.write(bytes) != bytes.size())
-        fail(file.errorString());
+    if (file_.write(bytes) != bytes.size())
+        fail(file_.errorString());
 }
 
 void ExportFile::commit()
 {
-    if (!file.commit())
-        fail(file.errorString());
+    if (!file_.commit())
+        fail(file_.errorString());
 }
 
 void ExportFile::fail(const QString& reason)
 {
-    file.cancelWriting();
+    file_.cancelWriting();
     throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
-                          .arg(QDir::toNativeSeparators(name), reason));
+                          .arg(QDir::toNativeSeparators(name_), reason));
 }
 
 } // namespace report

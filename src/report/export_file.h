@@ -20,14 +20,14 @@ public:
     // Throws ExportError when the file could not be written completely.
     void commit();
 
-    QIODevice* device() { return &file; }
-    const QString& fileName() const { return name; }
+    QIODevice* device() { return &file_; }
+    const QString& fileName() const { return name_; }
 
 private:
     [[noreturn]] void fail(const QString& reason);
 
-    QString name;
-    QSaveFile file;
+    QString name_;
+    QSaveFile file_;
 };
 
 } // namespace report

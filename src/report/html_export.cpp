@@ -180,12 +180,12 @@ QString imageMarkup(const ImageItem& image)
 
 } // namespace
 
-HtmlExporter::HtmlExporter(const QString& fileName) : out(fileName) {}
+HtmlExporter::HtmlExporter(const QString& fileName) : out_(fileName) {}
 
 void HtmlExporter::begin(const DocumentInfo& info)
 {
-    out.open();
-    out.write(QStringLiteral(
+    out_.open();
+    out_.write(QStringLiteral(
                   "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n"
                   "body{margin:0;background:#808080;}\n"
                   ".page{position:relative;overflow:hidden;background:#fff;margin:0.25in auto;}\n"
@@ -221,13 +221,13 @@ QString HtmlExporter::pageMarkup(const Page& page)
 
 void HtmlExporter::addPage(const Page& page)
 {
-    out.write(pageMarkup(page));
+    out_.write(pageMarkup(page));
 }
 
 void HtmlExporter::end()
 {
-    out.write(QStringLiteral("</body>\n</html>\n"));
-    out.commit();
+    out_.write(QStringLiteral("</body>\n</html>\n"));
+    out_.commit();
 }
 
 } // namespace report

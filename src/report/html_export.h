@@ -18,7 +18,7 @@ public:
     static QString pageMarkup(const Page& page);
 
 private:
-    ExportFile out;
+    ExportFile out_;
 };
 
 } // namespace report

@@ -4,6 +4,7 @@
 #include "report/fonts.h"
 #include "report/micr_line.h"
 #include "report/report_error.h"
+#include "text/error.h"
 #include "report/rows.h"
 #include "report/text_fit.h"
 
@@ -70,7 +71,7 @@ public:
         const int total = int(order.size());
         while (step()) {
             if (placedDetail && progress && !progress(next, total))
-                throw ReportError(QStringLiteral("The report was canceled"));
+                throw text::Cancelled();
         }
         sink.end();
         return pageNumber;
@@ -631,7 +632,7 @@ int PagedLayout::run(PageSink& sink, const std::function<bool(int)>& progress) c
             target_.addPage(page);
             ++sent;
             if (progress_ && !progress_(sent))
-                throw ReportError(QStringLiteral("The report was canceled"));
+                throw text::Cancelled();
         }
         void end() override { target_.end(); }
         int sent = 0;

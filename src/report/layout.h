@@ -24,7 +24,7 @@ public:
     // The moment DATE and TIME report; by default the clock when run() starts.
     void setNow(const QDateTime& now) { fixedNow = now; }
     // Called after every detail band with (rows done, rows in all); returning false stops the run
-    // with a ReportError.
+    // with text::Cancelled.
     void setProgress(std::function<bool(int, int)> callback) { progress = std::move(callback); }
 
     // On a sheet of several checks, the place (1-based) the first detail band takes on the first
@@ -82,7 +82,7 @@ public:
     Page page(int number) const;
     // Lays the report out from its first page into `sink` (begin, every page, end), ending with
     // the last counted page when the counting was cut short. `progress` hears the pages done and
-    // stops the run with a ReportError by returning false. Returns the pages written.
+    // stops the run with text::Cancelled by returning false. Returns the pages written.
     int run(PageSink& sink, const std::function<bool(int)>& progress = {}) const;
 
 private:

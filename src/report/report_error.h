@@ -1,16 +1,15 @@
 #pragma once
 // Errors of the report library. what() is the user's message in UTF-8.
 
-#include <QString>
+#include "text/error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace report {
 
-class ReportError : public std::runtime_error {
+class ReportError : public text::Error {
 public:
-    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using text::Error::Error;
 };
 
 // A definition that cannot be read: the message says what and where.
@@ -22,11 +21,11 @@ public:
 // An expression that cannot be parsed or evaluated; position is 1-based, 0 when unknown.
 class ExpressionError : public ReportError {
 public:
-    ExpressionError(const QString& message, int position = 0) : ReportError(message), pos(position) {}
-    int position() const { return pos; }
+    ExpressionError(const QString& message, int position = 0) : ReportError(message), position_(position) {}
+    int position() const { return position_; }
 
 private:
-    int pos;
+    int position_;
 };
 
 // An output that could not be written (nothing is left behind).

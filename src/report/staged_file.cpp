@@ -23,7 +23,7 @@ QString cannotWrite(const QString& target, const QString& reason)
 
 } // namespace
 
-StagedFile::StagedFile(const QString& target) : targetName(target)
+StagedFile::StagedFile(const QString& target) : targetName_(target)
 {
     if (const QString refusal = store::OutputTarget::refusal(target); !refusal.isEmpty())
         throw ExportError(cannotWrite(target, refusal));
@@ -36,7 +36,7 @@ StagedFile::StagedFile(const QString& target) : targetName(target)
     // A temporary file is private to its owner; the export is an ordinary document.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                         | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    temp = file.fileName();
+    temp_ = file.fileName();
 }
 
 StagedFile::~StagedFile()
@@ -44,29 +44,29 @@ StagedFile::~StagedFile()
     discard();
 }
 
-StagedFile::StagedFile(StagedFile&& other) noexcept : targetName(std::move(other.targetName)), temp(std::move(other.temp))
+StagedFile::StagedFile(StagedFile&& other) noexcept : targetName_(std::move(other.targetName_)), temp_(std::move(other.temp_))
 {
-    other.temp.clear();
+    other.temp_.clear();
 }
 
 void StagedFile::commit()
 {
-    if (temp.isEmpty())
+    if (temp_.isEmpty())
         return;
     // rename() replaces an existing target in one step, so readers see the old or the new file.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(targetName).constData()) != 0) {
+    if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(targetName_).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         discard();
-        throw ExportError(cannotWrite(targetName, reason));
+        throw ExportError(cannotWrite(targetName_, reason));
     }
-    temp.clear();
+    temp_.clear();
 }
 
 void StagedFile::discard()
 {
-    if (!temp.isEmpty()) {
-        QFile::remove(temp);
-        temp.clear();
+    if (!temp_.isEmpty()) {
+        QFile::remove(temp_);
+        temp_.clear();
     }
 }
 

@@ -18,16 +18,16 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    const QString& tempPath() const { return temp; }
-    const QString& target() const { return targetName; }
+    const QString& tempPath() const { return temp_; }
+    const QString& target() const { return targetName_; }
 
     // Replaces the target with the temporary file; throws ExportError on failure.
     void commit();
     void discard();
 
 private:
-    QString targetName;
-    QString temp;
+    QString targetName_;
+    QString temp_;
 };
 
 } // namespace report

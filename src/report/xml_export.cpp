@@ -68,129 +68,129 @@ QString boolText(bool value)
 
 } // namespace
 
-XmlExporter::XmlExporter(const QString& fileName) : out(fileName) {}
+XmlExporter::XmlExporter(const QString& fileName) : out_(fileName) {}
 
 void XmlExporter::begin(const DocumentInfo& info)
 {
-    out.open();
-    xml.setDevice(out.device());
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("report"));
-    xml.writeAttribute(QStringLiteral("title"), exportsupport::xmlSafe(info.title));
-    xml.writeAttribute(QStringLiteral("unit"), QStringLiteral("in"));
-    xml.writeAttribute(QStringLiteral("pageWidth"), number(info.pageSize.width()));
-    xml.writeAttribute(QStringLiteral("pageHeight"), number(info.pageSize.height()));
-    xml.writeAttribute(QStringLiteral("landscape"), boolText(info.landscape));
+    out_.open();
+    xml_.setDevice(out_.device());
+    xml_.setAutoFormatting(true);
+    xml_.setAutoFormattingIndent(1);
+    xml_.writeStartDocument();
+    xml_.writeStartElement(QStringLiteral("report"));
+    xml_.writeAttribute(QStringLiteral("title"), exportsupport::xmlSafe(info.title));
+    xml_.writeAttribute(QStringLiteral("unit"), QStringLiteral("in"));
+    xml_.writeAttribute(QStringLiteral("pageWidth"), number(info.pageSize.width()));
+    xml_.writeAttribute(QStringLiteral("pageHeight"), number(info.pageSize.height()));
+    xml_.writeAttribute(QStringLiteral("landscape"), boolText(info.landscape));
 }
 
 void XmlExporter::writeBox(const QRectF& box)
 {
-    xml.writeAttribute(QStringLiteral("left"), number(box.left()));
-    xml.writeAttribute(QStringLiteral("top"), number(box.top()));
-    xml.writeAttribute(QStringLiteral("width"), number(box.width()));
-    xml.writeAttribute(QStringLiteral("height"), number(box.height()));
+    xml_.writeAttribute(QStringLiteral("left"), number(box.left()));
+    xml_.writeAttribute(QStringLiteral("top"), number(box.top()));
+    xml_.writeAttribute(QStringLiteral("width"), number(box.width()));
+    xml_.writeAttribute(QStringLiteral("height"), number(box.height()));
 }
 
 void XmlExporter::writePen(const Pen& pen)
 {
-    xml.writeAttribute(QStringLiteral("pen"), penStyleName(pen.style));
-    xml.writeAttribute(QStringLiteral("penColor"), colorName(pen.color));
-    xml.writeAttribute(QStringLiteral("penWidth"), number(pen.width));
+    xml_.writeAttribute(QStringLiteral("pen"), penStyleName(pen.style));
+    xml_.writeAttribute(QStringLiteral("penColor"), colorName(pen.color));
+    xml_.writeAttribute(QStringLiteral("penWidth"), number(pen.width));
 }
 
 void XmlExporter::writeBrush(const Brush& brush)
 {
     if (brush.style == BrushStyle::Solid)
-        xml.writeAttribute(QStringLiteral("fill"), colorName(brush.color));
+        xml_.writeAttribute(QStringLiteral("fill"), colorName(brush.color));
 }
 
 void XmlExporter::writeItem(const Item& item)
 {
     if (const auto* text = std::get_if<TextItem>(&item)) {
-        xml.writeStartElement(QStringLiteral("text"));
+        xml_.writeStartElement(QStringLiteral("text"));
         writeBox(text->box);
         if (!text->elementName.isEmpty())
-            xml.writeAttribute(QStringLiteral("name"), exportsupport::xmlSafe(text->elementName));
-        xml.writeAttribute(QStringLiteral("font"), exportsupport::xmlSafe(text->font.family));
-        xml.writeAttribute(QStringLiteral("size"), number(text->font.pointSize, 2));
+            xml_.writeAttribute(QStringLiteral("name"), exportsupport::xmlSafe(text->elementName));
+        xml_.writeAttribute(QStringLiteral("font"), exportsupport::xmlSafe(text->font.family));
+        xml_.writeAttribute(QStringLiteral("size"), number(text->font.pointSize, 2));
         if (text->font.bold)
-            xml.writeAttribute(QStringLiteral("bold"), boolText(true));
+            xml_.writeAttribute(QStringLiteral("bold"), boolText(true));
         if (text->font.italic)
-            xml.writeAttribute(QStringLiteral("italic"), boolText(true));
+            xml_.writeAttribute(QStringLiteral("italic"), boolText(true));
         if (text->font.underline)
-            xml.writeAttribute(QStringLiteral("underline"), boolText(true));
+            xml_.writeAttribute(QStringLiteral("underline"), boolText(true));
         if (text->font.strikeOut)
-            xml.writeAttribute(QStringLiteral("strikeOut"), boolText(true));
-        xml.writeAttribute(QStringLiteral("color"), colorName(text->color));
-        xml.writeAttribute(QStringLiteral("align"), hAlignName(text->hAlign));
-        xml.writeAttribute(QStringLiteral("valign"), vAlignName(text->vAlign));
+            xml_.writeAttribute(QStringLiteral("strikeOut"), boolText(true));
+        xml_.writeAttribute(QStringLiteral("color"), colorName(text->color));
+        xml_.writeAttribute(QStringLiteral("align"), hAlignName(text->hAlign));
+        xml_.writeAttribute(QStringLiteral("valign"), vAlignName(text->vAlign));
         if (text->rotation != 0)
-            xml.writeAttribute(QStringLiteral("rotation"), QString::number(text->rotation));
+            xml_.writeAttribute(QStringLiteral("rotation"), QString::number(text->rotation));
         if (text->error)
-            xml.writeAttribute(QStringLiteral("error"), boolText(true));
-        xml.writeCharacters(exportsupport::xmlSafe(text->text));
-        xml.writeEndElement();
+            xml_.writeAttribute(QStringLiteral("error"), boolText(true));
+        xml_.writeCharacters(exportsupport::xmlSafe(text->text));
+        xml_.writeEndElement();
     } else if (const auto* line = std::get_if<LineItem>(&item)) {
-        xml.writeStartElement(QStringLiteral("line"));
-        xml.writeAttribute(QStringLiteral("x1"), number(line->from.x()));
-        xml.writeAttribute(QStringLiteral("y1"), number(line->from.y()));
-        xml.writeAttribute(QStringLiteral("x2"), number(line->to.x()));
-        xml.writeAttribute(QStringLiteral("y2"), number(line->to.y()));
+        xml_.writeStartElement(QStringLiteral("line"));
+        xml_.writeAttribute(QStringLiteral("x1"), number(line->from.x()));
+        xml_.writeAttribute(QStringLiteral("y1"), number(line->from.y()));
+        xml_.writeAttribute(QStringLiteral("x2"), number(line->to.x()));
+        xml_.writeAttribute(QStringLiteral("y2"), number(line->to.y()));
         writePen(line->pen);
-        xml.writeEndElement();
+        xml_.writeEndElement();
     } else if (const auto* rect = std::get_if<RectItem>(&item)) {
-        xml.writeStartElement(QStringLiteral("rect"));
+        xml_.writeStartElement(QStringLiteral("rect"));
         writeBox(rect->box);
         if (rect->cornerRadius > 0)
-            xml.writeAttribute(QStringLiteral("cornerRadius"), number(rect->cornerRadius));
+            xml_.writeAttribute(QStringLiteral("cornerRadius"), number(rect->cornerRadius));
         writePen(rect->pen);
         writeBrush(rect->brush);
-        xml.writeEndElement();
+        xml_.writeEndElement();
     } else if (const auto* ellipse = std::get_if<EllipseItem>(&item)) {
-        xml.writeStartElement(QStringLiteral("ellipse"));
+        xml_.writeStartElement(QStringLiteral("ellipse"));
         writeBox(ellipse->box);
         writePen(ellipse->pen);
         writeBrush(ellipse->brush);
-        xml.writeEndElement();
+        xml_.writeEndElement();
     } else if (const auto* image = std::get_if<ImageItem>(&item)) {
-        xml.writeStartElement(QStringLiteral("image"));
+        xml_.writeStartElement(QStringLiteral("image"));
         writeBox(image->box);
-        xml.writeAttribute(QStringLiteral("format"), exportsupport::xmlSafe(image->format));
-        xml.writeEndElement();
+        xml_.writeAttribute(QStringLiteral("format"), exportsupport::xmlSafe(image->format));
+        xml_.writeEndElement();
     }
 }
 
 void XmlExporter::addPage(const Page& page)
 {
-    xml.writeStartElement(QStringLiteral("page"));
-    xml.writeAttribute(QStringLiteral("number"), QString::number(page.number));
-    xml.writeAttribute(QStringLiteral("width"), number(page.size.width()));
-    xml.writeAttribute(QStringLiteral("height"), number(page.size.height()));
+    xml_.writeStartElement(QStringLiteral("page"));
+    xml_.writeAttribute(QStringLiteral("number"), QString::number(page.number));
+    xml_.writeAttribute(QStringLiteral("width"), number(page.size.width()));
+    xml_.writeAttribute(QStringLiteral("height"), number(page.size.height()));
     for (const PrintedBand& band : page.bands) {
-        xml.writeStartElement(QStringLiteral("band"));
-        xml.writeAttribute(QStringLiteral("kind"), bandKindName(band.kind));
+        xml_.writeStartElement(QStringLiteral("band"));
+        xml_.writeAttribute(QStringLiteral("kind"), bandKindName(band.kind));
         if (band.row >= 0)
-            xml.writeAttribute(QStringLiteral("row"), QString::number(band.row));
+            xml_.writeAttribute(QStringLiteral("row"), QString::number(band.row));
         writeBox(band.area);
         for (const Item& item : band.items)
             writeItem(item);
-        xml.writeEndElement();
+        xml_.writeEndElement();
     }
-    xml.writeEndElement();
-    if (xml.hasError())
+    xml_.writeEndElement();
+    if (xml_.hasError())
         throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(out.fileName()), out.device()->errorString()));
+                              .arg(QDir::toNativeSeparators(out_.fileName()), out_.device()->errorString()));
 }
 
 void XmlExporter::end()
 {
-    xml.writeEndDocument();
-    if (xml.hasError())
+    xml_.writeEndDocument();
+    if (xml_.hasError())
         throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(out.fileName()), out.device()->errorString()));
-    out.commit();
+                              .arg(QDir::toNativeSeparators(out_.fileName()), out_.device()->errorString()));
+    out_.commit();
 }
 
 } // namespace report

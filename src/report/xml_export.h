@@ -22,8 +22,8 @@ private:
     void writeBrush(const Brush& brush);
     void writeItem(const Item& item);
 
-    ExportFile out;
-    QXmlStreamWriter xml;
+    ExportFile out_;
+    QXmlStreamWriter xml_;
 };
 
 } // namespace report

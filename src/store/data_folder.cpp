@@ -26,7 +26,7 @@ QString seedStagingDir(const QString& dataDir)
 // A connection to one table file on its own, for creating and re-keying.
 class SingleFile {
 public:
-    SingleFile(const QString& file, const QString& key)
+    SingleFile(const QString& file, const QString& key) : file_(file)
     {
         const int rc = sqlite3_open_v2(QDir::toNativeSeparators(file).toUtf8().constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -46,7 +46,7 @@ public:
         if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
             const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(db_));
             sqlite3_free(error);
-            throw StoreError(message);
+            throw StoreError(problem(), message);
         }
     }
 
@@ -63,9 +63,15 @@ private:
     [[noreturn]] void fail()
     {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("Out of memory");
-        throw StoreError(message);
+        throw StoreError(problem(), message);
     }
 
+    QString problem() const
+    {
+        return QStringLiteral("The table file %1 cannot be written.").arg(QDir::toNativeSeparators(file_));
+    }
+
+    QString file_;
     sqlite3* db_ = nullptr;
 };
 

@@ -58,9 +58,10 @@ void Database::openWithRawKey(const QString& dataDir, const QByteArray& rawKey, 
             const QByteArray probe =
                 QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(Schema::quote(table.name)).toUtf8();
             if (sqlite3_exec(db_, probe.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-                throw StoreError(tableFileProblem(
-                    file, QStringLiteral("cannot be opened (%1): it is damaged or was made with another table password")
-                              .arg(QString::fromUtf8(sqlite3_errmsg(db_)))));
+                throw StoreError(
+                    tableFileProblem(file, QStringLiteral("cannot be opened: it is damaged or was made with another "
+                                                          "table password")),
+                    QString::fromUtf8(sqlite3_errmsg(db_)));
         }
         exec(QStringLiteral("ATTACH DATABASE ':memory:' AS Memory"));
     } catch (...) {
@@ -85,7 +86,7 @@ void Database::openMain(const QString& dataDir)
         if (rc != SQLITE_OK) {
             const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Out of memory");
             sqlite3_close(db);
-            throw StoreError(QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(mainFile), message));
+            throw StoreError(QStringLiteral("Cannot open %1.").arg(QDir::toNativeSeparators(mainFile)), message);
         }
         db_ = db;
         if (!onDisk)
@@ -117,7 +118,8 @@ void Database::attach(const QString& file, const QString& name, const QByteArray
     try {
         attach.exec();
     } catch (const StoreError& e) {
-        throw StoreError(tableFileProblem(file, QStringLiteral("cannot be opened (%1)").arg(e.message())));
+        throw StoreError(tableFileProblem(file, QStringLiteral("cannot be opened")),
+                         e.detail().isEmpty() ? e.message() : e.detail());
     }
 }
 
@@ -142,7 +144,7 @@ void Database::exec(const QString& sql)
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_free(error);
-        throw StoreError(engineError(db_, message));
+        throw engineError(db_, message);
     }
 }
 

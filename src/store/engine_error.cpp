@@ -55,37 +55,74 @@ QString tableFileProblem(const QString& file, const QString& problem)
         .arg(QDir::toNativeSeparators(file), problem);
 }
 
-QString engineError(sqlite3* db, const QString& message)
+StoreError missingTable(const QString& table, const QString& folder)
+{
+    const TableDef* def = Schema::find(table);
+    const QString file = def ? def->fileName() : table;
+    const QString detail = QStringLiteral("no such table: %1").arg(table);
+    if (folder.isEmpty())
+        return StoreError(QStringLiteral("The table file %1 is missing from the data folder.").arg(file), detail);
+    return StoreError(QStringLiteral("The table file %1 is missing from the data folder %2.")
+                          .arg(file, QDir::toNativeSeparators(folder)),
+                      detail);
+}
+
+StoreError engineError(sqlite3* db, const QString& engineText)
 {
     if (!db)
-        return message;
+        return StoreError(QStringLiteral("The database is not open."), engineText);
+    // Read before anything else runs on db, which would replace it.
+    const int code = sqlite3_errcode(db) & 0xff;
+    const QList<Attached> files = attachedFiles(db);
+    const QString folder = files.isEmpty() ? QString() : QFileInfo(files.first().file).absolutePath();
     static const QRegularExpression noSuchTable(QStringLiteral("^no such table: (?:[^.]+\\.)?(\\S+)$"));
-    if (const QRegularExpressionMatch m = noSuchTable.match(message); m.hasMatch()) {
-        if (const TableDef* table = Schema::find(m.captured(1))) {
-            const QList<Attached> files = attachedFiles(db);
-            const QString folder = files.isEmpty() ? QString() : QFileInfo(files.first().file).absolutePath();
-            return QStringLiteral("%1 (the table file %2 is missing from the data folder %3)")
-                .arg(message, table->fileName(), QDir::toNativeSeparators(folder));
+    if (const QRegularExpressionMatch m = noSuchTable.match(engineText); m.hasMatch()) {
+        if (Schema::find(m.captured(1))) {
+            StoreError missing = missingTable(m.captured(1), folder);
+            return StoreError(missing.message(), engineText);
         }
-        return message;
+        return StoreError(QStringLiteral("The database has no table %1.").arg(m.captured(1)), engineText);
     }
 
-    const int code = sqlite3_errcode(db) & 0xff;
-    const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-    if (!damaged && code != SQLITE_IOERR && code != SQLITE_FULL && code != SQLITE_READONLY && code != SQLITE_CANTOPEN
-        && code != SQLITE_PERM)
-        return message;
-
-    const QList<Attached> files = attachedFiles(db);
-    if (damaged)
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    switch (code) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
         for (const Attached& a : files)
             if (a.name != u"main" && !reads(db, a.name, true))
-                return QStringLiteral("%1: %2").arg(tableFileProblem(a.file, QStringLiteral("cannot be used")), message);
-    for (const Attached& a : files)
-        if (a.name != u"main" && QFileInfo(a.file).exists() && !QFileInfo(a.file).isWritable() && code == SQLITE_READONLY)
-            return QStringLiteral("%1 (the table file %2 cannot be written)").arg(message, QDir::toNativeSeparators(a.file));
-    const QString folder = files.isEmpty() ? QString() : QFileInfo(files.first().file).absolutePath();
-    return QStringLiteral("%1 (in the table files of the data folder %2)").arg(message, QDir::toNativeSeparators(folder));
+                return StoreError(tableFileProblem(a.file, QStringLiteral("cannot be used")), engineText);
+        return StoreError(QStringLiteral("A table file of the data folder %1 is damaged. Restore the data folder from "
+                                         "a backup (File, Restore Database).")
+                              .arg(shownFolder),
+                          engineText);
+    case SQLITE_READONLY:
+        for (const Attached& a : files)
+            if (a.name != u"main" && QFileInfo(a.file).exists() && !QFileInfo(a.file).isWritable())
+                return StoreError(
+                    QStringLiteral("The table file %1 cannot be written.").arg(QDir::toNativeSeparators(a.file)),
+                    engineText);
+        return StoreError(QStringLiteral("The table files of the data folder %1 cannot be written.").arg(shownFolder),
+                          engineText);
+    case SQLITE_FULL:
+        return StoreError(QStringLiteral("The disk that holds the data folder %1 is full.").arg(shownFolder), engineText);
+    case SQLITE_IOERR:
+        return StoreError(
+            QStringLiteral("The table files of the data folder %1 cannot be read or written.").arg(shownFolder),
+            engineText);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return StoreError(QStringLiteral("The table files of the data folder %1 cannot be opened.").arg(shownFolder),
+                          engineText);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreError(
+            QStringLiteral("The tables of the data folder %1 are in use by another program. Try again.").arg(shownFolder),
+            engineText);
+    case SQLITE_CONSTRAINT:
+        return StoreError(QStringLiteral("The change could not be saved in the tables."), engineText);
+    default:
+        return StoreError(QStringLiteral("The database could not carry out the step."), engineText);
+    }
 }
 
 } // namespace store

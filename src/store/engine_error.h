@@ -1,17 +1,23 @@
 #pragma once
 
+#include "store/store_error.h"
+
 #include <QString>
 
 struct sqlite3;
 
 namespace store {
 
-// The engine's message for the last failure on db, with the table file it concerns: a missing
-// table names its missing file; a damaged, unreadable or unwritable file is looked for among the
-// attached table files and named, or else the data folder is.
-QString engineError(sqlite3* db, const QString& message);
+// The engine's last failure on db as an error for the user: a sentence naming the table file or
+// the data folder it concerns (a missing table its missing file; a damaged, unreadable or
+// unwritable file is looked for among the attached table files), with the engine's own text
+// `engineText` as the detail.
+StoreError engineError(sqlite3* db, const QString& engineText);
 
 // "The table file X ..." with what the user can do about it.
 QString tableFileProblem(const QString& file, const QString& problem);
+
+// A table whose file is not in the data folder, named by its file.
+StoreError missingTable(const QString& table, const QString& folder = {});
 
 } // namespace store

@@ -178,7 +178,7 @@ private:
     [[noreturn]] void fail()
     {
         const QString reason = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
-        throw StoreError(QStringLiteral("Cannot re-key %1: %2").arg(native(path_), reason));
+        throw StoreError(QStringLiteral("Cannot re-key %1.").arg(native(path_)), reason);
     }
 
     QString path_;
@@ -415,14 +415,16 @@ QByteArray FolderProtection::setPassword(const QString& dataDir, const QByteArra
             rekeyTables(dataDir, newKey, currentKey);
             removeFile(dataDir, pendingFileName());
         } catch (const StoreError&) {
-            throw StoreError(e.message() + QStringLiteral("\nThe password change is finished at the next start."));
+            throw StoreError(e.message() + QStringLiteral("\nThe password change is finished at the next start."),
+                             e.detail());
         }
         throw;
     }
     try {
         complete(dataDir, plan, newKey);
     } catch (const StoreError& e) {
-        throw StoreError(e.message() + QStringLiteral("\nThe password change is finished at the next start."));
+        throw StoreError(e.message() + QStringLiteral("\nThe password change is finished at the next start."),
+                         e.detail());
     }
     return newKey;
 }

@@ -1,5 +1,7 @@
 #include "store/password_hash.h"
 
+#include "store/store_error.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -27,7 +29,7 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
     if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
                           int(salt.size()), iterations, EVP_sha256(), int(out.size()),
                           reinterpret_cast<unsigned char*>(out.data())) != 1)
-        throw std::runtime_error("The password could not be hashed");
+        throw StoreError(QStringLiteral("The password could not be hashed"));
     return out;
 }
 
@@ -63,7 +65,7 @@ QString PasswordHash::hash(const QString& password, int iterations)
         throw std::invalid_argument("iteration count out of range");
     QByteArray salt(kSaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
-        throw std::runtime_error("No random numbers for the password hash");
+        throw StoreError(QStringLiteral("No random numbers for the password hash"));
     const QByteArray hashed = derive(password, salt, iterations);
     return kScheme + u'$' + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$'
            + QString::fromLatin1(hashed.toBase64());

@@ -14,7 +14,7 @@ public:
     static constexpr int kDefaultIterations = 200000;
 
     // A new hash of password with a fresh random salt. Throws
-    // std::runtime_error when no random salt can be had.
+    // StoreError when no random salt can be had.
     static QString hash(const QString& password, int iterations = keyIterations(kDefaultIterations));
 
     // True when password gives encoded's hash (exact: letter case and blanks

@@ -16,10 +16,10 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = engineError(db_, QString::fromUtf8(sqlite3_errmsg(db_)));
+        StoreError error = engineError(db_, QString::fromUtf8(sqlite3_errmsg(db_)));
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw StoreError(message);
+        throw error;
     }
     if (!stmt_)
         throw StoreError(QStringLiteral("Empty statement"));
@@ -48,7 +48,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
 void Statement::check(int rc) const
 {
     if (rc != SQLITE_OK)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        throw StoreError(QStringLiteral("The database did not take a value."), QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
 Statement& Statement::bind(int index, const QString& value)
@@ -161,7 +161,7 @@ bool Statement::next()
         return false;
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_reset(stmt_);
-    throw StoreError(engineError(db_, message));
+    throw engineError(db_, message);
 }
 
 void Statement::exec()

@@ -1,20 +1,16 @@
 #pragma once
 
+#include "text/error.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace store {
 
-// Every failure of the data store; the message is meant for the user.
-class StoreError : public std::runtime_error {
+// Every failure of the data store; the message is meant for the user, the detail is the database
+// engine's own text where the failure came from it.
+class StoreError : public text::Error {
 public:
-    explicit StoreError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using text::Error::Error;
 };
 
 } // namespace store

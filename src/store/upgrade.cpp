@@ -2,6 +2,7 @@
 
 #include "store/data_folder.h"
 #include "store/database.h"
+#include "store/engine_error.h"
 #include "store/schema.h"
 #include "store/store_error.h"
 #include "store/transaction.h"
@@ -22,7 +23,7 @@ void alterTable(Database& db, const TableDef& table)
             existing << info.columnText(1);
     }
     if (existing.isEmpty())
-        throw StoreError(QStringLiteral("no such table: %1").arg(table.name));
+        throw missingTable(table.name);
 
     Transaction transaction(db);
     bool added = false;

@@ -5,17 +5,18 @@ namespace store {
 class Database;
 
 // The schema upgrade run at every start-up, right after the database opens.
-class Upgrade {
-public:
-    // Adds each column of the current release that a table lacks, once, at
-    // the end of the table (`template`, `config`, `check`, `data`, `setting`),
-    // and records user version 2.1 on the first four. A table that fails (missing, locked) is
-    // skipped without a message; the others are still upgraded.
-    static void AlterTables(Database& db);
+namespace Upgrade {
 
-    // Copies TemplatePaperType from every `update` row to the `template` row
-    // with the same TemplateID (exact, case-sensitive). Throws StoreError.
-    static void UpdateTemplatePaperType(Database& db);
-};
+// Adds each column of the current release that a table lacks, once, at
+// the end of the table (`template`, `config`, `check`, `data`, `setting`),
+// and records user version 2.1 on the first four. A table that fails (missing, locked) is
+// skipped without a message; the others are still upgraded.
+void AlterTables(Database& db);
+
+// Copies TemplatePaperType from every `update` row to the `template` row
+// with the same TemplateID (exact, case-sensitive). Throws StoreError.
+void UpdateTemplatePaperType(Database& db);
+
+} // namespace Upgrade
 
 } // namespace store

@@ -1,11 +1,11 @@
 #include "templates/designer_page.h"
 
 #include "designer/designer_widget.h"
+#include "platform/error_box.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
 #include "report/template_check.h"
-#include "store/store_error.h"
 #include "store/table_rows.h"
 #include "templates/elements_combo_box.h"
 #include "templates/tool_icons.h"
@@ -85,9 +85,9 @@ TfrmDesigner::TfrmDesigner(platform::PageHost& host, QWidget* parent) : QWidget(
 
 TfrmDesigner::~TfrmDesigner() = default;
 
-platform::PageFactory TfrmDesigner::factory()
+QWidget* TfrmDesigner::create(platform::PageHost& host, QWidget* parent)
 {
-    return [](platform::PageHost& host, QWidget* parent) -> QWidget* { return new TfrmDesigner(host, parent); };
+    return new TfrmDesigner(host, parent);
 }
 
 QWidget* TfrmDesigner::buildToolbar()
@@ -291,11 +291,8 @@ bool TfrmDesigner::btnSaveClick()
     try {
         store::TableRows::update(host_.database(), kTemplate, kTemplateID, templateId_,
                                  {{QStringLiteral("Template"), designer_->saveToBlob()}});
-    } catch (const store::StoreError& e) {
-        host_.messageBox().error(e.message());
-        return false;
     } catch (const std::exception& e) {
-        host_.messageBox().error(QString::fromUtf8(e.what()));
+        platform::showError(host_.messageBox(), e);
         return false;
     }
     designer_->SetHasChanged(false);

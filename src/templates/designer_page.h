@@ -27,7 +27,8 @@ public:
     TfrmDesigner(platform::PageHost& host, QWidget* parent = nullptr);
     ~TfrmDesigner() override;
 
-    static platform::PageFactory factory();
+    // The page's factory for the main window's page registry.
+    static QWidget* create(platform::PageHost& host, QWidget* parent);
 
     designer::ReportDesigner* designer() const { return designer_; }
     // The key of the template being edited; empty when `template` is empty.

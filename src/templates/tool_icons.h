@@ -6,13 +6,14 @@ namespace templates {
 
 // Toolbar pictures drawn by the program, so the pages look the same with
 // or without a desktop icon theme.
-class ToolIcons {
-public:
-    enum class Glyph {
-        Back, Next, Help, Select, Label, Expression, Shape, Image, ZoomIn, ZoomOut, Options, Database, Cut, Copy,
-        Paste, Save, Undo, Redo
-    };
-    static QIcon icon(Glyph glyph);
+namespace ToolIcons {
+
+enum class Glyph {
+    Back, Next, Help, Select, Label, Expression, Shape, Image, ZoomIn, ZoomOut, Options, Database, Cut, Copy,
+    Paste, Save, Undo, Redo
 };
+QIcon icon(Glyph glyph);
+
+} // namespace ToolIcons
 
 } // namespace templates

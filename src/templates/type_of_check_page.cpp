@@ -1,5 +1,6 @@
 #include "templates/type_of_check_page.h"
 
+#include "platform/error_box.h"
 #include "platform/hint.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
@@ -78,9 +79,9 @@ TfrmTypeOfCheck::TfrmTypeOfCheck(platform::PageHost& host, QWidget* parent, std:
 
 TfrmTypeOfCheck::~TfrmTypeOfCheck() = default;
 
-platform::PageFactory TfrmTypeOfCheck::factory()
+QWidget* TfrmTypeOfCheck::create(platform::PageHost& host, QWidget* parent)
 {
-    return [](platform::PageHost& host, QWidget* parent) -> QWidget* { return new TfrmTypeOfCheck(host, parent); };
+    return new TfrmTypeOfCheck(host, parent);
 }
 
 QToolBar* TfrmTypeOfCheck::buildToolbar()
@@ -165,10 +166,8 @@ void TfrmTypeOfCheck::guarded(Work&& work)
 {
     try {
         work();
-    } catch (const store::StoreError& e) {
-        host_.messageBox().error(e.message());
     } catch (const std::exception& e) {
-        host_.messageBox().error(QString::fromUtf8(e.what()));
+        platform::showError(host_.messageBox(), e);
     }
 }
 

@@ -26,7 +26,8 @@ public:
                     std::shared_ptr<TemplateDialogs> dialogs = nullptr);
     ~TfrmTypeOfCheck() override;
 
-    static platform::PageFactory factory();
+    // The page's factory for the main window's page registry.
+    static QWidget* create(platform::PageHost& host, QWidget* parent);
 
     // The key of the list's current row; empty when the list is empty.
     QString selectedTemplateID() const;

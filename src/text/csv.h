@@ -8,18 +8,18 @@
 // afterwards own their text. The current line is also held split into fields; its stored
 // text is written again only when one of its fields changed.
 
+#include "text/error.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
 #include <vector>
 
-class ECsvError : public std::runtime_error {
+class ECsvError : public text::Error {
 public:
-    explicit ECsvError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit ECsvError(const QString& Message) : text::Error(Message) {}
 };
 
 enum TCsvEndOfLine { ceCr, ceLf, ceCrLf };

@@ -1,14 +1,13 @@
 #pragma once
 // Errors of the amount-in-words service. what() is the user's message in UTF-8.
 
+#include "text/error.h"
+
 #include <QString>
 
-#include <stdexcept>
-
-class ENumWordsError : public std::runtime_error {
+class ENumWordsError : public text::Error {
 public:
-    explicit ENumWordsError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit ENumWordsError(const QString& Message) : text::Error(Message) {}
 };
 
 // A value that cannot be converted: unsupported language or country, a text that is not

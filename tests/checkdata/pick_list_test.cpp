@@ -192,7 +192,7 @@ TEST_F(PickListTest, ASaveTheDatabaseRefusesIsShownAndTheListStaysOpen)
     list.show();
     list.findChild<QToolButton*>("btnAdd")->click();
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].text.contains("disk is full")) << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(messages.shown()[0].detail.contains("disk is full")) << messages.shown()[0].detail.toStdString();
     EXPECT_EQ(messages.shown()[0].kind, Kind::Error);
     EXPECT_TRUE(list.isVisible());
     EXPECT_EQ(stored(PickListKind::payees()).size(), 1u);

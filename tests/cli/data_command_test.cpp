@@ -235,6 +235,32 @@ TEST_F(CliData, AnImportKilledWhileWritingLeavesNoRecordOfIt)
     }
 }
 
+TEST_F(CliData, ADamagedTableFileIsNamedWithTheEnginesOwnWordsBelow)
+{
+    const QString table = QDir(folder()).filePath(QStringLiteral("data.dat"));
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    const QMap<QString, QByteArray> before = folderHashes();
+    const Result r = cli({"data", "export", "--data-folder", folder(), "--out", path("out.csv")});
+    EXPECT_EQ(r.status, 1);
+    // Qt may put a warning of its own before the command's lines.
+    QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    while (!lines.isEmpty() && !lines.first().startsWith(QStringLiteral("quillmere-cli")))
+        lines.removeFirst();
+    ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("quillmere-cli data: The table file %1 cannot be opened")
+                                        .arg(QDir::toNativeSeparators(table))))
+        << r.err.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Restore"))) << r.err.toStdString();
+    // The engine's text, indented, so that the first line is the message alone.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("  ")) && lines[1].trimmed().size() > 0) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out.csv")));
+    EXPECT_EQ(folderHashes(), before);
+}
+
 TEST_F(CliData, AProtectedFolderIsImportedAndExportedOnlyWithItsPassword)
 {
     const QByteArray defaultKey = store::TableKey::rawKey(store::defaultTablePassword());

@@ -287,7 +287,7 @@ TEST_F(PrintRowsTest, AFailedRebuildLeavesTheOldRowsWhole)
             c.rebuild();
             ADD_FAILURE() << "the rebuild did not fail";
         } catch (const store::StoreError& e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String("disk full"))) << e.what();
+            EXPECT_EQ(e.detail(), QLatin1String("disk full")) << e.what();
         }
         db.exec(QStringLiteral("DROP TRIGGER \"check\".fail"));
         EXPECT_EQ(column(QStringLiteral("DataID")), before);

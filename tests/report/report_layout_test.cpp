@@ -1,9 +1,12 @@
 #include "report/layout.h"
 
 #include "report/report_error.h"
+#include "text/error.h"
 #include "report_support.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace report;
 using reporttest::textElement;
@@ -272,4 +275,42 @@ TEST(ReportLayout, PagesLaidOutAgainMatchTheWholeRun)
     auto kept = details(whole);
     kept.resize(size_t(cut.pageCount()));
     EXPECT_EQ(details(streamed), kept);
+}
+
+TEST(ReportLayout, AProgressThatSaysStopCancelsRatherThanFails)
+{
+    const Definition d = checkPages();
+    const auto rows = reporttest::checkRows(8);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"whole run",
+         [&] {
+             LayoutEngine engine(d, rows);
+             engine.setProgress([](int done, int) { return done < 2; });
+             PageCollector pages;
+             engine.run(pages);
+         }},
+        {"stream of counted pages",
+         [&] {
+             PagedLayout paged(d, rows);
+             while (!paged.count(1000)) {
+             }
+             PageCollector pages;
+             paged.run(pages, [](int sent) { return sent < 1; });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool cancelled = false;
+        try {
+            c.run();
+        } catch (const text::Cancelled&) {
+            cancelled = true;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "reported as a failure: " << e.what();
+        }
+        EXPECT_TRUE(cancelled);
+    }
 }

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace store;
 
 namespace {
@@ -77,9 +79,41 @@ TEST_F(DatabaseTest, MissingTableFailsOnFirstUse)
         db.prepare(QStringLiteral("SELECT * FROM data"));
         FAIL() << "a missing table must fail";
     } catch (const StoreError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("no such table"))) << e.what();
+        EXPECT_EQ(e.message(), QStringLiteral("The table file data.dat is missing from the data folder %1.")
+                                   .arg(QDir::toNativeSeparators(dir.path())));
+        EXPECT_EQ(e.detail(), QStringLiteral("no such table: data"));
     }
     EXPECT_NO_THROW(db.prepare(QStringLiteral("SELECT * FROM payee")).next());
+}
+
+TEST_F(DatabaseTest, EngineFailuresReadAsSentencesWithTheEngineTextAsDetail)
+{
+    db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON payee BEGIN SELECT RAISE(ABORT, 'réfusé ✗'); END"));
+    const struct {
+        const char* name;
+        std::function<void()> work;
+        QString message;
+        QString detail;
+    } cases[] = {
+        {"refused write through a statement",
+         [this] { db.prepare(QStringLiteral("INSERT INTO payee (PayeeID) VALUES ('A')")).exec(); },
+         QStringLiteral("The change could not be saved in the tables."), QStringLiteral("réfusé ✗")},
+        {"refused write through exec", [this] { db.exec(QStringLiteral("INSERT INTO payee (PayeeID) VALUES ('A')")); },
+         QStringLiteral("The change could not be saved in the tables."), QStringLiteral("réfusé ✗")},
+        {"a table the schema does not know", [this] { db.prepare(QStringLiteral("SELECT * FROM nothere")); },
+         QStringLiteral("The database has no table nothere."), QStringLiteral("no such table: nothere")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.work();
+            ADD_FAILURE() << "did not fail";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(e.detail(), c.detail);
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.message);
+        }
+    }
 }
 
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
@@ -155,6 +189,10 @@ TEST(DatabaseFiles, EmptyDamagedOrMissingTableFilesAreNamedWithWhatToDo)
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.what();
             EXPECT_TRUE(e.message().contains(QLatin1String(c.problem))) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("Restore"))) << e.what();
+            // What the engine said stays with the error, out of the sentence.
+            if (!c.bytes.isEmpty()) {
+                EXPECT_FALSE(e.detail().isEmpty()) << e.what();
+            }
         }
         EXPECT_EQ(QFileInfo(path).size(), c.bytes.size()) << c.file << " was changed";
     }

@@ -195,7 +195,7 @@ TEST_F(DesignerPageTest, AFailedSaveKeepsThePageOpen)
     EXPECT_FALSE(page->close());
     ASSERT_EQ(host->messages.shown().size(), 2);
     EXPECT_EQ(host->messages.shown()[1].kind, platform::MessageBox::Kind::Error);
-    EXPECT_TRUE(host->messages.shown()[1].text.contains("the disk is full"));
+    EXPECT_TRUE(host->messages.shown()[1].detail.contains("the disk is full"));
     EXPECT_TRUE(page->designer()->HasChanged());
 
     // Declining the save lets the page go.
