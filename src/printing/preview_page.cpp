@@ -4,6 +4,7 @@
 #include "printing/check_table_rows.h"
 #include "printing/printer_alignment.h"
 #include "printing/preview_area.h"
+#include "printing/print_rows.h"
 #include "printing/print_template.h"
 
 #include "platform/hint.h"
@@ -42,6 +43,9 @@
 #include <functional>
 
 namespace {
+
+// Where the save dialog of the export opens next time.
+const QString kExportFolderKey = QStringLiteral("Report Export Folder");
 
 const QString SettingsGroup = QStringLiteral("Preview");
 const QString ZoomKey = QStringLiteral("Zoom");
@@ -564,8 +568,15 @@ void TfrmPreview::btnPrintClick()
     try {
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(definition_.page.title);
-        if (execPrintDialog(printer))
+        if (execPrintDialog(printer)) {
             report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); }, printerOffset(printer));
+            // A run that reached the last page used up the check stock to its highest number; a
+            // shorter range leaves open which numbers went out, so the proposal stays.
+            const bool toTheEnd = printer.printRange() != QPrinter::PageRange || printer.toPage() <= 0
+                || printer.toPage() >= pageCount();
+            if (toTheEnd)
+                printing::PrintRows::FollowLastPrinted(host_.database());
+        }
     } catch (const std::exception& e) {
         host_.messageBox().error(errorText(e));
     }
@@ -664,7 +675,8 @@ std::optional<TfrmPreview::ExportChoice> TfrmPreview::execExportDialog()
         entries << f.dialogEntry;
     const int initial = report::defaultExportIndex();
 
-    QFileDialog dialog(host_.hostWidget() ? host_.hostWidget() : this, QStringLiteral("Save Report"));
+    QFileDialog dialog(host_.hostWidget() ? host_.hostWidget() : this, QStringLiteral("Save Report"),
+                       platform::Settings::startFolder(QStringLiteral("General"), kExportFolderKey));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -723,6 +735,8 @@ void TfrmPreview::exportPages(const ExportChoice& choice)
             return;
         throw;
     }
+
+    platform::Settings::rememberFolder(QStringLiteral("General"), kExportFolderKey, fileName);
 
     QString text = files.size() == 1
         ? QStringLiteral("The checks were exported to \"%1\".").arg(nativeName(fileName))
