@@ -1,6 +1,18 @@
-// Test entry shared by every test program: one QApplication for the whole run,
-// on the offscreen platform unless the caller chose another one.
+// Test entry shared by every test program, built once per tier: a QCoreApplication for programs of
+// QtCore only, a QGuiApplication for the rest of the logic (fonts, painting) and a QApplication
+// for the windows. The Gui and widget forms run on the offscreen platform unless the caller chose
+// another one.
+#if defined(QUILLMERE_TEST_WIDGETS)
 #include <QApplication>
+using TestApplication = QApplication;
+#elif defined(QUILLMERE_TEST_GUI)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -8,13 +20,15 @@
 
 int main(int argc, char** argv)
 {
+#if defined(QUILLMERE_TEST_WIDGETS) || defined(QUILLMERE_TEST_GUI)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // Tests never touch the user's own settings.
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName("QuillmereTests");
-    QApplication::setApplicationName("Quillmere");
+    TestApplication app(argc, argv);
+    TestApplication::setOrganizationName("QuillmereTests");
+    TestApplication::setApplicationName("Quillmere");
     // CTest runs test programs side by side: each gets a settings file of its own.
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());

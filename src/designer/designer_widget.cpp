@@ -18,13 +18,12 @@
 #include "designer/selection_item.h"
 #include "designer/shape_dialog.h"
 #include "report/check_columns.h"
+#include "report/definition_file.h"
 #include "report/micr_font.h"
 #include "report/report_error.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
-#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -338,28 +337,16 @@ void ReportDesigner::newReport()
 
 bool ReportDesigner::loadFromBlob(const QByteArray& blob, QString* error)
 {
-    try {
-        setDefinition(Definition::fromJson(blob));
-        return true;
-    } catch (const report::ReportError& e) {
-        newReport();
-        if (error)
-            *error = e.message();
-        return false;
-    }
+    bool ok = false;
+    setDefinition(report::readDefinitionBlob(blob, &ok, error));
+    return ok;
 }
 
 bool ReportDesigner::loadFromFile(const QString& fileName, QString* error)
 {
-    try {
-        setDefinition(Definition::load(fileName));
-        return true;
-    } catch (const report::ReportError& e) {
-        newReport();
-        if (error)
-            *error = e.message();
-        return false;
-    }
+    bool ok = false;
+    setDefinition(report::readDefinitionFile(fileName, &ok, error));
+    return ok;
 }
 
 QByteArray ReportDesigner::saveToBlob() const
@@ -369,25 +356,8 @@ QByteArray ReportDesigner::saveToBlob() const
 
 bool ReportDesigner::saveToFile(const QString& fileName, QString* error)
 {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
+    if (!report::writeDefinitionFile(d->def(), fileName, error))
         return false;
-    };
-    const QFileInfo info(fileName);
-    if (info.exists() && info.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) != 0) {
-        // The old file becomes the backup: an older backup of the same name goes first.
-        const QString backup = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".BAK");
-        if (QFile::exists(backup) && !QFile::remove(backup))
-            return fail(tr("Cannot replace the backup \"%1\".").arg(backup));
-        if (!QFile::rename(fileName, backup))
-            return fail(tr("Cannot keep \"%1\" as the backup \"%2\".").arg(fileName, backup));
-    }
-    try {
-        d->def().save(fileName);
-    } catch (const report::ReportError& e) {
-        return fail(e.message());
-    }
     SetHasChanged(false);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The offsets that put a printer's ink where the page puts it, kept per printer name.
 
-#include "report/printer_output.h"
+#include "report/printer_offset.h"
 
 #include <QString>
 

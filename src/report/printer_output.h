@@ -3,6 +3,7 @@
 
 #include "report/definition.h"
 #include "report/page.h"
+#include "report/printer_offset.h"
 
 #include <functional>
 #include <vector>
@@ -11,15 +12,6 @@ class QPainter;
 class QPrinter;
 
 namespace report {
-
-// How far a printer's ink lands from where the page puts it, corrected for when printing: every
-// item moves by this much, in inches (positive: to the right and down). Only the printing path
-// applies it; the preview and every export stay at the design position.
-struct PrinterOffset {
-    double x = 0.0;
-    double y = 0.0;
-    bool operator==(const PrinterOffset&) const = default;
-};
 
 // Draws `page` as printPages() puts it on a printer of `dotsPerInchX/Y`: moved by `offset`.
 void paintPrintedPage(QPainter& painter, const Page& page, double dotsPerInchX, double dotsPerInchY,

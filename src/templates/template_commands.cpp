@@ -1,7 +1,7 @@
 #include "templates/template_commands.h"
 
-#include "designer/designer_widget.h"
 #include "platform/settings.h"
+#include "report/definition_file.h"
 #include "store/common_routines.h"
 #include "store/database.h"
 #include "store/folders.h"
@@ -130,15 +130,15 @@ bool TemplateCommands::remove(store::Database& db, const QString& templateId)
 
 bool TemplateCommands::isTemplateFile(const QString& fileName, QString* error)
 {
-    designer::ReportDesigner converter;
-    return converter.loadFromFile(fileName, error);
+    bool ok = false;
+    report::readDefinitionFile(fileName, &ok, error);
+    return ok;
 }
 
 TransferResult TemplateCommands::importFile(store::Database& db, const QString& fileName, const QString& name)
 {
     TransferResult result;
-    designer::ReportDesigner converter;
-    result.ok = converter.loadFromFile(fileName, &result.error);
+    const report::Definition definition = report::readDefinitionFile(fileName, &result.ok, &result.error);
     // A file that is no template adds nothing: an empty design under the file's name is only
     // something to delete again.
     if (!result.ok)
@@ -147,7 +147,7 @@ TransferResult TemplateCommands::importFile(store::Database& db, const QString& 
     store::TableRows::insert(db, kTemplate,
                              {{kTemplateID, result.templateId},
                               {kTemplateName, name},
-                              {kTemplateBlob, converter.saveToBlob()}});
+                              {kTemplateBlob, definition.toJson()}});
     return result;
 }
 
@@ -167,10 +167,9 @@ TransferResult TemplateCommands::exportFile(store::Database& db, const QString& 
         result.ok = false;
         return result;
     }
-    designer::ReportDesigner converter;
-    // An unreadable blob leaves the designer's empty report, and that is what is written.
-    converter.loadFromBlob(row->value(kTemplateBlob).toByteArray());
-    result.ok = converter.saveToFile(fileName, &result.error);
+    // An unreadable blob gives the empty report, and that is what is written, as the designer does.
+    const report::Definition definition = report::readDefinitionBlob(row->value(kTemplateBlob).toByteArray());
+    result.ok = report::writeDefinitionFile(definition, fileName, &result.error);
     return result;
 }
 

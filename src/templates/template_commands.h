@@ -2,9 +2,9 @@
 // The database work of the template list's commands, without a window. The
 // template list page asks its questions first, then calls these.
 //
-// Template definitions go in and out of ".ctf" files through a designer
-// instance (load, then save), never as copied bytes: a file the designer
-// cannot read becomes the designer's empty report.
+// Template definitions go in and out of ".ctf" files as the designer reads
+// and writes them (load, then save), never as copied bytes: a file the
+// designer cannot read becomes the designer's empty report.
 
 #include <QList>
 #include <QString>

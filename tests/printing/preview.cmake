@@ -1,4 +1,4 @@
 # The print preview page: paging, zoom, printing and export through its widgets.
 quillmere_add_test(preview_page_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/preview_page_test.cpp ${CMAKE_CURRENT_LIST_DIR}/printing_fixture.h
-  LIBS quillmere_printing)
+  LIBS quillmere_printing_ui)

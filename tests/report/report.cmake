@@ -6,7 +6,13 @@ quillmere_add_test(report_core_test
     ${CMAKE_CURRENT_LIST_DIR}/report_expression_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/report_layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/report_painter_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/report_output_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_fit_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/check_rules_test.cpp
-  LIBS quillmere_report Qt6::PrintSupport)
+  LIBS quillmere_report)
+
+# Printing on a printer: QtPrintSupport, and so QtWidgets, in a program of its own.
+quillmere_add_test(report_printer_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/report_support.h
+    ${CMAKE_CURRENT_LIST_DIR}/report_output_test.cpp
+  LIBS quillmere_report_printer)
