@@ -563,7 +563,7 @@ TEST_F(BackupCommandTest, CancelledOrRefusedCommandsChangeNothing)
     dialogs->answer.clear();
     window->miBackupExecute(); // the save dialog is cancelled
     EXPECT_EQ(dialogs->folders.size(), 1);
-    EXPECT_EQ(dialogs->folders.value(0), appDir + u'/'); // nothing remembered yet
+    EXPECT_EQ(dialogs->folders.value(0), platform::Settings::documentsFolder()); // nothing remembered yet
 
     box.answerYes();
     window->miRestoreExecute(); // the open dialog is cancelled
