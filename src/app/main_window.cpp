@@ -176,7 +176,7 @@ bool TfrmMain::startUp()
     return openFolder() != OpenResult::Refused;
 }
 
-TfrmMain::OpenResult TfrmMain::openFolder()
+TfrmMain::OpenResult TfrmMain::openFolder(const std::optional<QByteArray>& knownKey)
 {
     // Nothing of the data is reachable until every step below went through.
     setLocked(true);
@@ -187,7 +187,11 @@ TfrmMain::OpenResult TfrmMain::openFolder()
             db_.close();
             return OpenResult::Refused;
         }
-        bool given = unlockFolder();
+        bool given = true;
+        if (knownKey)
+            tableKey_ = *knownKey;
+        else
+            given = unlockFolder();
         if (given) {
             openDatabase();
             given = askOlderStartupPassword();
@@ -202,6 +206,9 @@ TfrmMain::OpenResult TfrmMain::openFolder()
         ensureSettingRow();
         loadConfig();
         store::TableRows::count(db_, QStringLiteral("template"));
+    } catch (const store::DamagedKeyRecord& e) {
+        db_.close();
+        return damagedKeyRecord(e.message());
     } catch (const std::exception& e) {
         db_.close();
         messageBox_->error(errorText(e));
@@ -210,6 +217,41 @@ TfrmMain::OpenResult TfrmMain::openFolder()
     }
     setLocked(false);
     return OpenResult::Opened;
+}
+
+TfrmMain::OpenResult TfrmMain::damagedKeyRecord(const QString& problem)
+{
+    const QString dir = store::DataDir();
+    tableKey_.clear();
+    bool repairable = false;
+    try {
+        repairable = store::FolderProtection::tablesOpenWith(dir, defaultTableKey());
+    } catch (const std::exception&) {
+    }
+    if (repairable) {
+        // Setting a password never got as far as the tables: the record protects nothing.
+        if (!messageBox_->confirm(problem + QStringLiteral("\n\nThe tables of the folder are not protected by a password: "
+                                                           "setting one was never finished. Repair the folder? It then "
+                                                           "has no start-up password."))) {
+            setLocked(true, problem);
+            return OpenResult::Failed;
+        }
+        try {
+            store::FolderProtection::repair(dir, defaultTableKey());
+        } catch (const std::exception& e) {
+            messageBox_->error(errorText(e));
+            setLocked(true, errorText(e));
+            return OpenResult::Failed;
+        }
+        messageBox_->information(QStringLiteral("The data folder has been repaired. It has no start-up password now; "
+                                                "set one in the settings to protect it."));
+        return openFolder();
+    }
+    const QString text = problem + QStringLiteral("\nWithout it no password opens the tables. Restore the data folder "
+                                                  "from a backup to use it again.");
+    messageBox_->error(text);
+    setLocked(true, text, true);
+    return OpenResult::Failed;
 }
 
 QByteArray TfrmMain::defaultTableKey() const
@@ -278,12 +320,13 @@ bool TfrmMain::askOlderStartupPassword()
     return true;
 }
 
-void TfrmMain::setLocked(bool locked, const QString& reason)
+void TfrmMain::setLocked(bool locked, const QString& reason, bool offerRestore)
 {
     locked_ = locked;
+    restoreOffered_ = locked && offerRestore;
     for (const char* name : {"miBackup", "miRestore", "miSettings"})
         if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
-            action->setEnabled(!locked);
+            action->setEnabled(!locked || (restoreOffered_ && QLatin1String(name) == QLatin1String("miRestore")));
     if (!locked && !(page_ && page_->objectName() == QLatin1String("LockedPage")))
         return;
     // A page that shows nothing of the data, whatever was open before.
@@ -316,6 +359,12 @@ void TfrmMain::setLocked(bool locked, const QString& reason)
     layout->addStretch(1);
     layout->addWidget(label);
     layout->addWidget(retry, 0, Qt::AlignLeft);
+    if (restoreOffered_) {
+        auto* restore = new QPushButton(QStringLiteral("&Restore from a Backup..."), page);
+        restore->setObjectName(QStringLiteral("btnRestoreBackup"));
+        connect(restore, &QPushButton::clicked, this, &TfrmMain::miRestoreExecute);
+        layout->addWidget(restore, 0, Qt::AlignLeft);
+    }
     layout->addStretch(2);
     page_ = page;
     pageArea_->layout()->addWidget(page);

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QToolBar;
@@ -114,13 +115,18 @@ private:
     void loadConfig();
     enum class OpenResult { Opened, Refused, Failed };
     // The start-up steps from the seed to the current template; Failed leaves the window locked.
-    OpenResult openFolder();
+    // A known key (a restore just brought the tables under it) stands in for the password.
+    OpenResult openFolder(const std::optional<QByteArray>& knownKey = std::nullopt);
+    // A damaged key record: repairs it when the tables turn out to have no password, else locks
+    // the window and offers the way back, a restore from a backup.
+    OpenResult damagedKeyRecord(const QString& problem);
     // Asks for the password a protected folder needs; false when the user gave up.
     bool unlockFolder();
     // A password kept in `setting` by an older release guarded only the window: once it is
     // given, the tables are keyed from it.
     bool askOlderStartupPassword();
-    void setLocked(bool locked, const QString& reason = {});
+    // offerRestore: the folder can be used again only through a restore, which stays available.
+    void setLocked(bool locked, const QString& reason = {}, bool offerRestore = false);
     QByteArray defaultTableKey() const;
     void showPage(platform::PageId id, const QString& caption);
 
@@ -133,6 +139,7 @@ private:
     store::Database db_;
     QByteArray tableKey_;
     bool locked_ = true;
+    bool restoreOffered_ = false;
     QString currentTemplateId_;
 
     QToolBar* toolBar_ = nullptr;

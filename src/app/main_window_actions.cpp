@@ -2,6 +2,7 @@
 
 #include "about_dialog.h"
 #include "backup_restore.h"
+#include "password_prompt.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "settings_dialog.h"
@@ -9,6 +10,7 @@
 #include "store/folders.h"
 #include "store/startup_password.h"
 #include "store/store_error.h"
+#include "store/table_password.h"
 
 #include <QApplication>
 #include <QDate>
@@ -90,7 +92,9 @@ void TfrmMain::miBackupExecute()
 
 void TfrmMain::miRestoreExecute()
 {
-    if (locked_)
+    // A locked window offers a restore only when nothing else can make the folder usable again.
+    const bool wasLocked = locked_;
+    if (locked_ && !restoreOffered_)
         return;
     // Say what is lost before it is: the question defaults to No.
     if (!messageBox_->confirm(QStringLiteral("Are you sure you want to restore the database from a backup?\n\n"
@@ -98,16 +102,31 @@ void TfrmMain::miRestoreExecute()
                                              "with those in the backup.")
                                   .arg(QDir::toNativeSeparators(store::DataDir()))))
         return;
-    if (!closePage())
+    if (!wasLocked && !closePage())
         return;
     if (!backupFileDialogs_)
         backupFileDialogs_ = BackupFileDialogs::standard();
 
     const QString chosen = backupFileDialogs_->openFileName(this, backupFolder());
     if (chosen.isEmpty()) {
-        ShowBlankorData();
+        if (!wasLocked)
+            ShowBlankorData();
         return;
     }
+
+    platform::RestoreKeys keys;
+    keys.current = tableKey_;
+    keys.defaultKey = defaultTableKey();
+    keys.seedDir = store::SeedDir();
+    keys.seedPassword = store::defaultTablePassword();
+    if (passwordPrompt_)
+        keys.askBackupPassword = [this](const std::function<bool(const QString&)>& accepts) {
+            // The user types while the restore waits: no hourglass over the dialog.
+            QApplication::restoreOverrideCursor();
+            const bool given = passwordPrompt_->askForBackup(accepts, *messageBox_, this);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return given;
+        };
 
     QString failure;
     QString note;
@@ -118,7 +137,10 @@ void TfrmMain::miRestoreExecute()
             if (!QFileInfo(chosen).isFile())
                 throw std::runtime_error(
                     QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(chosen)).toStdString());
-            note = restoreDataFolder(chosen, store::DataDir(), tableKey_).note();
+            const platform::RestoreReport report = restoreDataFolder(chosen, store::DataDir(), keys);
+            // The restored tables are under the backup's key, which may not be the folder's old one.
+            tableKey_ = report.key;
+            note = report.note();
             rememberBackupFolder(chosen);
         } catch (const std::exception& e) {
             failure = messageOf(e);
@@ -129,6 +151,14 @@ void TfrmMain::miRestoreExecute()
     if (failure.isEmpty())
         messageBox_->information(QStringLiteral("Finished restoring to ") + QDir::toNativeSeparators(store::DataDir())
                                  + (note.isEmpty() ? QString() : QStringLiteral("\n") + note));
+    if (wasLocked) {
+        // The folder as it was stays locked; the restored one opens as at a start, under its key.
+        if (!failure.isEmpty())
+            messageBox_->error(failure);
+        else if (openFolder(tableKey_) == OpenResult::Opened)
+            ShowBlankorData();
+        return;
+    }
     reopenAfterArchiveWork(failure);
 }
 

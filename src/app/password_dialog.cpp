@@ -48,6 +48,14 @@ TfrmPassword::TfrmPassword(std::function<bool(const QString&)> check, platform::
     edtPassword_->setFocus();
 }
 
+void TfrmPassword::askForBackup()
+{
+    setWindowTitle(QStringLiteral("Password of the Backup"));
+    lblPassword_->setText(QStringLiteral("Backup password:"));
+    // The backup may have been made under a password of any length.
+    edtPassword_->setMaxLength(32767);
+}
+
 void TfrmPassword::btnOkClick()
 {
     if (check_ && check_(edtPassword_->text())) {

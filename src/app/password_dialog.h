@@ -22,6 +22,10 @@ public:
     // check: true when the entered text is the password.
     TfrmPassword(std::function<bool(const QString&)> check, platform::MessageBox& messageBox, QWidget* parent = nullptr);
 
+    // Words the dialog for the password of a backup being restored; Escape then gives up the
+    // restore, not the program.
+    void askForBackup();
+
 signals:
     void helpRequested(int topic);
 

@@ -7,6 +7,18 @@
 bool PasswordDialogPrompt::ask(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
                                QWidget* parent)
 {
+    return run(accepts, messageBox, parent, false);
+}
+
+bool PasswordDialogPrompt::askForBackup(const std::function<bool(const QString&)>& accepts,
+                                        platform::MessageBox& messageBox, QWidget* parent)
+{
+    return run(accepts, messageBox, parent, true);
+}
+
+bool PasswordDialogPrompt::run(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
+                               QWidget* parent, bool forBackup)
+{
     TfrmPassword dialog(
         [&accepts](const QString& entered) {
             // Deriving the key takes a moment.
@@ -16,6 +28,8 @@ bool PasswordDialogPrompt::ask(const std::function<bool(const QString&)>& accept
             return ok;
         },
         messageBox, parent);
+    if (forBackup)
+        dialog.askForBackup();
     if (showHelp_)
         QObject::connect(&dialog, &TfrmPassword::helpRequested, &dialog, showHelp_);
     return dialog.exec() == QDialog::Accepted;

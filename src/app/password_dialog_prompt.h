@@ -11,7 +11,12 @@ public:
 
     bool ask(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
              QWidget* parent) override;
+    bool askForBackup(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
+                      QWidget* parent) override;
 
 private:
+    bool run(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox, QWidget* parent,
+             bool forBackup);
+
     std::function<void(int)> showHelp_;
 };

@@ -18,4 +18,10 @@ public:
     virtual ~PasswordPrompt() = default;
     virtual bool ask(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
                      QWidget* parent) = 0;
+    // Asks, the same way, for the password of a backup that is being restored.
+    virtual bool askForBackup(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
+                              QWidget* parent)
+    {
+        return ask(accepts, messageBox, parent);
+    }
 };

@@ -3,8 +3,8 @@
 
 #include "check_export.h"
 #include "command_table.h"
+#include "folder_password.h"
 
-#include "platform/settings.h"
 #include "printing/config_row.h"
 #include "printing/print_template.h"
 #include "report/alignment_test.h"
@@ -27,8 +27,10 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     };
     try {
-        const cli::Options options(args, {QStringLiteral("data-folder"), QStringLiteral("template"), QStringLiteral("out"),
-                                          QStringLiteral("format")});
+        cli::refusePasswordArguments(args);
+        const cli::Options options(args, QStringList{QStringLiteral("data-folder"), QStringLiteral("template"),
+                                                     QStringLiteral("out"), QStringLiteral("format")}
+                                             + cli::passwordOptions());
         for (const char* required : {"data-folder", "out"})
             if (!options.has(QLatin1String(required)))
                 return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
@@ -38,7 +40,7 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
             return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
 
         store::Database db;
-        db.open(folder, platform::Settings::tablePassword());
+        cli::openDataFolder(db, folder, options);
         if (db.missingTables().contains(QStringLiteral("template")) || db.missingTables().contains(QStringLiteral("config")))
             return fail(QStringLiteral("the data folder %1 lacks its templates").arg(QDir::toNativeSeparators(folder)));
         QString templateId;
@@ -73,7 +75,8 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
 
 const cli::CommandRegistration registration({
     QStringLiteral("align-test"),
-    QStringLiteral("align-test --data-folder DIR [--template NAME] --out FILE [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx]"),
+    QStringLiteral("align-test --data-folder DIR [--template NAME] --out FILE [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] "
+                   "[--password-file FILE]"),
     QStringLiteral("Writes the alignment test page: one sheet of the template with sample data, VOID across each "
                    "check, its outline and crop marks, and a ruler in tenths of an inch along the top and left edge."),
     alignTest,

@@ -8,24 +8,28 @@
 #include "platform/folder_backup.h"
 #include "platform/settings.h"
 #include "store/database.h"
+#include "store/folder_protection.h"
+#include "store/folders.h"
 #include "store/restore_journal.h"
+#include "store/table_password.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
 
 // Runs one of the two commands with its options checked; messages go to err with the command's name.
 int runChecked(const char* name, const QStringList& args, const QStringList& options, QTextStream& err,
-               const std::function<void(const cli::Options&)>& work)
+               const std::function<void(const cli::Options&)>& work, const QStringList& optional = {})
 {
     try {
         cli::refusePasswordArguments(args);
-        const cli::Options given(args, options + cli::passwordOptions());
+        const cli::Options given(args, options + optional + cli::passwordOptions());
         for (const QString& option : options)
             if (!given.has(option))
                 throw std::runtime_error(QStringLiteral("missing --%1").arg(option).toStdString());
@@ -65,20 +69,57 @@ int backup(const QStringList& args, QTextStream& out, QTextStream& err)
 
 int restore(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    return runChecked("restore", args, {QStringLiteral("data-folder"), QStringLiteral("archive")}, err,
-                      [&out](const cli::Options& o) {
-                          const QString folder = o.value(QStringLiteral("data-folder"));
-                          QByteArray key;
-                          {
-                              store::Database db;
-                              key = cli::openDataFolder(db, folder, o);
-                          }
-                          const platform::RestoreReport report =
-                              platform::restoreDataFolder(o.value(QStringLiteral("archive")), folder, key);
-                          out << "Finished restoring to " << QDir::toNativeSeparators(folder) << "\n";
-                          if (!report.note().isEmpty())
-                              out << report.note() << "\n";
-                      });
+    return runChecked(
+        "restore", args, {QStringLiteral("data-folder"), QStringLiteral("archive")}, err,
+        [&out](const cli::Options& o) {
+            const QString folder = o.value(QStringLiteral("data-folder"));
+            const QString archive = o.value(QStringLiteral("archive"));
+            platform::RestoreKeys keys;
+            keys.defaultKey = cli::defaultTableKey();
+            keys.seedDir = store::SeedDir();
+            keys.seedPassword = store::defaultTablePassword();
+            try {
+                store::Database db;
+                keys.current = cli::openDataFolder(db, folder, o);
+            } catch (const store::DamagedKeyRecord&) {
+                // A backup is the way back for a folder whose key record is lost; its key is not known.
+                keys.current.clear();
+            }
+            // The backup's own password, or else the folder's: the two are often the same.
+            std::optional<QString> password =
+                cli::givenPassword(o, QStringLiteral("backup-password-file"), "QUILLMERE_BACKUP_PASSWORD");
+            const bool ownPassword = password.has_value();
+            if (!password)
+                password = cli::givenPassword(o, QStringLiteral("password-file"), "QUILLMERE_PASSWORD");
+            bool asked = false;
+            bool accepted = false;
+            keys.askBackupPassword = [&](const std::function<bool(const QString&)>& accepts) {
+                asked = true;
+                accepted = password && accepts(*password);
+                return accepted;
+            };
+            platform::RestoreReport report;
+            try {
+                report = platform::restoreDataFolder(archive, folder, keys);
+            } catch (const std::exception&) {
+                if (asked && !accepted)
+                    throw std::runtime_error(
+                        (ownPassword ? QStringLiteral("the password does not open the backup %1, which was made "
+                                                      "with another start-up password than the data folder has; "
+                                                      "nothing was restored")
+                                     : QStringLiteral("the backup %1 was made with another start-up password than the "
+                                                      "data folder has: give it in a file with --backup-password-file "
+                                                      "FILE or in the environment variable QUILLMERE_BACKUP_PASSWORD; "
+                                                      "nothing was restored"))
+                            .arg(QDir::toNativeSeparators(archive))
+                            .toStdString());
+                throw;
+            }
+            out << "Finished restoring to " << QDir::toNativeSeparators(folder) << "\n";
+            if (!report.note().isEmpty())
+                out << report.note() << "\n";
+        },
+        {QStringLiteral("backup-password-file")});
 }
 
 const cli::CommandRegistration backupRegistration({
@@ -90,7 +131,7 @@ const cli::CommandRegistration backupRegistration({
 
 const cli::CommandRegistration restoreRegistration({
     QStringLiteral("restore"),
-    QStringLiteral("restore --data-folder DIR --archive FILE.zip [--password-file FILE]"),
+    QStringLiteral("restore --data-folder DIR --archive FILE.zip [--password-file FILE] [--backup-password-file FILE]"),
     QStringLiteral("Puts the tables of a backup archive back into a data folder; a refused archive changes nothing."),
     restore,
 });

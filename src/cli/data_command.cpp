@@ -2,10 +2,10 @@
 // data page's export and the import wizard.
 
 #include "command_table.h"
+#include "folder_password.h"
 
 #include "checkdata/check_records.h"
 #include "checkdata/import_check_data.h"
-#include "platform/settings.h"
 #include "store/database.h"
 #include "store/store_error.h"
 
@@ -30,12 +30,13 @@ void requireOptions(const cli::Options& options, std::initializer_list<const cha
             throw UsageError(QStringLiteral("missing --%1").arg(QLatin1String(name)));
 }
 
-// Opens the data folder with the program's table password; the folder must hold the check data.
-void openFolder(store::Database& db, const QString& folder)
+// Opens the data folder with the program's table password, or with the key of the folder's own
+// password; the folder must hold the check data.
+void openFolder(store::Database& db, const QString& folder, const cli::Options& options)
 {
     if (!QFileInfo(folder).isDir())
         throw UsageError(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
-    db.open(folder, platform::Settings::tablePassword());
+    cli::openDataFolder(db, folder, options);
     if (db.missingTables().contains(QStringLiteral("data")))
         throw UsageError(QStringLiteral("the data folder %1 has no check data table").arg(QDir::toNativeSeparators(folder)));
 }
@@ -44,7 +45,9 @@ int importData(const QStringList& args, QTextStream& out)
 {
     QStringList rest = args;
     const bool noHeader = rest.removeAll(QStringLiteral("--no-header")) > 0;
-    const cli::Options options(rest, {QStringLiteral("data-folder"), QStringLiteral("file"), QStringLiteral("delimiter")});
+    const cli::Options options(rest, QStringList{QStringLiteral("data-folder"), QStringLiteral("file"),
+                                                 QStringLiteral("delimiter")}
+                                         + cli::passwordOptions());
     requireOptions(options, {"data-folder", "file"});
     checkdata::ImportOptions importOptions;
     importOptions.firstLineIsNames = !noHeader;
@@ -56,7 +59,7 @@ int importData(const QStringList& args, QTextStream& out)
     }
 
     store::Database db;
-    openFolder(db, options.value(QStringLiteral("data-folder")));
+    openFolder(db, options.value(QStringLiteral("data-folder")), options);
     const QString file = options.value(QStringLiteral("file"));
     const auto staging = checkdata::loadImportFile(file, importOptions);
     // Dates and amounts are read in the user's locale, as the program reads them.
@@ -67,10 +70,11 @@ int importData(const QStringList& args, QTextStream& out)
 
 int exportData(const QStringList& args, QTextStream& out)
 {
-    const cli::Options options(args, {QStringLiteral("data-folder"), QStringLiteral("out")});
+    const cli::Options options(args, QStringList{QStringLiteral("data-folder"), QStringLiteral("out")}
+                                         + cli::passwordOptions());
     requireOptions(options, {"data-folder", "out"});
     store::Database db;
-    openFolder(db, options.value(QStringLiteral("data-folder")));
+    openFolder(db, options.value(QStringLiteral("data-folder")), options);
     const QString file = options.value(QStringLiteral("out"));
     // The page's export, in the user's locale.
     const qint64 written = checkdata::exportCheckData(db, file, QLocale());
@@ -85,6 +89,7 @@ int data(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     };
     try {
+        cli::refusePasswordArguments(args);
         const QString action = args.value(0);
         if (action == QLatin1String("import"))
             return importData(args.mid(1), out);
@@ -103,7 +108,7 @@ int data(const QStringList& args, QTextStream& out, QTextStream& err)
 const cli::CommandRegistration registration({
     QStringLiteral("data"),
     QStringLiteral("data (export --data-folder DIR --out FILE.csv | import --data-folder DIR --file FILE.csv "
-                   "[--delimiter , | --delimiter \";\"] [--no-header])"),
+                   "[--delimiter , | --delimiter \";\"] [--no-header]) [--password-file FILE]"),
     QStringLiteral("Exports the check records as the check data page does, or imports a CSV file as the import "
                    "wizard does, all lines or none."),
     data,

@@ -64,11 +64,12 @@ std::optional<QString> givenPassword(const Options& options, const QString& file
 void refusePasswordArguments(const QStringList& args)
 {
     for (const QString& arg : args)
-        if (arg == u"--password" || arg == u"--new-password" || arg.startsWith(QLatin1String("--password="))
-            || arg.startsWith(QLatin1String("--new-password=")))
+        if (arg == u"--password" || arg == u"--new-password" || arg == u"--backup-password"
+            || arg.startsWith(QLatin1String("--password=")) || arg.startsWith(QLatin1String("--new-password="))
+            || arg.startsWith(QLatin1String("--backup-password=")))
             fail(QStringLiteral("a password is never taken as an argument, which other users can see: put it in a file "
-                                "(--password-file FILE, --new-password-file FILE) or in the environment "
-                                "(QUILLMERE_PASSWORD, QUILLMERE_NEW_PASSWORD)"));
+                                "(--password-file FILE, --new-password-file FILE, --backup-password-file FILE) or in the "
+                                "environment (QUILLMERE_PASSWORD, QUILLMERE_NEW_PASSWORD, QUILLMERE_BACKUP_PASSWORD)"));
 }
 
 QByteArray defaultTableKey()
@@ -86,6 +87,11 @@ QByteArray openDataFolder(store::Database& db, const QString& folder, const Opti
         fail(needsMessage(folder));
     } catch (const store::WrongPassword&) {
         fail(wrongMessage(folder));
+    } catch (const store::DamagedKeyRecord& e) {
+        throw store::DamagedKeyRecord(e.message()
+                                      + QStringLiteral(" No password opens the tables without it: restore the data folder "
+                                                       "from a backup (quillmere-cli restore), or start Quillmere, which "
+                                                       "repairs a folder whose tables never got a password."));
     }
     db.openWithRawKey(folder, key);
     // An older release kept the password in `setting`, guarding only its window; it is asked all the same.

@@ -30,7 +30,8 @@ void refusePasswordArguments(const QStringList& args);
 // Opens the tables of folder with the key of its password (--password-file
 // or QUILLMERE_PASSWORD), finishing an interrupted password change. Returns
 // the key. Throws std::runtime_error with a message when the folder needs a
-// password that was not given or the password is wrong.
+// password that was not given or the password is wrong, and store::DamagedKeyRecord when the
+// folder's key record is damaged.
 QByteArray openDataFolder(store::Database& db, const QString& folder, const Options& options);
 
 // The default table key: the program's table password setting.

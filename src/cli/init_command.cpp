@@ -5,6 +5,7 @@
 
 #include "platform/settings.h"
 #include "store/data_folder.h"
+#include "store/folder_protection.h"
 #include "store/folders.h"
 #include "store/store_error.h"
 #include "store/table_password.h"
@@ -32,6 +33,13 @@ int init(const QStringList& args, QTextStream& out, QTextStream& err)
         const QString shown = QDir::toNativeSeparators(folder);
         if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
             return fail(QStringLiteral("%1 is not a folder").arg(shown));
+
+        // New tables come under the default key: beside tables under a password they could not be
+        // opened together.
+        if (QFileInfo(folder).isDir() && store::FolderProtection::isProtected(folder))
+            return fail(QStringLiteral("the data folder %1 has a start-up password; init adds tables only to folders "
+                                       "without one. Restore the folder from a backup instead; nothing was changed")
+                            .arg(shown));
 
         const QString seed = store::SeedDir();
         const QStringList seedTables = store::DataFolder::tableFiles(seed);

@@ -183,4 +183,33 @@ void Archive::extract(int index, const QString& targetPath, qint64 maxBytes) con
     }
 }
 
+QByteArray Archive::read(int index, qint64 maxBytes) const
+{
+    zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+    if (!file)
+        fail(QStringLiteral("Cannot read entry %1 of %2").arg(index).arg(nativePath(path_)));
+    QByteArray bytes;
+    char buffer[4096];
+    QString failure;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) {
+            failure = QStringLiteral("%1 is damaged: %2")
+                          .arg(nativePath(path_), QString::fromUtf8(zip_error_strerror(zip_file_get_error(file))));
+            break;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + n > maxBytes) {
+            failure = QStringLiteral("%1 holds an entry larger than it declares or than a backup can be").arg(nativePath(path_));
+            break;
+        }
+        bytes.append(buffer, qsizetype(n));
+    }
+    zip_fclose(file);
+    if (!failure.isEmpty())
+        throw Error(failure);
+    return bytes;
+}
+
 } // namespace platform

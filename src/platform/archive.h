@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <stdexcept>
@@ -57,6 +58,8 @@ public:
     // file to disk. An entry that holds more than maxBytes (when not negative) is refused as soon
     // as it passes the limit.
     void extract(int index, const QString& targetPath, qint64 maxBytes = -1) const;
+    // The bytes of a small entry, checked like extract(); an entry longer than maxBytes is refused.
+    QByteArray read(int index, qint64 maxBytes) const;
 
 private:
     explicit Archive(zip* handle, const QString& path) : zip_(handle), path_(path) {}

@@ -34,6 +34,9 @@ namespace platform {
 
 namespace {
 
+// A key record is one short line.
+constexpr qint64 kMaxKeyRecordBytes = 4096;
+
 const char* const kWorkingTables[] = {"check", "config", "data", "memo", "payee", "setting", "template"};
 
 [[noreturn]] void fail(const QString& message)
@@ -150,6 +153,36 @@ void checkStagedTables(const QString& stagingDir, const std::vector<Selected>& s
     store::FileSteps::sync(stagingDir);
 }
 
+// The default templates table is no part of a backup: the folder's own (or, when its key is not
+// known, the seed's) is staged under the backup's key, so that it swaps in with the tables.
+void stageDefaultTemplates(const QString& dataDir, const QString& stagingDir, const RestoreKeys& keys,
+                           const QByteArray& key)
+{
+    const QString name = store::Schema::table(QStringLiteral("update")).fileName();
+    const QString live = QDir(dataDir).filePath(name);
+    if (!QFileInfo(live).isFile())
+        return;
+    QString source;
+    QByteArray sourceKey;
+    if (!keys.current.isEmpty() && store::FolderProtection::tableOpensWith(live, keys.current)) {
+        source = live;
+        sourceKey = keys.current;
+    } else if (!keys.seedDir.isEmpty() && QFileInfo(QDir(keys.seedDir).filePath(name)).isFile()) {
+        source = QDir(keys.seedDir).filePath(name);
+        sourceKey = store::TableKey::rawKey(keys.seedPassword);
+    } else {
+        fail(QStringLiteral("The table of default templates %1 cannot be brought under the password of the backup. "
+                            "Nothing was restored.")
+                 .arg(native(live)));
+    }
+    const QString target = QDir(stagingDir).filePath(name);
+    store::FileSteps::copy(source, target);
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    if (sourceKey != key)
+        store::FolderProtection::rekeyFile(target, sourceKey, key);
+    flushToDisk(target);
+}
+
 } // namespace
 
 QStringList backupTableFiles()
@@ -162,9 +195,15 @@ QStringList backupTableFiles()
 
 QString RestoreReport::note() const
 {
-    if (skipped.isEmpty())
-        return {};
-    return QStringLiteral("Left out of the backup, as they are no table files: %1").arg(skipped.join(QStringLiteral(", ")));
+    QStringList lines;
+    if (!skipped.isEmpty())
+        lines << QStringLiteral("Left out of the backup, as they are no table files: %1").arg(skipped.join(QStringLiteral(", ")));
+    if (password == Password::FromBackup)
+        lines << QStringLiteral("The data folder is now protected by the start-up password of the backup.");
+    else if (password == Password::None)
+        lines << QStringLiteral("The backup has no start-up password, so the data folder has none now. Set one in the "
+                                "settings to protect it again.");
+    return lines.join(u'\n');
 }
 
 void backupDataFolder(const QString& dataDir, const QString& zipPath, const QString& key)
@@ -215,13 +254,15 @@ void backupDataFolder(const QString& dataDir, const QString& zipPath, const QStr
 RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const QString& key,
                                 const RestoreLimits& limits)
 {
-    return restoreDataFolder(zipPath, dataDir, store::TableKey::rawKey(key), limits);
+    RestoreKeys keys;
+    keys.current = store::TableKey::rawKey(key);
+    keys.defaultKey = keys.current;
+    return restoreDataFolder(zipPath, dataDir, keys, limits);
 }
 
-RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const QByteArray& rawKey,
+RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const RestoreKeys& keys,
                                 const RestoreLimits& limits)
 {
-
     if (!QFileInfo(dataDir).isDir())
         fail(QStringLiteral("The data folder %1 does not exist").arg(native(dataDir)));
     // A restore that a crash stopped is put right before another one begins.
@@ -235,6 +276,54 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
         fail(QStringLiteral("%1 holds no table files of a backup. Nothing was restored.").arg(native(zipPath)));
     checkSize(selected, dataDir, limits);
 
+    // The key of the backup's tables, found before anything is written.
+    std::optional<store::FolderKey> backupRecord;
+    if (keyEntry) {
+        try {
+            backupRecord = store::FolderKey::fromText(QString::fromUtf8(archive.read(keyEntry->index, kMaxKeyRecordBytes)));
+        } catch (const Archive::Error& e) {
+            fail(e.message() + QStringLiteral(". Nothing was restored."));
+        }
+        if (!backupRecord)
+            fail(QStringLiteral("The password record of the backup is damaged. Nothing was restored."));
+    }
+    std::optional<store::FolderKey> folderRecord;
+    bool folderRecordKnown = !keys.current.isEmpty();
+    try {
+        folderRecord = store::FolderProtection::keyRecord(dataDir);
+    } catch (const store::DamagedKeyRecord&) {
+        folderRecordKnown = false;
+    }
+    QByteArray key = keys.defaultKey;
+    if (backupRecord && folderRecordKnown && backupRecord == folderRecord) {
+        key = keys.current;
+    } else if (backupRecord) {
+        std::optional<QByteArray> given;
+        const bool asked = keys.askBackupPassword && keys.askBackupPassword([&](const QString& password) {
+            given = store::FolderProtection::keyFor(*backupRecord, password);
+            return given.has_value();
+        });
+        if (!asked || !given)
+            fail(QStringLiteral("The backup was made with another start-up password than the data folder has now, and "
+                                "that password was not given. Nothing was restored."));
+        key = *given;
+    }
+    const bool sameKey = folderRecordKnown && key == keys.current;
+    report.key = key;
+    report.password = sameKey ? RestoreReport::Password::Unchanged
+        : backupRecord        ? RestoreReport::Password::FromBackup
+                              : RestoreReport::Password::None;
+    if (!sameKey) {
+        // Tables the archive lacks would stay under the folder's key beside tables under another.
+        QStringList lacking = backupTableFiles();
+        for (const Selected& s : selected)
+            lacking.removeAll(s.name);
+        if (!lacking.isEmpty())
+            fail(QStringLiteral("The backup lacks %1, and its tables are under another start-up password than the "
+                                "data folder's. Nothing was restored.")
+                     .arg(lacking.join(QStringLiteral(", "))));
+    }
+
     const QString workDir = store::RestoreJournal::workDir(dataDir);
     const QString stagingDir = store::RestoreJournal::stagingDir(dataDir);
     if (!QDir().mkpath(stagingDir))
@@ -242,23 +331,13 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
     try {
         for (const Selected& s : selected)
             archive.extract(s.index, QDir(stagingDir).filePath(s.name), s.size);
-        // The tables of the backup are under the key of its password: only the folder's own
-        // password is known here, so a backup made with another one (or with none, when the
-        // folder has one) is refused.
-        std::optional<store::FolderKey> backupRecord;
-        if (keyEntry) {
-            const QString recordDir = QDir(store::RestoreJournal::workDir(dataDir)).filePath(QStringLiteral("record"));
-            QDir().mkpath(recordDir);
-            archive.extract(keyEntry->index, QDir(recordDir).filePath(keyEntry->name), std::min<qint64>(keyEntry->size, 4096));
-            backupRecord = store::FolderProtection::keyRecord(recordDir);
-        }
         archive.discard();
-        if (backupRecord != store::FolderProtection::keyRecord(dataDir))
-            fail(backupRecord ? QStringLiteral("The backup was made with another start-up password than the data folder "
-                                               "has now. Nothing was restored.")
-                              : QStringLiteral("The backup was made without a start-up password; the data folder has "
-                                               "one. Clear the password in the settings first. Nothing was restored."));
-        checkStagedTables(stagingDir, selected, rawKey);
+        if (backupRecord)
+            store::FileSteps::writeFile(QDir(stagingDir).filePath(store::FolderProtection::keyFileName()),
+                                        (backupRecord->toText() + u'\n').toUtf8());
+        checkStagedTables(stagingDir, selected, key);
+        if (!sameKey)
+            stageDefaultTemplates(dataDir, stagingDir, keys, key);
         QStringList names;
         for (const Selected& s : selected)
             names << s.name;

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace platform {
 
 // Backup and restore of a data folder as one zip archive, without windows: the menu commands of
@@ -25,24 +27,50 @@ struct RestoreLimits {
     qint64 maxBytes = qint64(2) * 1024 * 1024 * 1024;
 };
 
+// The keys of a restore. A backup of a folder with a start-up password holds its key record
+// ("folder.key"); its tables are under the key of that backup's password.
+struct RestoreKeys {
+    // The key the folder's tables are under now (SQLCipher's raw form, store/table_key.h); empty
+    // when it is not known because the folder's key record is damaged.
+    QByteArray current;
+    // The key of tables without a password: the table password setting.
+    QByteArray defaultKey;
+    // Asks for the password of a backup whose key record is not the folder's. It gets a function
+    // that tells whether a text is that password and returns false when none was given; without
+    // it such a backup is refused.
+    std::function<bool(const std::function<bool(const QString&)>& accepts)> askBackupPassword;
+    // A seed folder whose default templates table (under seedPassword) stands in for the
+    // folder's own when that cannot be re-keyed to the backup's key.
+    QString seedDir;
+    QString seedPassword;
+};
+
 struct RestoreReport {
     QStringList skipped; // entries of the archive that are no table files, left out
-    // A line for the final message; empty when nothing was left out.
+    QByteArray key;      // the key of the folder's tables after the restore
+    enum class Password {
+        Unchanged,     // the backup's tables are under the folder's key
+        FromBackup,    // the folder now has the backup's password
+        None,          // the backup had no password, so the folder has none now
+    } password = Password::Unchanged;
+    // Lines for the final message; empty when nothing was left out and the password is as it was.
     QString note() const;
 };
 
 // Puts the table files of the archive at zipPath into dataDir. Only the seven table files of a
-// backup are taken (names matched exactly); every other entry is skipped. The table files are
-// extracted into a staging folder within the limits, each checked against the tables this
-// program makes (an older release's tables are upgraded), and swapped in by
-// store::RestoreJournal, which survives a crash at any point. Any refusal leaves dataDir as it
-// was. Files the archive does not hold stay as they are.
-RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const QString& key,
+// backup and its key record are taken (names matched exactly); every other entry is skipped. A
+// backup made under another password (or with a password on one side only) is restored only with
+// its own password, tried before anything is written, and the folder then has the backup's
+// password, or none when the backup had none. The table files are extracted into a staging folder
+// within the limits, each checked against the tables this program makes (an older release's
+// tables are upgraded), and swapped in with the key record by store::RestoreJournal, which
+// survives a crash at any point. Any refusal leaves dataDir as it was. Files the archive does not
+// hold stay as they are; under another key it must hold every table, and the folder's default
+// templates table is re-keyed with them.
+RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const RestoreKeys& keys,
                                 const RestoreLimits& limits = {});
-// The same with the tables' key in its raw form (store/table_key.h). The backup of a folder with a
-// start-up password holds its key record ("folder.key"); a backup whose record differs from the
-// folder's (another password, or a password on one side only) is refused.
-RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const QByteArray& rawKey,
+// The same for folders without a password whose tables are under key.
+RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const QString& key,
                                 const RestoreLimits& limits = {});
 
 } // namespace platform

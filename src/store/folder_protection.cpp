@@ -113,7 +113,7 @@ std::optional<Plan> readPlan(const QString& dir)
     if (!text)
         return std::nullopt;
     const auto damaged = [&dir] {
-        return StoreError(QStringLiteral("The record of an unfinished password change, %1, is damaged.")
+        return DamagedKeyRecord(QStringLiteral("The record of an unfinished password change, %1, is damaged.")
                               .arg(native(QDir(dir).filePath(FolderProtection::pendingFileName()))));
     };
     Plan plan;
@@ -282,7 +282,7 @@ std::optional<FolderKey> FolderProtection::keyRecord(const QString& dataDir)
         return std::nullopt;
     std::optional<FolderKey> record = FolderKey::fromText(*text);
     if (!record)
-        throw StoreError(QStringLiteral("The password record %1 is damaged.")
+        throw DamagedKeyRecord(QStringLiteral("The password record %1 is damaged.")
                              .arg(native(QDir(dataDir).filePath(keyFileName()))));
     return record;
 }
@@ -293,6 +293,33 @@ std::optional<QByteArray> FolderProtection::keyFor(const FolderKey& record, cons
     if (!key)
         return std::nullopt;
     return TableKey::rawKeyFromBytes(*key);
+}
+
+bool FolderProtection::tablesOpenWith(const QString& dataDir, const QByteArray& rawKey)
+{
+    return allOpenWith(dataDir, rawKey);
+}
+
+bool FolderProtection::tableOpensWith(const QString& path, const QByteArray& rawKey)
+{
+    return opensWith(path, rawKey);
+}
+
+void FolderProtection::repair(const QString& dataDir, const QByteArray& defaultKey)
+{
+    if (presentTableFiles(dataDir).isEmpty() || !allOpenWith(dataDir, defaultKey))
+        throw StoreError(QStringLiteral("The tables of %1 are protected by a password; only a backup can bring them back.")
+                             .arg(native(dataDir)));
+    step();
+    removeFile(dataDir, pendingFileName());
+    step();
+    removeFile(dataDir, keyFileName());
+}
+
+void FolderProtection::rekeyFile(const QString& path, const QByteArray& oldKey, const QByteArray& newKey)
+{
+    TableFile file(path, oldKey);
+    file.rekey(newKey);
 }
 
 bool FolderProtection::isProtected(const QString& dataDir)
@@ -332,7 +359,7 @@ QByteArray FolderProtection::unlock(const QString& dataDir, const QByteArray& de
             if (plan->from) {
                 const QByteArray old = xorBytes(plan->sealedFrom, sealPad(*key, *plan->to));
                 if (!plan->from->accepts(old))
-                    throw StoreError(QStringLiteral("The record of an unfinished password change does not fit the folder."));
+                    throw DamagedKeyRecord(QStringLiteral("The record of an unfinished password change does not fit the folder."));
                 oldKey = TableKey::rawKeyFromBytes(old);
             }
         } else if (plan->from && !allOpenWith(dataDir, defaultKey)) {

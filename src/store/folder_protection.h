@@ -22,6 +22,14 @@ public:
     using StoreError::StoreError;
 };
 
+// The folder's key record or the record of an unfinished password change
+// cannot be read. Without it no password opens the tables; the way back is a
+// backup, or repair() when the tables turn out to be under the default key.
+class DamagedKeyRecord : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 // Password protection of a data folder's tables.
 //
 // A folder without a password has its tables under the default key (the
@@ -44,7 +52,8 @@ public:
     static QString pendingFileName() { return QStringLiteral("folder.rekey"); }
 
     // True when the folder has a key record or an unfinished re-keying that
-    // only a password can finish. Throws StoreError when either file is damaged.
+    // only a password can finish. Throws DamagedKeyRecord when either file is
+    // damaged.
     static bool needsPassword(const QString& dataDir, const QByteArray& defaultKey);
     // True when the folder has (or is getting) a password.
     static bool isProtected(const QString& dataDir);
@@ -63,7 +72,22 @@ public:
     static QByteArray setPassword(const QString& dataDir, const QByteArray& currentKey, const QByteArray& defaultKey,
                                   const QString& newPassword, int iterations = FolderKey::kDefaultIterations);
 
-    // The key record of dataDir, if it has one. Throws StoreError when damaged.
+    // True when every table file present in dataDir opens with rawKey.
+    static bool tablesOpenWith(const QString& dataDir, const QByteArray& rawKey);
+    // True when the one table file at path opens with rawKey.
+    static bool tableOpensWith(const QString& path, const QByteArray& rawKey);
+
+    // Puts right a folder whose key record is damaged while every table is
+    // still under the default key (a password was never wholly set): the
+    // records go, and the folder is one without a password. Throws
+    // StoreError, leaving the folder as it was, when a table is not under the
+    // default key.
+    static void repair(const QString& dataDir, const QByteArray& defaultKey);
+
+    // Re-keys one table file from oldKey to newKey in one step of the engine.
+    static void rekeyFile(const QString& path, const QByteArray& oldKey, const QByteArray& newKey);
+
+    // The key record of dataDir, if it has one. Throws DamagedKeyRecord when damaged.
     static std::optional<FolderKey> keyRecord(const QString& dataDir);
     // The raw key of record for password, or nothing when it is the wrong one.
     static std::optional<QByteArray> keyFor(const FolderKey& record, const QString& password);

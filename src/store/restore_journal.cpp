@@ -1,6 +1,7 @@
 #include "store/restore_journal.h"
 
 #include "store/file_steps.h"
+#include "store/folder_protection.h"
 #include "store/schema.h"
 #include "store/store_error.h"
 
@@ -20,8 +21,11 @@ const char* const kSideFiles[] = {"-journal", "-wal", "-shm"};
 
 struct Entry {
     QString name;
-    bool hadOld = false; // the folder held this table before the restore
+    bool hadOld = false; // the folder held this file before the restore
+    bool hasNew = true;  // the restore brings one; the key record of a backup without a password does not
 };
+
+const QString kGone = QStringLiteral("gone");
 
 bool exists(const QString& path)
 {
@@ -39,10 +43,19 @@ QString oldDir(const QString& dataDir)
     return QDir(RestoreJournal::workDir(dataDir)).filePath(QStringLiteral("old"));
 }
 
-bool isWorkingTableFile(const QString& name)
+QStringList keyRecords()
 {
+    return {FolderProtection::keyFileName(), FolderProtection::pendingFileName()};
+}
+
+// The tables (update only when a restore under another key brings it re-keyed) and the key
+// records, which must always match the tables beside them.
+bool isSwappedFile(const QString& name)
+{
+    if (keyRecords().contains(name))
+        return true;
     for (const TableDef& table : Schema::tables())
-        if (table.fileName() == name && table.name != QLatin1String("update"))
+        if (table.fileName() == name)
             return true;
     return false;
 }
@@ -59,10 +72,12 @@ std::vector<Entry> readJournal(const QString& dataDir)
     bool valid = !lines.isEmpty() && lines.first() == kJournalHeader;
     for (qsizetype i = 1; valid && i < lines.size(); ++i) {
         const QStringList parts = lines[i].split(u'\t');
-        valid = parts.size() == 2 && isWorkingTableFile(parts[0])
+        const bool gone = parts.size() == 3 && parts[2] == kGone && keyRecords().contains(parts[0])
+            && parts[1] == QLatin1String("old");
+        valid = (parts.size() == 2 || gone) && isSwappedFile(parts[0])
             && (parts[1] == QLatin1String("old") || parts[1] == QLatin1String("none"));
         if (valid)
-            entries.push_back({parts[0], parts[1] == QLatin1String("old")});
+            entries.push_back({parts[0], parts[1] == QLatin1String("old"), !gone});
     }
     if (!valid || entries.empty())
         throw StoreError(QStringLiteral("The restore journal %1 is damaged. Restore the data folder from a backup.")
@@ -97,14 +112,24 @@ void RestoreJournal::swap(const QString& dataDir)
     std::vector<Entry> entries;
     QString journal = kJournalHeader + u'\n';
     for (const TableDef& table : Schema::tables()) {
-        if (!isWorkingTableFile(table.fileName()) || !QFileInfo(staging.filePath(table.fileName())).isFile())
+        if (!QFileInfo(staging.filePath(table.fileName())).isFile())
             continue;
-        const Entry entry{table.fileName(), exists(data.filePath(table.fileName()))};
-        entries.push_back(entry);
-        journal += entry.name + (entry.hadOld ? QStringLiteral("\told\n") : QStringLiteral("\tnone\n"));
+        entries.push_back({table.fileName(), exists(data.filePath(table.fileName()))});
     }
     if (entries.empty())
         throw StoreError(QStringLiteral("There are no table files to restore"));
+    // The restored tables are under the key of the backup's record, or under the default key
+    // when it has none: the folder's own record goes then, and so does the record of a password
+    // change that the restored tables were never part of.
+    for (const QString& record : keyRecords()) {
+        const bool newRecord = QFileInfo(staging.filePath(record)).isFile();
+        const bool oldRecord = exists(data.filePath(record));
+        if (newRecord || oldRecord)
+            entries.push_back({record, oldRecord, newRecord});
+    }
+    for (const Entry& entry : entries)
+        journal += entry.name + (entry.hadOld ? QStringLiteral("\told") : QStringLiteral("\tnone"))
+            + (entry.hasNew ? QString() : u'\t' + kGone) + u'\n';
     if (!QDir().mkpath(old.path()))
         throw StoreError(QStringLiteral("Cannot write to %1").arg(QDir::toNativeSeparators(old.path())));
 
@@ -112,13 +137,15 @@ void RestoreJournal::swap(const QString& dataDir)
     // played into the new files when they open.
     for (const Entry& entry : entries)
         for (const char* suffix : kSideFiles)
-            FileSteps::remove(data.filePath(entry.name + QLatin1String(suffix)));
+            if (!keyRecords().contains(entry.name))
+                FileSteps::remove(data.filePath(entry.name + QLatin1String(suffix)));
 
     FileSteps::writeFile(journalPath(dataDir), journal.toUtf8());
     for (const Entry& entry : entries) {
         if (entry.hadOld)
             FileSteps::rename(data.filePath(entry.name), old.filePath(entry.name));
-        FileSteps::rename(staging.filePath(entry.name), data.filePath(entry.name));
+        if (entry.hasNew)
+            FileSteps::rename(staging.filePath(entry.name), data.filePath(entry.name));
     }
     FileSteps::sync(dataDir);
     finish(dataDir);
@@ -141,11 +168,14 @@ RestoreJournal::Outcome RestoreJournal::recover(const QString& dataDir)
     // Each staged file is either still staged or already in place, unless something removed it.
     bool forward = true;
     for (const Entry& e : entries)
-        forward = forward && (exists(staging.filePath(e.name)) || exists(data.filePath(e.name)));
+        forward = forward && (!e.hasNew || exists(staging.filePath(e.name)) || exists(data.filePath(e.name)));
 
     for (const Entry& e : entries) {
         const QString live = data.filePath(e.name);
-        if (forward) {
+        if (forward && !e.hasNew) {
+            if (exists(live) && !exists(old.filePath(e.name)))
+                FileSteps::rename(live, old.filePath(e.name));
+        } else if (forward) {
             if (!exists(staging.filePath(e.name)))
                 continue; // already in place
             if (e.hadOld && exists(live) && !exists(old.filePath(e.name)))

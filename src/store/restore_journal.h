@@ -5,6 +5,9 @@
 namespace store {
 
 // The swap that puts restored table files into a data folder, safe against a crash at any point.
+// The folder's key record ("folder.key") swaps with the tables it belongs to: the staged one takes
+// its place, and without a staged one the folder's own goes, as the restored tables are then
+// under the default key.
 // The restore stages the new table files, checked and flushed to disk, in stagingDir(); swap()
 // then writes a small journal (which tables, and whether the folder had each one) before its
 // first rename, moves each live file aside and the staged one into its place, and removes its

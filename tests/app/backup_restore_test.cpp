@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QPushButton>
 #include <stdexcept>
 
 using store::TableRows;
@@ -176,52 +177,152 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackEveryRowOfEveryTable)
     EXPECT_EQ(QDir(dataDir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-TEST_F(BackupRestoreTest, AProtectedFolderIsBackedUpWithItsKeyRecordAndRestoredOnlyUnderTheSamePassword)
+TEST_F(BackupRestoreTest, ABackupUnderAnotherPasswordIsRestoredOnlyWithThatPassword)
 {
     const QByteArray defaultKey = store::TableKey::rawKey(kKey);
-    const QByteArray key = store::FolderProtection::setPassword(dataDir, defaultKey, defaultKey, QStringLiteral("pw"), 1000);
-    const auto rowsOf = [&key](const QString& dir) {
-        store::Database db;
-        db.openWithRawKey(dir, key);
-        return store::TableRows::count(db, QStringLiteral("payee"));
+    const QString seedPassword = QStringLiteral("seed password");
+    const QString seed = path("seed");
+    store::DataFolder::create(seed, seedPassword);
+
+    // The folder a backup was made of: its own rows, under its own password ("" none).
+    const auto backupOf = [&](const char* name, const QString& password) {
+        const QString source = path(name);
+        store::DataFolder::create(source, kKey);
+        fillEveryTable(source, QStringLiteral("BACKUP"));
+        if (!password.isEmpty())
+            store::FolderProtection::setPassword(source, defaultKey, defaultKey, password, 1000);
+        const QString zip = source + QStringLiteral(".zip");
+        backupDataFolder(source, zip, kKey);
+        EXPECT_EQ(zipNames(zip).contains(QStringLiteral("folder.key")), !password.isEmpty());
+        return zip;
     };
-    const QString zipPath = path("protected.zip");
-    backupDataFolder(dataDir, zipPath, kKey);
-    EXPECT_TRUE(zipNames(zipPath).contains(QStringLiteral("folder.key")));
+    const QString protectedZip = backupOf("protected", QStringLiteral("Backup pässword"));
+    const QString plainZip = backupOf("plain", QString());
+    const QString samePasswordZip = backupOf("same", QStringLiteral("live pw")); // another salt
 
-    // The same folder, emptied since: the backup comes back under its password.
-    {
-        store::Database db;
-        db.openWithRawKey(dataDir, key);
-        db.exec(QStringLiteral("DELETE FROM payee"));
-    }
-    const platform::RestoreReport report = restoreDataFolder(zipPath, dataDir, key);
-    EXPECT_TRUE(report.skipped.isEmpty()) << report.note().toStdString();
-    EXPECT_EQ(rowsOf(dataDir), 1);
-
-    // A folder with another password, or with none, refuses it and stays as it was.
     const struct {
         const char* name;
-        const char* password; // "" none
-    } others[] = {{"another password", "other"}, {"no password", ""}};
-    for (const auto& other : others) {
-        QTemporaryDir otherDir;
-        store::DataFolder::create(otherDir.path(), kKey);
-        QByteArray otherKey = defaultKey;
-        if (*other.password)
-            otherKey = store::FolderProtection::setPassword(otherDir.path(), defaultKey, defaultKey,
-                                                           QString::fromLatin1(other.password), 1000);
-        const auto before = folderContents(otherDir.path());
-        EXPECT_THROW(restoreDataFolder(zipPath, otherDir.path(), otherKey), std::exception) << other.name;
-        EXPECT_EQ(folderContents(otherDir.path()), before) << other.name;
+        const char* live;     // the folder's password before; "" none, "!" its record damaged
+        const QString* zip;
+        const char* typed;    // what the user types when asked; nullptr gives up
+        bool asked;
+        bool restored;
+        const char* after;    // the password that opens the folder afterwards; "" none
+        platform::RestoreReport::Password change;
+    } cases[] = {
+        {"another password, right", "live pw", &protectedZip, "Backup pässword", true, true, "Backup pässword",
+         platform::RestoreReport::Password::FromBackup},
+        {"another password, wrong", "live pw", &protectedZip, "live pw", true, false, "live pw", {}},
+        {"another password, given up", "live pw", &protectedZip, nullptr, true, false, "live pw", {}},
+        {"none before, right", "", &protectedZip, "Backup pässword", true, true, "Backup pässword",
+         platform::RestoreReport::Password::FromBackup},
+        {"none before, wrong", "", &protectedZip, "backup pässword", true, false, "", {}},
+        {"same password, another salt", "live pw", &samePasswordZip, "live pw", true, true, "live pw",
+         platform::RestoreReport::Password::FromBackup},
+        {"backup without a password", "live pw", &plainZip, nullptr, false, true, "",
+         platform::RestoreReport::Password::None},
+        {"damaged record, right", "!", &protectedZip, "Backup pässword", true, true, "Backup pässword",
+         platform::RestoreReport::Password::FromBackup},
+        {"damaged record, wrong", "!", &protectedZip, "live pw", true, false, "!", {}},
+        {"damaged record, backup without", "!", &plainZip, nullptr, false, true, "",
+         platform::RestoreReport::Password::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString live = QString::fromUtf8(c.live);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        store::DataFolder::create(folder, kKey);
+        fillEveryTable(folder, QStringLiteral("LIVE"));
+        platform::RestoreKeys keys;
+        keys.defaultKey = defaultKey;
+        keys.current = defaultKey;
+        keys.seedDir = seed;
+        keys.seedPassword = seedPassword;
+        if (!live.isEmpty()) {
+            keys.current = store::FolderProtection::setPassword(folder, defaultKey, defaultKey, QStringLiteral("live pw"), 1000);
+            if (live == u"!") {
+                writeFile(folder + QStringLiteral("/folder.key"), "pbkdf2-sha256$1000$cut");
+                keys.current.clear(); // start-up could not read it
+            }
+        }
+        int asked = 0;
+        keys.askBackupPassword = [&](const std::function<bool(const QString&)>& accepts) {
+            ++asked;
+            return c.typed && accepts(QString::fromUtf8(c.typed));
+        };
+        const auto before = folderContents(folder);
+
+        std::optional<platform::RestoreReport> report;
+        try {
+            report = restoreDataFolder(*c.zip, folder, keys);
+        } catch (const std::exception& e) {
+            EXPECT_FALSE(c.restored) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Nothing was restored"))) << e.what();
+        }
+        EXPECT_EQ(asked, c.asked ? 1 : 0);
+        ASSERT_EQ(report.has_value(), c.restored);
+        if (!c.restored) {
+            EXPECT_EQ(folderContents(folder), before);
+            continue;
+        }
+        EXPECT_EQ(report->password, c.change);
+        EXPECT_FALSE(report->note().isEmpty());
+        // The next start opens the folder with the backup's password alone, every table included.
+        const QString after = QString::fromUtf8(c.after);
+        const QByteArray key = store::FolderProtection::unlock(
+            folder, defaultKey, after.isEmpty() ? std::nullopt : std::optional<QString>(after));
+        EXPECT_EQ(key, report->key);
+        EXPECT_EQ(store::FolderProtection::needsPassword(folder, defaultKey), !after.isEmpty());
+        EXPECT_TRUE(store::FolderProtection::tablesOpenWith(folder, key));
+        if (!after.isEmpty()) {
+            EXPECT_FALSE(store::FolderProtection::tablesOpenWith(folder, defaultKey));
+        }
+        store::Database db;
+        ASSERT_NO_THROW(db.openWithRawKey(folder, key));
+        EXPECT_TRUE(db.missingTables().isEmpty());
+        EXPECT_EQ(store::TableRows::count(db, QStringLiteral("payee")), 1);
+        store::Statement q = db.prepare(QStringLiteral("SELECT Payee1 FROM payee"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.columnText(0), QStringLiteral("BACKUP"));
+        db.close();
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/folder.rekey")));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
-    // An unprotected backup is refused by the protected folder.
-    QTemporaryDir plain;
-    store::DataFolder::create(plain.path(), kKey);
-    backupDataFolder(plain.path(), path("plain.zip"), kKey);
+    // Under another key every table must come from the backup: one left behind would be under
+    // the folder's key beside the others.
+    {
+        int code = 0;
+        zip* z = zip_open(QFile::encodeName(protectedZip).constData(), ZIP_RDONLY, &code);
+        ASSERT_NE(z, nullptr);
+        QList<QPair<QString, QByteArray>> entries;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+            zip_stat_t st;
+            zip_stat_index(z, zip_uint64_t(i), 0, &st);
+            QByteArray bytes(qsizetype(st.size), '\0');
+            zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+            zip_fread(f, bytes.data(), st.size);
+            zip_fclose(f);
+            if (name != QStringLiteral("memo.dat"))
+                entries << qMakePair(name, bytes);
+        }
+        zip_close(z);
+        writeZip(path("partial.zip"), entries);
+    }
     const auto before = folderContents(dataDir);
-    EXPECT_THROW(restoreDataFolder(path("plain.zip"), dataDir, key), std::exception);
+    platform::RestoreKeys keys;
+    keys.current = keys.defaultKey = defaultKey;
+    keys.askBackupPassword = [](const std::function<bool(const QString&)>& accepts) {
+        return accepts(QStringLiteral("Backup pässword"));
+    };
+    try {
+        restoreDataFolder(path("partial.zip"), dataDir, keys);
+        ADD_FAILURE() << "a partial backup under another password was restored";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("memo.dat"))) << e.what();
+    }
     EXPECT_EQ(folderContents(dataDir), before);
 }
 
@@ -615,4 +716,162 @@ TEST_F(BackupCommandTest, RestorePutsTheBackupBackOrSaysWhyNot)
     ASSERT_TRUE(window->database().isOpen());
     EXPECT_EQ(TableRows::count(window->database(), QStringLiteral("payee")), 2);
     (void)key;
+}
+
+TEST_F(BackupCommandTest, ABackupUnderAnotherPasswordAsksForItAndTheFolderTakesIt)
+{
+    // A backup of another folder, made under its password.
+    const QString key = platform::Settings::tablePassword();
+    const QByteArray defaultKey = store::TableKey::rawKey(key);
+    const QString other = root.filePath(QStringLiteral("other"));
+    store::DataFolder::create(other, key);
+    {
+        store::Database db;
+        db.open(other, key);
+        TableRows::insert(db, QStringLiteral("payee"), {{QStringLiteral("PayeeID"), QStringLiteral("B")},
+                                                       {QStringLiteral("Payee1"), QStringLiteral("From the backup")}});
+    }
+    store::FolderProtection::setPassword(other, defaultKey, defaultKey, QStringLiteral("bk"), 1000);
+    const QString zipPath = root.filePath(QStringLiteral("other.zip"));
+    backupDataFolder(other, zipPath, key);
+    TableRows::insert(window->database(), QStringLiteral("payee"), {{QStringLiteral("PayeeID"), QStringLiteral("L")}});
+    dialogs->answer = zipPath;
+
+    // The wrong password, or none: an error, and the folder and the open window as they were.
+    for (const std::optional<QString>& typed : {std::optional<QString>(QStringLiteral("BK")), std::optional<QString>()}) {
+        auto prompt = std::make_shared<FixedPrompt>(typed);
+        window->setPasswordPrompt(prompt);
+        window->database().close();
+        const auto before = folderContents(dataPath());
+        window->openDatabase();
+        box.clear();
+        box.answerYes();
+        window->miRestoreExecute();
+        EXPECT_EQ(prompt->asked, 1);
+        ASSERT_EQ(box.shown().size(), 2);
+        EXPECT_EQ(box.shown()[1].kind, platform::MessageBox::Kind::Error);
+        EXPECT_TRUE(box.texts()[1].contains(QStringLiteral("Nothing was restored"))) << box.texts()[1].toStdString();
+        ASSERT_TRUE(window->database().isOpen());
+        EXPECT_EQ(TableRows::count(window->database(), QStringLiteral("payee")), 1);
+        window->database().close();
+        EXPECT_EQ(folderContents(dataPath()), before);
+        window->openDatabase();
+    }
+
+    // The right one: restored, the user told whose password the folder has now.
+    auto prompt = std::make_shared<FixedPrompt>(QStringLiteral("bk"));
+    window->setPasswordPrompt(prompt);
+    box.clear();
+    box.answerYes();
+    window->miRestoreExecute();
+    ASSERT_EQ(box.shown().size(), 2);
+    EXPECT_EQ(box.shown()[1].kind, platform::MessageBox::Kind::Information);
+    EXPECT_TRUE(box.texts()[1].contains(QStringLiteral("now protected by the start-up password of the backup")))
+        << box.texts()[1].toStdString();
+    ASSERT_TRUE(window->database().isOpen());
+    EXPECT_FALSE(window->isLocked());
+    {
+        store::Statement q = window->database().prepare(QStringLiteral("SELECT Payee1 FROM payee"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.columnText(0), QStringLiteral("From the backup"));
+    }
+    window.reset();
+
+    // The next start asks for the backup's password.
+    for (const std::optional<QString>& typed : {std::optional<QString>(), std::optional<QString>(QStringLiteral("bk"))}) {
+        auto again = makeWindow();
+        again->setPasswordPrompt(std::make_shared<FixedPrompt>(typed));
+        box.clear();
+        EXPECT_EQ(again->startUp(), typed.has_value());
+        EXPECT_EQ(again->isLocked(), !typed.has_value()) << box.texts().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(BackupCommandTest, ADamagedKeyRecordIsRepairedOrTheFolderRestoredFromABackup)
+{
+    const QString key = platform::Settings::tablePassword();
+    const QByteArray defaultKey = store::TableKey::rawKey(key);
+    const QString record = dataPath() + QStringLiteral("/folder.key");
+    const PageRegistry pages = [this] {
+        PageRegistry registry;
+        registry.add(platform::PageId::BlankorData, [](platform::PageHost&, QWidget* parent) {
+            auto* page = new QWidget(parent);
+            page->setObjectName(QStringLiteral("frmBlankorData"));
+            return page;
+        });
+        return registry;
+    }();
+    const auto start = [&](const char* typed) {
+        auto w = makeWindow();
+        w->setPageRegistry(pages);
+        w->setBackupFileDialogs(dialogs);
+        w->setPasswordPrompt(std::make_shared<FixedPrompt>(QString::fromLatin1(typed)));
+        box.clear();
+        EXPECT_TRUE(w->startUp());
+        return w;
+    };
+    const auto actionEnabled = [](TfrmMain& w, const char* name) {
+        auto* action = w.findChild<QAction*>(QString::fromLatin1(name));
+        return action && action->isEnabled();
+    };
+    window.reset();
+
+    // A password that never got as far as the tables: the record protects nothing and may go,
+    // once the user agrees.
+    writeFile(record, "pbkdf2-sha256$600000$");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "repaired" : "declined");
+        box.answer(yes ? platform::MessageBox::Button::Yes : platform::MessageBox::Button::No);
+        auto w = start("pw");
+        ASSERT_FALSE(box.texts().isEmpty());
+        EXPECT_TRUE(box.texts()[0].contains(QStringLiteral("is damaged"))) << box.texts()[0].toStdString();
+        EXPECT_EQ(w->isLocked(), !yes);
+        EXPECT_EQ(QFileInfo::exists(record), !yes);
+        EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("btnRestoreBackup")), nullptr);
+        EXPECT_EQ(actionEnabled(*w, "miRestore"), yes);
+    }
+
+    // Tables under a password whose record is lost: no password helps, a backup does.
+    const QByteArray protectedKey =
+        store::FolderProtection::setPassword(dataPath(), defaultKey, defaultKey, QStringLiteral("pw"), 1000);
+    {
+        store::Database db;
+        db.openWithRawKey(dataPath(), protectedKey);
+        TableRows::insert(db, QStringLiteral("payee"), {{QStringLiteral("PayeeID"), QStringLiteral("K")},
+                                                       {QStringLiteral("Payee1"), QStringLiteral("Kept")}});
+    }
+    const QString zipPath = root.filePath(QStringLiteral("before-damage.zip"));
+    backupDataFolder(dataPath(), zipPath, key);
+    writeFile(record, QByteArray("pbkdf2-sha256$1000$") + QByteArray(10, '\0'));
+
+    auto w = start("pw");
+    EXPECT_TRUE(w->isLocked());
+    ASSERT_EQ(box.shown().size(), 1);
+    EXPECT_EQ(box.shown()[0].kind, platform::MessageBox::Kind::Error);
+    EXPECT_TRUE(box.texts()[0].contains(QStringLiteral("Restore the data folder from a backup"))) << box.texts()[0].toStdString();
+    EXPECT_FALSE(actionEnabled(*w, "miBackup"));
+    EXPECT_FALSE(actionEnabled(*w, "miSettings"));
+    EXPECT_TRUE(actionEnabled(*w, "miRestore"));
+    auto* restore = w->findChild<QPushButton*>(QStringLiteral("btnRestoreBackup"));
+    ASSERT_NE(restore, nullptr);
+
+    // Cancelled: still locked, nothing changed.
+    const auto damaged = folderContents(dataPath());
+    dialogs->answer.clear();
+    box.answerYes();
+    restore->click();
+    EXPECT_TRUE(w->isLocked());
+    EXPECT_EQ(folderContents(dataPath()), damaged);
+
+    dialogs->answer = zipPath;
+    box.clear();
+    box.answerYes();
+    w->findChild<QPushButton*>(QStringLiteral("btnRestoreBackup"))->click();
+    EXPECT_FALSE(w->isLocked()) << box.texts().join(u'\n').toStdString();
+    ASSERT_NE(w->currentPage(), nullptr);
+    EXPECT_EQ(w->currentPage()->objectName(), QStringLiteral("frmBlankorData"));
+    store::Statement q = w->database().prepare(QStringLiteral("SELECT Payee1 FROM payee"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.columnText(0), QStringLiteral("Kept"));
+    EXPECT_TRUE(store::FolderProtection::keyRecord(dataPath()).has_value());
 }

@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 #include "platform/settings.h"
 #include "settings_dialog.h"
+#include "store/folder_protection.h"
 #include "store/startup_password.h"
 #include "store/table_rows.h"
 
@@ -220,11 +221,17 @@ TEST_F(SettingsMenuTest, SettingsMenuStoresThePasswordForTheNextStart)
     QSettings().sync();
     qputenv("TMPDIR", savedTemp);
 
-    // No table opens with the default key, and nothing of the password is in any file of the
-    // folder, the settings or the temporary files.
+    // No table opens with the default key, and nothing of the password or of the key made from
+    // it is in any file of the folder, the settings or the temporary files.
     store::Database db;
     EXPECT_THROW(db.open(dataPath(), key), store::StoreError);
     const QString password = QStringLiteral("Zq9#pw-Tulip");
+    const std::optional<store::FolderKey> record = store::FolderProtection::keyRecord(dataPath());
+    ASSERT_TRUE(record.has_value());
+    const QByteArray tableKey = record->derive(password);
+    const QByteArray needles[] = {password.toUtf8(),
+                                  QByteArray(reinterpret_cast<const char*>(password.utf16()), password.size() * 2),
+                                  tableKey, tableKey.toHex(), tableKey.toHex().toUpper(), tableKey.toBase64()};
     int files = 0;
     for (const QString& place : {dataPath(), root.filePath(QStringLiteral("settings")), temp}) {
         QDirIterator it(place, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -233,9 +240,8 @@ TEST_F(SettingsMenuTest, SettingsMenuStoresThePasswordForTheNextStart)
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray content = f.readAll();
             ++files;
-            EXPECT_FALSE(content.contains(password.toUtf8())) << f.fileName().toStdString();
-            EXPECT_FALSE(content.contains(QByteArray(reinterpret_cast<const char*>(password.utf16()), password.size() * 2)))
-                << f.fileName().toStdString();
+            for (const QByteArray& needle : needles)
+                EXPECT_FALSE(content.contains(needle)) << f.fileName().toStdString();
         }
     }
     EXPECT_GT(files, 8);

@@ -2,6 +2,8 @@
 
 #include "store/data_folder.h"
 #include "store/database.h"
+#include "store/folder_protection.h"
+#include "store/table_key.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
 
@@ -41,10 +43,10 @@ protected:
             store::TableRows::insert(db, QStringLiteral("payee"), {{QStringLiteral("PayeeID"), p}, {QStringLiteral("Payee1"), p}});
     }
 
-    QStringList payees() const
+    QStringList payees(const QByteArray& rawKey = store::TableKey::rawKey(store::defaultTablePassword())) const
     {
         store::Database db;
-        db.open(folder(), store::defaultTablePassword());
+        db.openWithRawKey(folder(), rawKey);
         QStringList found;
         store::Statement q = db.prepare(QStringLiteral("SELECT Payee1 FROM payee ORDER BY rowid"));
         while (q.next())
@@ -87,11 +89,15 @@ protected:
         QString out, err;
     };
 
-    Result cli(const QStringList& args) const
+    Result cli(const QStringList& args, const QMap<QString, QString>& extraEnv = {}) const
     {
         QProcess p;
         // The commands read the table password from the program's settings: keep the user's own out.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QUILLMERE_PASSWORD", "QUILLMERE_BACKUP_PASSWORD"})
+            env.remove(QString::fromLatin1(name));
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         p.setProcessEnvironment(env);
@@ -156,4 +162,105 @@ TEST_F(CliBackup, RefusalsExitOneAndLeaveTheFolderAsItWas)
     }
     EXPECT_FALSE(QFileInfo::exists(path("x.zip")));
     EXPECT_EQ(payees(), QStringList{QStringLiteral("Nightly Payee")});
+}
+
+TEST_F(CliBackup, ABackupUnderAnotherPasswordIsRestoredOnlyWithThatPassword)
+{
+    const QByteArray defaultKey = store::TableKey::rawKey(store::defaultTablePassword());
+    const auto protect = [&](const QString& dir, const QString& password) {
+        return store::FolderProtection::setPassword(dir, defaultKey, defaultKey, password, 1000);
+    };
+    const auto writeText = [this](const char* name, const QByteArray& text) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path(name);
+    };
+    // Backups of the folder: one without a password, one under "bäckup", one under "live" with
+    // another salt than the folder will have.
+    ASSERT_EQ(cli({"backup", "--data-folder", folder(), "--out", path("plain.zip")}).status, 0);
+    const QByteArray backupKey = protect(folder(), QStringLiteral("bäckup"));
+    ASSERT_EQ(cli({"backup", "--data-folder", folder(), "--out", path("protected.zip")},
+                  {{"QUILLMERE_PASSWORD", QStringLiteral("bäckup")}}).status, 0);
+    QByteArray liveKey = store::FolderProtection::setPassword(folder(), backupKey, defaultKey, QStringLiteral("live"), 1000);
+    ASSERT_EQ(cli({"backup", "--data-folder", folder(), "--out", path("same-password.zip")},
+                  {{"QUILLMERE_PASSWORD", QStringLiteral("live")}}).status, 0);
+    liveKey = store::FolderProtection::setPassword(folder(), liveKey, defaultKey, QStringLiteral("live"), 1000);
+    {
+        store::Database db;
+        db.openWithRawKey(folder(), liveKey);
+        db.exec(QStringLiteral("DELETE FROM payee"));
+    }
+
+    const QString f = folder();
+    const QStringList restore = {"restore", "--data-folder", f, "--archive", path("protected.zip")};
+    const QMap<QString, QString> live{{"QUILLMERE_PASSWORD", QStringLiteral("live")}};
+    const struct {
+        const char* name;
+        QStringList args;
+        QMap<QString, QString> env;
+        const char* message;
+    } refusals[] = {
+        {"no password at all", restore, {}, "protected by a password"},
+        {"the folder's password only", restore, live, "--backup-password-file"},
+        {"a wrong backup password", restore, {{"QUILLMERE_PASSWORD", "live"}, {"QUILLMERE_BACKUP_PASSWORD", "backup"}},
+         "does not open the backup"},
+        {"a wrong password file", restore + QStringList{"--backup-password-file", writeText("wrong.txt", "bäckup \n")},
+         live, "does not open the backup"},
+        {"the password as an argument", restore + QStringList{"--backup-password", "bäckup"}, live, "never taken as an argument"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.name);
+        const auto before = contents();
+        const Result r = cli(c.args, c.env);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_EQ(contents(), before);
+    }
+
+    // The backup's password from a file: the folder takes it.
+    Result r = cli(restore + QStringList{"--backup-password-file", writeText("right.txt", "bäckup\n")}, live);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("now protected by the start-up password of the backup"))) << r.out.toStdString();
+    EXPECT_EQ(store::FolderProtection::unlock(f, defaultKey, QStringLiteral("bäckup")), backupKey);
+    EXPECT_EQ(payees(backupKey), QStringList{QStringLiteral("Nightly Payee")});
+    EXPECT_EQ(cli({"data", "export", "--data-folder", f, "--out", path("after.csv")}, live).status, 1);
+    EXPECT_EQ(cli({"data", "export", "--data-folder", f, "--out", path("after.csv")},
+                  {{"QUILLMERE_PASSWORD", QStringLiteral("bäckup")}}).status, 0);
+
+    // The same password under another salt: the folder's own password, tried first, opens it.
+    r = cli({"restore", "--data-folder", f, "--archive", path("same-password.zip")},
+            {{"QUILLMERE_PASSWORD", "bäckup"}, {"QUILLMERE_BACKUP_PASSWORD", "live"}});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    liveKey = store::FolderProtection::unlock(f, defaultKey, QStringLiteral("live"));
+    EXPECT_EQ(payees(liveKey), QStringList{QStringLiteral("Nightly Payee")});
+
+    // A backup without a password: no question, and the folder has none afterwards.
+    r = cli({"restore", "--data-folder", f, "--archive", path("plain.zip")}, live);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("has none now"))) << r.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(f + QStringLiteral("/folder.key")));
+    EXPECT_EQ(payees(), QStringList{QStringLiteral("Nightly Payee")});
+
+    // A damaged password record: every command says what is wrong and where the way back is;
+    // a restore with the backup's password is that way.
+    protect(f, QStringLiteral("bäckup"));
+    {
+        QFile record(f + QStringLiteral("/folder.key"));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write("pbkdf2-sha256$1000$");
+    }
+    const auto damaged = contents();
+    for (const QStringList& args : {QStringList{"data", "export", "--data-folder", f, "--out", path("x.csv")},
+                                    QStringList{"backup", "--data-folder", f, "--out", path("x.zip")},
+                                    QStringList{"init", "--data-folder", f}}) {
+        r = cli(args, {{"QUILLMERE_PASSWORD", "bäckup"}});
+        EXPECT_EQ(r.status, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("is damaged"))) << r.err.toStdString();
+        EXPECT_EQ(contents(), damaged);
+    }
+    r = cli(restore, {{"QUILLMERE_PASSWORD", "bäckup"}});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(payees(store::FolderProtection::unlock(f, defaultKey, QStringLiteral("bäckup"))),
+              QStringList{QStringLiteral("Nightly Payee")});
 }

@@ -4,7 +4,9 @@
 #include "printing/config_row.h"
 #include "store/data_folder.h"
 #include "store/database.h"
+#include "store/folder_protection.h"
 #include "store/statement.h"
+#include "store/table_key.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
 
@@ -61,10 +63,13 @@ protected:
         QString out, err;
     };
 
-    Result cli(const QStringList& args, const char* locale = "en_US.UTF-8") const
+    Result cli(const QStringList& args, const char* locale = "en_US.UTF-8", const QString& password = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QUILLMERE_PASSWORD"));
+        if (!password.isNull())
+            env.insert(QStringLiteral("QUILLMERE_PASSWORD"), password);
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
@@ -227,4 +232,58 @@ TEST_F(CliData, AnImportKilledWhileWritingLeavesNoRecordOfIt)
         ASSERT_EQ(again.status, 0) << again.err.toStdString();
         EXPECT_EQ(records(QStringLiteral("COUNT(*)")).at(0).at(0).toLongLong(), kLines);
     }
+}
+
+TEST_F(CliData, AProtectedFolderIsImportedAndExportedOnlyWithItsPassword)
+{
+    const QByteArray defaultKey = store::TableKey::rawKey(store::defaultTablePassword());
+    const QByteArray key =
+        store::FolderProtection::setPassword(folder(), defaultKey, defaultKey, QStringLiteral("Pässword 1"), 1000);
+    const QString csv = writeFile("in.csv", "CheckNo,Payee1,Amount\n501,Ünal Payee,12.50\n");
+    const QString rightFile = writeFile("pw.txt", "Pässword 1\n");
+    const QStringList import = {"data", "import", "--data-folder", folder(), "--file", csv};
+    const QStringList exportTo = {"data", "export", "--data-folder", folder(), "--out", path("out.csv")};
+
+    const struct {
+        const char* name;
+        QStringList extra;
+        const char* password; // in the environment; nullptr none
+        const char* message;  // of a refusal; "" runs
+    } cases[] = {
+        {"no password", {}, nullptr, "protected by a password"},
+        {"wrong password", {}, "pässword 1", "does not open"},
+        {"password as an argument", {"--password", "Pässword 1"}, nullptr, "never taken as an argument"},
+        {"missing password file", {"--password-file", path("none.txt")}, nullptr, "cannot read the password file"},
+        {"environment", {}, "Pässword 1", ""},
+        {"password file", {"--password-file", rightFile}, nullptr, ""},
+    };
+    int imported = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool runs = !*c.message;
+        const QString password = c.password ? QString::fromUtf8(c.password) : QString();
+        const auto before = folderHashes();
+        const Result in = cli(import + c.extra, "en_US.UTF-8", password);
+        EXPECT_EQ(in.status, runs ? 0 : 1) << in.err.toStdString();
+        EXPECT_TRUE(in.err.contains(QString::fromUtf8(c.message))) << in.err.toStdString();
+        imported += runs ? 1 : 0;
+        if (!runs) {
+            EXPECT_EQ(folderHashes(), before);
+        }
+        QFile::remove(path("out.csv"));
+        const Result out = cli(exportTo + c.extra, "en_US.UTF-8", password);
+        EXPECT_EQ(out.status, runs ? 0 : 1) << out.err.toStdString();
+        EXPECT_EQ(QFile::exists(path("out.csv")), runs);
+        if (runs) {
+            EXPECT_TRUE(out.out.contains(QStringLiteral("Exported %1 check record(s)").arg(imported))) << out.out.toStdString();
+        }
+    }
+    // The records went in under the folder's key, and no table opens with the default one.
+    store::Database db;
+    EXPECT_ANY_THROW(db.openWithRawKey(folder(), defaultKey));
+    db.openWithRawKey(folder(), key);
+    store::Statement q = db.prepare(QStringLiteral("SELECT count(*), min(Payee1) FROM data"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.columnInt(0), 2);
+    EXPECT_EQ(q.columnText(1), QStringLiteral("Ünal Payee"));
 }

@@ -328,6 +328,16 @@ TEST_F(CliPrint, AProtectedFolderOpensOnlyWithItsPasswordFromAFileOrTheEnvironme
         EXPECT_EQ(QFile::exists(path("checks.csv")), c.status == 0) << c.name;
     }
 
+    // The alignment page reads the folder's templates: the same rule.
+    const QStringList align = {QStringLiteral("--data-folder"), data, QStringLiteral("--out"), path("align.pdf")};
+    r = run(QStringLiteral("align-test"), align);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("protected by a password"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("align.pdf")));
+    r = run(QStringLiteral("align-test"), align, oldPw);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("align.pdf")));
+
     // Change: the current password is needed, the new one comes from a file.
     const QStringList change = {QStringLiteral("--data-folder"), data, QStringLiteral("--set"),
                                 QStringLiteral("--new-password-file"), newFile};

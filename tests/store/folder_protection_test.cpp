@@ -223,6 +223,29 @@ TEST_F(FolderProtectionTest, DamagedRecordsLockTheFolderInsteadOfOpeningIt)
         EXPECT_THROW(FolderProtection::unlock(dir.path(), defaultKey(), QStringLiteral("pw")), StoreError);
         EXPECT_THROW(FolderProtection::unlock(dir.path(), defaultKey()), StoreError);
     }
+    // The tables are under the password: only a backup helps, and repair() touches nothing.
+    EXPECT_THROW(FolderProtection::repair(dir.path(), defaultKey()), StoreError);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(record.readAll()), damaged[std::size(damaged) - 1]);
+    record.close();
+}
+
+TEST_F(FolderProtectionTest, ADamagedRecordBesideTablesUnderTheDefaultKeyIsRepaired)
+{
+    // Killed between writing the records and re-keying the first table, then the record spoilt.
+    for (const QString& name : {FolderProtection::keyFileName(), FolderProtection::pendingFileName()}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pbkdf2-sha256$600000$");
+    }
+    EXPECT_THROW(FolderProtection::needsPassword(dir.path(), defaultKey()), DamagedKeyRecord);
+    EXPECT_TRUE(FolderProtection::tablesOpenWith(dir.path(), defaultKey()));
+    FolderProtection::repair(dir.path(), defaultKey());
+    EXPECT_FALSE(QFile::exists(dir.filePath(FolderProtection::keyFileName())));
+    EXPECT_FALSE(QFile::exists(dir.filePath(FolderProtection::pendingFileName())));
+    EXPECT_FALSE(FolderProtection::needsPassword(dir.path(), defaultKey()));
+    EXPECT_EQ(FolderProtection::unlock(dir.path(), defaultKey()), defaultKey());
+    expectMarkedTables(dir.path(), defaultKey());
 }
 
 // A kill at each step of re-keying: in a child process, every write, sync

@@ -3,9 +3,11 @@
 
 #include "store/data_folder.h"
 #include "store/database.h"
+#include "store/folder_protection.h"
 #include "store/restore_journal.h"
 #include "store/schema.h"
 #include "store/store_error.h"
+#include "store/table_key.h"
 #include "store/table_rows.h"
 
 #include <QDir>
@@ -96,12 +98,12 @@ void markEveryTable(const QString& dir, const QString& mark)
 }
 
 // The marks of the seven tables, or the failure that stopped reading them.
-QStringList marks(const QString& dir)
+QStringList marks(const QString& dir, const QByteArray& rawKey = TableKey::rawKey(kKey))
 {
     QStringList found;
     try {
         Database db;
-        db.open(dir, kKey);
+        db.openWithRawKey(dir, rawKey);
         for (const auto& [table, column] : kMarkers)
             found << singleText(db, QStringLiteral("SELECT group_concat(%2) FROM %1")
                                         .arg(Schema::quote(QString::fromLatin1(table)), QString::fromLatin1(column)));
@@ -185,6 +187,89 @@ TEST(KillTest, RestoreSwapLeavesTheOldOrTheNewTablesAfterTheNextStart)
         });
     EXPECT_GT(steps, 14);
     EXPECT_TRUE(outcomes.contains(RestoreJournal::Outcome::Finished));
+}
+
+// A restore under another password swaps the key record with the tables: a kill at any step
+// leaves the old tables with the old record or the new tables with the new one, never a mix.
+TEST(KillTest, RestoreSwapUnderAnotherPasswordKeepsTablesAndKeyRecordTogether)
+{
+    const QByteArray defaultKey = TableKey::rawKey(kKey);
+    const struct {
+        const char* name;
+        const char* before; // the folder's password; "" none
+        const char* after;  // the backup's password; "" none
+        bool damaged;       // the folder's key records are damaged
+    } cases[] = {{"set", "", "new pw", false},
+                 {"change", "old pw", "new pw", false},
+                 {"clear", "old pw", "", false},
+                 {"damaged record", "old pw", "new pw", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = QString::fromUtf8(c.before);
+        const QString after = QString::fromUtf8(c.after);
+        const std::unique_ptr<QTemporaryDir> pristine = scratchDir();
+        DataFolder::create(pristine->path(), kKey);
+        markEveryTable(pristine->path(), QStringLiteral("OLD"));
+        QByteArray oldKey = defaultKey;
+        if (!before.isEmpty())
+            oldKey = FolderProtection::setPassword(pristine->path(), defaultKey, defaultKey, before, 1000);
+        const QDir live(pristine->path());
+        if (c.damaged) {
+            for (const QString& name : {FolderProtection::keyFileName(), FolderProtection::pendingFileName()}) {
+                QFile f(live.filePath(name));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write("pbkdf2-sha256$1000$");
+            }
+        }
+        // The staged backup: every table, the default templates among them, under its key and
+        // with its record.
+        const QString staging = RestoreJournal::stagingDir(pristine->path());
+        DataFolder::create(staging, kKey);
+        markEveryTable(staging, QStringLiteral("NEW"));
+        QByteArray newKey = defaultKey;
+        if (!after.isEmpty())
+            newKey = FolderProtection::setPassword(staging, defaultKey, defaultKey, after, 1000);
+        QFile::remove(QDir(staging).filePath(Database::mainFileName()));
+        const std::optional<FolderKey> newRecord = FolderProtection::keyRecord(staging);
+
+        std::unique_ptr<QTemporaryDir> root;
+        const int steps = atEveryStep(
+            {QStringLiteral("swap")}, [&] { return copyOf(pristine->path(), root); },
+            [&](const QString& dir, int stop, bool) {
+                RestoreJournal::recover(dir);
+                // The next start: the backup's password opens the new folder, the old one (or none)
+                // the old folder; a damaged record stays only with the old tables.
+                std::optional<QByteArray> key;
+                bool damagedLeft = false;
+                for (const QString& given : {after, before}) {
+                    try {
+                        key = FolderProtection::unlock(dir, defaultKey,
+                                                       given.isEmpty() ? std::nullopt : std::optional<QString>(given));
+                        break;
+                    } catch (const DamagedKeyRecord&) {
+                        damagedLeft = true;
+                        key = oldKey;
+                        break;
+                    } catch (const StoreError&) {
+                    }
+                }
+                ASSERT_TRUE(key.has_value()) << "killed at step " << stop;
+                const QStringList found = marks(dir, *key);
+                const bool isNew = found == QStringList(7, QStringLiteral("NEW"));
+                EXPECT_TRUE(isNew || found == QStringList(7, QStringLiteral("OLD")))
+                    << "killed at step " << stop << ": " << found.join(u' ').toStdString();
+                EXPECT_EQ(*key, isNew ? newKey : oldKey) << "killed at step " << stop;
+                EXPECT_TRUE(FolderProtection::tablesOpenWith(dir, *key)) << "killed at step " << stop;
+                if (isNew) {
+                    EXPECT_FALSE(damagedLeft);
+                    EXPECT_EQ(FolderProtection::keyRecord(dir), newRecord);
+                    EXPECT_FALSE(QFileInfo::exists(QDir(dir).filePath(FolderProtection::pendingFileName())));
+                } else {
+                    EXPECT_EQ(damagedLeft, c.damaged) << "killed at step " << stop;
+                }
+            });
+        EXPECT_GT(steps, 14);
+    }
 }
 
 TEST(RestoreJournal, UndoesASwapWhoseStagedTableWentMissing)
