@@ -10,9 +10,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -27,14 +31,28 @@ QLabel* centredLabel(const QString& name, const QString& text, QWidget* parent)
     return label;
 }
 
-QIcon programPicture(const QWidget* w)
+// The program's picture drawn from its SVG for the pixel density it is shown at, so that it stays
+// sharp on a screen at 2x; the icon theme and the style stand in only when the SVG is missing.
+QPixmap programPicture(const QWidget* w, qreal ratio)
 {
+    const int side = qRound(kPictureSize * ratio);
+    QSvgRenderer svg(QStringLiteral(":/icons/quillmere.svg"));
+    if (svg.isValid()) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        svg.render(&painter);
+        painter.end();
+        pixmap.setDevicePixelRatio(ratio);
+        return pixmap;
+    }
     QIcon icon = QIcon::fromTheme(QStringLiteral("quillmere"));
     if (icon.isNull())
         icon = QApplication::windowIcon();
     if (icon.isNull())
         icon = w->style()->standardIcon(QStyle::SP_DesktopIcon);
-    return icon;
+    return icon.pixmap(QSize(kPictureSize, kPictureSize), ratio);
 }
 
 } // namespace
@@ -65,10 +83,11 @@ TfrmAbout::TfrmAbout(const QString& dataDir, QWidget* parent)
 
     auto* picture = new QLabel(frame);
     picture->setObjectName(QStringLiteral("imgPicture"));
-    // A theme may only have smaller sizes; the picture is shown 64 pixels square all the same.
-    picture->setPixmap(programPicture(this).pixmap(kPictureSize, kPictureSize));
+    picture_ = picture;
     picture->setFixedSize(kPictureSize, kPictureSize);
+    // A theme may only have smaller sizes; the picture is shown 64 pixels square all the same.
     picture->setScaledContents(true);
+    showPicture();
 
     QLabel* lblTitle = centredLabel(QStringLiteral("lblTitle"), QStringLiteral("Quillmere"), frame);
     QFont bold = lblTitle->font();
@@ -130,7 +149,16 @@ void TfrmAbout::resizeEvent(QResizeEvent* event)
 void TfrmAbout::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Moved to a screen of another density, the picture is drawn again for it.
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, &TfrmAbout::showPicture, Qt::UniqueConnection);
+    showPicture();
     elideData();
+}
+
+void TfrmAbout::showPicture()
+{
+    picture_->setPixmap(programPicture(this, devicePixelRatioF()));
 }
 
 void TfrmAbout::lblURLClick()

@@ -32,11 +32,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Draws the program's picture for the current pixel density.
+    void showPicture();
     void lblURLClick();
     void elideData();
 
     std::function<bool(const QUrl&)> openUrl_;
     QString dataText_;
+    QLabel* picture_ = nullptr;
     QLabel* lblData_ = nullptr;
     QLabel* lblURL_ = nullptr;
 };

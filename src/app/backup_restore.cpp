@@ -27,12 +27,10 @@ QString proposedBackupFileName(const QString& folder, const QDate& today)
     }
 }
 
-QString backupFolder(const QString& appDir)
+QString backupFolder()
 {
-    const QString remembered = platform::Settings::value(QStringLiteral("Settings"), QStringLiteral("Backup")).toString();
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
-        return store::withTrailingSeparator(remembered);
-    return store::withTrailingSeparator(appDir);
+    // Backups belong with the user's files, not in the program's folder.
+    return platform::Settings::startFolder(QStringLiteral("Settings"), QStringLiteral("Backup"));
 }
 
 void rememberBackupFolder(const QString& file)

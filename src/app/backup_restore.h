@@ -22,8 +22,8 @@ using platform::restoreDataFolder;
 QString proposedBackupFileName(const QString& folder, const QDate& today);
 
 // The remembered backup folder ("Settings"/"Backup") when it still exists,
-// else appDir; always with a trailing separator.
-QString backupFolder(const QString& appDir);
+// else the user's documents folder; always with a trailing separator.
+QString backupFolder();
 // Remembers the folder of file for the next backup or restore.
 void rememberBackupFolder(const QString& file);
 

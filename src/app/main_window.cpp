@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <algorithm>
 
 using platform::PageId;
 using platform::Settings;
@@ -451,11 +453,31 @@ bool TfrmMain::changeStartupPassword(const QString& password)
     return true;
 }
 
+QRect TfrmMain::clampedGeometry(const QRect& wanted, const QRect& available)
+{
+    if (available.isEmpty())
+        return wanted;
+    // A window stored on a larger screen, or at another scaling, shrinks to this one and moves
+    // fully onto it.
+    const QSize size = wanted.size().boundedTo(available.size()).expandedTo(QSize(1, 1));
+    QPoint at = wanted.topLeft();
+    at.setX(std::clamp(at.x(), available.left(), available.right() - size.width() + 1));
+    at.setY(std::clamp(at.y(), available.top(), available.bottom() - size.height() + 1));
+    return QRect(at, size);
+}
+
 void TfrmMain::restoreGeometryFromSettings()
 {
-    resize(Settings::intValue(kGeneral, QStringLiteral("Width"), 800),
-           Settings::intValue(kGeneral, QStringLiteral("Height"), 600));
-    move(Settings::intValue(kGeneral, QStringLiteral("Left"), 100), Settings::intValue(kGeneral, QStringLiteral("Top"), 50));
+    const QRect wanted(Settings::intValue(kGeneral, QStringLiteral("Left"), 100),
+                       Settings::intValue(kGeneral, QStringLiteral("Top"), 50),
+                       Settings::intValue(kGeneral, QStringLiteral("Width"), 800),
+                       Settings::intValue(kGeneral, QStringLiteral("Height"), 600));
+    QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect placed = clampedGeometry(wanted, screen ? screen->availableGeometry() : QRect());
+    resize(placed.size());
+    move(placed.topLeft());
 }
 
 void TfrmMain::saveGeometryToSettings()

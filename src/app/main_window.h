@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -86,6 +87,10 @@ public:
     // Status bar panel 0 shows " " + the long part of the hint.
     void DisplayHint(const QString& hint);
     void CheckforUpdateAction();
+
+    // Where a window stored as `wanted` opens on a screen whose free area is `available`: no
+    // larger than that area and wholly inside it.
+    static QRect clampedGeometry(const QRect& wanted, const QRect& available);
 
 public slots:
     void miBackupExecute();

@@ -63,7 +63,7 @@ void TfrmMain::miBackupExecute()
     QString failure;
     QString detail;
     try {
-        const QString folder = backupFolder(store::AppDir());
+        const QString folder = backupFolder();
         const QString proposed = folder + proposedBackupFileName(folder, QDate::currentDate());
         const QString chosen = backupFileDialogs_->saveFileName(this, folder, proposed);
         if (!chosen.isEmpty()) {
@@ -103,7 +103,7 @@ void TfrmMain::miRestoreExecute()
     if (!backupFileDialogs_)
         backupFileDialogs_ = BackupFileDialogs::standard();
 
-    const QString chosen = backupFileDialogs_->openFileName(this, backupFolder(store::AppDir()));
+    const QString chosen = backupFileDialogs_->openFileName(this, backupFolder());
     if (chosen.isEmpty()) {
         if (!wasLocked)
             ShowBlankorData();

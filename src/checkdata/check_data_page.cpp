@@ -12,8 +12,10 @@
 #include "platform/message_box.h"
 #include "platform/page_host.h"
 #include "platform/page_keys.h"
+#include "platform/settings.h"
 #include "printing/page_buttons.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -382,23 +384,30 @@ void TfrmData::ImportData1Click()
 
 void TfrmData::ExportCheckData1Click()
 {
+    const QString group = QStringLiteral("General");
+    const QString key = QStringLiteral("Export Data Folder");
+    const QString folder = platform::Settings::startFolder(group, key);
     int filterIndex = 0;
     QString name;
     if (askSaveName_) {
-        name = askSaveName_(filterIndex);
+        name = askSaveName_(folder, filterIndex);
     } else {
         const QStringList filters = {QStringLiteral("CSV Files (*.csv)"), QStringLiteral("Text Files (*.txt)")};
         QString selected;
-        name = QFileDialog::getSaveFileName(host_.hostWidget(), QStringLiteral("Export Check Data"), QString(),
+        name = QFileDialog::getSaveFileName(host_.hostWidget(), QStringLiteral("Export Check Data"), folder,
                                             filters.join(QStringLiteral(";;")), &selected);
         filterIndex = std::max<int>(0, int(filters.indexOf(selected)));
     }
     if (name.isEmpty())
         return;
     guarded([&] {
-        checkdata::exportCheckData(host_.database(), checkdata::ExportFileName(name, filterIndex), locale_);
+        const QString file = checkdata::ExportFileName(name, filterIndex);
+        checkdata::exportCheckData(host_.database(), file, locale_);
+        platform::Settings::rememberFolder(group, key, file);
         if (model_->rowCount() > 0)
             makeCurrent(model_->dataId(model_->rowCount() - 1));
+        host_.messageBox().information(
+            QStringLiteral("The check records were exported to \"%1\".").arg(QDir::toNativeSeparators(file)));
     });
 }
 

@@ -37,7 +37,8 @@ public:
     using DialogRunner = std::function<int(TfrmDataDlg&)>;
     void setDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
     // How the export asks for a file: the chosen name and the filter index, or an empty name.
-    using SaveNameAsker = std::function<QString(int& filterIndex)>;
+    // Asks for the export's file name, starting in `folder`; sets the chosen filter's index.
+    using SaveNameAsker = std::function<QString(const QString& folder, int& filterIndex)>;
     void setSaveNameAsker(SaveNameAsker asker) { askSaveName_ = std::move(asker); }
 
     // Keys of the selected rows, in list order.

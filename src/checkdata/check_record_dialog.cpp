@@ -4,8 +4,10 @@
 #include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
+#include "printing/check_numbers.h"
 #include "report/micr_font.h"
 #include "report/micr_line.h"
+#include "report/micr_validator.h"
 #include "store/folders.h"
 #include "text/money.h"
 #include "text/numwords.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -36,6 +39,33 @@ QLineEdit* edit(const QString& name, int maxLength, QWidget* parent)
     e->setObjectName(name);
     e->setMaxLength(maxLength);
     return e;
+}
+
+// The check number column holds digits up to the largest check number; a keystroke past that is
+// refused where it is typed.
+class CheckNoValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return printing::CheckNumbers::startProblem(input) ? Invalid : Acceptable;
+    }
+};
+
+QLabel* problemLabel(const QString& name, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet(QStringLiteral("color: #b00000;"));
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
+void showProblem(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 QFont micrFont(const QFont& base)
@@ -84,8 +114,17 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     form->addWidget(edtDate_, row++, 1);
 
     edtCheckNo_ = edit(QStringLiteral("edtCheckNo"), 11, page1);
+    edtCheckNo_->setValidator(new CheckNoValidator(edtCheckNo_));
+    edtCheckNo_->setToolTip(QStringLiteral("Digits only, up to %1.").arg(printing::CheckNumbers::Largest));
     label(QStringLiteral("Starting Check No.:"), edtCheckNo_);
     form->addWidget(edtCheckNo_, row++, 1);
+    lblCheckNoProblem_ = problemLabel(QStringLiteral("lblCheckNoProblem"), page1);
+    form->addWidget(lblCheckNoProblem_, row++, 1);
+    connect(edtCheckNo_, &QLineEdit::inputRejected, this, [this] {
+        showProblem(lblCheckNoProblem_,
+                    QStringLiteral("The check number takes digits only, up to %1.").arg(printing::CheckNumbers::Largest));
+    });
+    connect(edtCheckNo_, &QLineEdit::textChanged, this, [this] { showProblem(lblCheckNoProblem_, {}); });
 
     edtNumberChecks = new QSpinBox(page1);
     edtNumberChecks->setObjectName(QStringLiteral("edtNumberChecks"));
@@ -197,6 +236,21 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     edtFractional_ = edit(QStringLiteral("edtFractional"), 20, page2);
     label2(QStringLiteral("Fractional Number:"), edtFractional_);
     form2->addWidget(edtFractional_, row++, 1);
+    // Only what the MICR line (or, for the fractional number, the line above it) can print.
+    lblMicrProblem_ = problemLabel(QStringLiteral("lblMicrRule"), page2);
+    form2->addWidget(lblMicrProblem_, row++, 1);
+    const std::pair<QLineEdit*, QString> micrBoxes[] = {
+        {edtRoutingNumber, QStringLiteral("The routing number only takes digits, blanks and the letters A, B, C and D.")},
+        {edtAccountNumber, QStringLiteral("The account number only takes digits, blanks and the letters A, B, C and D.")},
+        {edtFractional_, QStringLiteral("The fractional number only takes digits, blanks, \"-\" and \"/\".")}};
+    for (const auto& [box, rule] : micrBoxes) {
+        if (box == edtFractional_)
+            box->setValidator(new report::micr::FractionalValidator(box));
+        else
+            box->setValidator(new report::micr::Validator(box));
+        box->setToolTip(rule);
+        connect(box, &QLineEdit::inputRejected, this, [this, rule] { showProblem(lblMicrProblem_, rule); });
+    }
     form2->setColumnStretch(1, 1);
     form2->setRowStretch(row + 2, 1);
     tabs->addTab(page2, QStringLiteral("Additional Check Information"));
@@ -310,6 +364,19 @@ bool TfrmDataDlg::readBoxes()
         messages_.error(QStringLiteral("\"%1\" is not a valid check number.").arg(checkNo));
         edtCheckNo_->setFocus();
         return false;
+    }
+    // Numbers read from a file or an older record may hold what the boxes refuse to take.
+    const std::pair<QLineEdit*, QString> micrBoxes[] = {{edtRoutingNumber, QStringLiteral("routing number")},
+                                                        {edtAccountNumber, QStringLiteral("account number")}};
+    for (const auto& [box, name] : micrBoxes) {
+        const QString problem = report::micr::boxProblem(box->text(), name);
+        if (!problem.isEmpty()) {
+            showProblem(lblMicrProblem_, problem);
+            if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("pgcDataDlg")))
+                tabs->setCurrentIndex(1);
+            box->setFocus();
+            return false;
+        }
     }
     const QString amountText = edtAmount_->text().trimmed();
     const auto amount = text::Money::parseLocale(amountText, locale_);

@@ -73,4 +73,6 @@ private:
     QLabel* lblRoutingWarning_ = nullptr;
     QLineEdit* edtAccountNumber = nullptr;
     QLineEdit* edtFractional_ = nullptr;
+    QLabel* lblCheckNoProblem_ = nullptr;
+    QLabel* lblMicrProblem_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
+#include "platform/settings.h"
 #include "store/store_error.h"
 #include "text/error.h"
 
@@ -378,14 +379,19 @@ void TfrmImport::showPage(int page)
 void TfrmImport::btnBrowseClick()
 {
     const QString current = edtFile_->text().trimmed();
-    QFileDialog dialog(this, QStringLiteral("Open"), current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
+    const QString group = QStringLiteral("General");
+    const QString key = QStringLiteral("Import Data Folder");
+    QFileDialog dialog(this, QStringLiteral("Open"),
+                       current.isEmpty() ? platform::Settings::startFolder(group, key) : QFileInfo(current).absolutePath(),
                        QStringLiteral("CSV files (*.csv);;Text files (*.txt)"));
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     const bool chosen = runner_ ? runner_(dialog) : dialog.exec() == QDialog::Accepted;
-    if (chosen && !dialog.selectedFiles().isEmpty())
+    if (chosen && !dialog.selectedFiles().isEmpty()) {
         edtFile_->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+        platform::Settings::rememberFolder(group, key, dialog.selectedFiles().constFirst());
+    }
 }
 
 void TfrmImport::btnNextClick()

@@ -37,6 +37,30 @@ QSizeF defaultInsertSize(Mode mode)
     return QSizeF(96, 20);
 }
 
+// How far `r` has to move to lie on `paper`. A rectangle larger than the paper keeps its top left
+// corner on it.
+QPointF shiftOntoPaper(const QRectF& r, const QRectF& paper)
+{
+    double dx = 0, dy = 0;
+    if (r.right() > paper.right())
+        dx = paper.right() - r.right();
+    if (r.left() + dx < paper.left())
+        dx = paper.left() - r.left();
+    if (r.bottom() > paper.bottom())
+        dy = paper.bottom() - r.bottom();
+    if (r.top() + dy < paper.top())
+        dy = paper.top() - r.top();
+    return QPointF(dx, dy);
+}
+
+QRectF unitedSceneRects(const PageGeometry& geo, const std::vector<report::Element>& elements)
+{
+    QRectF all;
+    for (const report::Element& e : elements)
+        all = all.isNull() ? geo.sceneRect(e) : all.united(geo.sceneRect(e));
+    return all;
+}
+
 report::ElementKind kindOf(Mode mode)
 {
     switch (mode) {
@@ -284,7 +308,9 @@ void DesignView::moveSelection(const QPointF& delta, bool snapOn)
     QPointF rel = target - band->rect.topLeft();
     if (snapOn)
         rel = QPointF(snap(rel.x()), snap(rel.y()));
-    const QPointF snapped = band->rect.topLeft() + rel - r0.topLeft();
+    QPointF snapped = band->rect.topLeft() + rel - r0.topLeft();
+    // The selection as a whole stays on the paper, at its edge when the mouse goes past it.
+    snapped += shiftOntoPaper(unitedSceneRects(geo, original).translated(snapped), geo.paper());
 
     std::vector<report::Element> after = original;
     for (report::Element& e : after) {
@@ -315,14 +341,16 @@ void DesignView::resizeElement(const QPointF& delta)
     const bool moveRight = handle == 2 || handle == 3 || handle == 4;
     const bool moveTop = handle == 0 || handle == 1 || handle == 2;
     const bool moveBottom = handle == 4 || handle == 5 || handle == 6;
+    // The dragged edges stop at the paper's edges.
+    const QRectF paper = geo.paper().translated(-origin);
     if (moveLeft)
-        l = std::min(edge(l + delta.x()), r - kMinimumUnits);
+        l = std::min(std::max(edge(l + delta.x()), paper.left()), r - kMinimumUnits);
     if (moveRight)
-        r = std::max(edge(r + delta.x()), l + kMinimumUnits);
+        r = std::max(std::min(edge(r + delta.x()), paper.right()), l + kMinimumUnits);
     if (moveTop)
-        t = std::min(edge(t + delta.y()), b - kMinimumUnits);
+        t = std::min(std::max(edge(t + delta.y()), paper.top()), b - kMinimumUnits);
     if (moveBottom)
-        b = std::max(edge(b + delta.y()), t + kMinimumUnits);
+        b = std::max(std::min(edge(b + delta.y()), paper.bottom()), t + kMinimumUnits);
     report::Element e = e0;
     e.geometry = QRectF(PageGeometry::toInches(l), PageGeometry::toInches(t), PageGeometry::toInches(r - l),
                         PageGeometry::toInches(b - t));
@@ -362,6 +390,8 @@ void DesignView::finishInsert(const QPointF& sp)
     const bool snapOn = d->def().page.snapToGrid;
     auto edge = [&](double v) { return snapOn ? snap(v) : v; };
     const QPointF start(edge(pressScene.x() - origin.x()), edge(pressScene.y() - origin.y()));
+    // A new element starts on the paper: a drawn one is cut at its edges, a clicked one moved.
+    const QRectF paper = geo.paper().translated(-origin);
     QRectF r;
     if ((mapFromScene(sp) - pressViewport).manhattanLength() < QApplication::startDragDistance()) {
         r = QRectF(start, defaultInsertSize(d->mode));
@@ -370,7 +400,11 @@ void DesignView::finishInsert(const QPointF& sp)
         r = QRectF(start, end).normalized();
         r.setWidth(std::max(r.width(), kMinimumUnits));
         r.setHeight(std::max(r.height(), kMinimumUnits));
+        const QRectF onPaper = r.intersected(paper);
+        if (onPaper.width() >= kMinimumUnits && onPaper.height() >= kMinimumUnits)
+            r = onPaper;
     }
+    r.translate(shiftOntoPaper(r, paper));
     const QRectF inches(PageGeometry::toInches(r.x()), PageGeometry::toInches(r.y()),
                         PageGeometry::toInches(r.width()), PageGeometry::toInches(r.height()));
     d->insertElement(kindOf(d->mode), band->kind, inches);
@@ -400,20 +434,35 @@ void DesignView::updateCursor(const QPoint& vp)
 void DesignView::nudge(int dx, int dy, bool resize)
 {
     auto* d = designer->d.get();
-    std::vector<report::Element> after = d->selectedElementValues();
-    if (after.empty())
+    const std::vector<report::Element> before = d->selectedElementValues();
+    if (before.empty())
         return;
-    const double sx = PageGeometry::toInches(dx), sy = PageGeometry::toInches(dy);
+    const PageGeometry geo = d->geometry();
     const double minimum = PageGeometry::toInches(kMinimumUnits);
+    std::vector<report::Element> after = before;
     for (report::Element& e : after) {
         QRectF& g = e.geometry;
         if (resize) {
+            // A size grows only as far as the paper's right and bottom edges.
+            const QRectF scene = geo.sceneRect(e);
+            const double roomX = PageGeometry::toInches(geo.paper().right() - scene.right());
+            const double roomY = PageGeometry::toInches(geo.paper().bottom() - scene.bottom());
+            const double sx = std::min(PageGeometry::toInches(dx), std::max(roomX, 0.0));
+            const double sy = std::min(PageGeometry::toInches(dy), std::max(roomY, 0.0));
             g.setWidth(std::max(g.width() + sx, minimum));
             g.setHeight(std::max(g.height() + sy, minimum));
         } else {
-            g.translate(sx, sy);
+            g.translate(PageGeometry::toInches(dx), PageGeometry::toInches(dy));
         }
     }
+    if (!resize) {
+        // The selection stops at the paper's edge as a whole, keeping its arrangement.
+        const QPointF back = shiftOntoPaper(unitedSceneRects(geo, after), geo.paper());
+        for (report::Element& e : after)
+            e.geometry.translate(PageGeometry::toInches(back.x()), PageGeometry::toInches(back.y()));
+    }
+    if (after == before)
+        return;
     d->pushChange(after, resize ? tr("Resize") : tr("Move"));
     d->emitSelectionInfo();
 }

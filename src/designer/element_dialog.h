@@ -40,6 +40,10 @@ protected:
     report::MeasureUnit unit() const { return measureUnit; }
     void showProblem(const QString& text);
 
+private slots:
+    // Narrows the position and size boxes so that the element cannot leave the paper.
+    void limitToPaper();
+
 private:
     report::Element start;
     QStringList takenNames;
@@ -51,6 +55,10 @@ private:
     LengthBox* height;
     QVBoxLayout* body;
     QLabel* problemLabel;
+    QLabel* paperLabel = nullptr;
+    QRectF paper;  // inches, relative to the element's band
+
+    void showPaperLimits(bool wasOnPaper);
 };
 
 } // namespace designer

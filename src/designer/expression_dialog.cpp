@@ -45,7 +45,8 @@ void ExpressionDialog::store(report::Element& element) const
 
 QString ExpressionDialog::problem() const
 {
-    return editor->problem(true);
+    const QString family = styleEditor->familyProblem();
+    return family.isEmpty() ? editor->problem(true) : family;
 }
 
 } // namespace designer

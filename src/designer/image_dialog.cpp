@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -66,11 +67,17 @@ ImageDialog::ImageDialog(const report::Element& element, const report::Definitio
 
 void ImageDialog::chooseFile()
 {
+    // Pictures are the user's files: the documents folder first, then the folder used last.
+    static QString lastFolder;
+    if (lastFolder.isEmpty() || !QFileInfo(lastFolder).isDir())
+        lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString fileName = QFileDialog::getOpenFileName(
-        this, tr("Load Picture"), QString(),
+        this, tr("Load Picture"), lastFolder,
         tr("Pictures (*.png *.jpg *.jpeg *.svg *.bmp *.gif);;All files (*)"));
-    if (!fileName.isEmpty())
-        loadFile(fileName);
+    if (fileName.isEmpty())
+        return;
+    lastFolder = QFileInfo(fileName).absolutePath();
+    loadFile(fileName);
 }
 
 QString ImageDialog::loadFile(const QString& fileName)

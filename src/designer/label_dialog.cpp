@@ -34,4 +34,9 @@ void LabelDialog::store(report::Element& element) const
     element.style = styleEditor->style();
 }
 
+QString LabelDialog::problem() const
+{
+    return styleEditor->familyProblem();
+}
+
 } // namespace designer

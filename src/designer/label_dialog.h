@@ -17,6 +17,7 @@ public:
 
 protected:
     void store(report::Element& element) const override;
+    QString problem() const override;
 
 private:
     QPlainTextEdit* text;

@@ -32,4 +32,15 @@ void LengthBox::setInches(double inches)
     shown_ = value();
 }
 
+void LengthBox::setInchRange(double minInches, double maxInches)
+{
+    const double before = value();
+    setRange(minInches * perInch(unit), maxInches * perInch(unit));
+    // An exact value that still fits stays exact; one that was moved takes the shown end.
+    if (value() == before && exact >= minInches - 1e-9 && exact <= maxInches + 1e-9)
+        return;
+    exact = value() / perInch(unit);
+    shown = value();
+}
+
 } // namespace designer

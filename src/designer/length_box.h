@@ -15,6 +15,8 @@ public:
 
     double inches() const;
     void setInches(double inches);
+    // Limits the value to this range of inches; a value outside moves to the nearest end.
+    void setInchRange(double minInches, double maxInches);
 
 private:
     report::MeasureUnit unit_;

@@ -13,7 +13,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 #include <cmath>
 
@@ -31,6 +33,39 @@ void selectData(QComboBox* box, int value)
     if (i >= 0)
         box->setCurrentIndex(i);
 }
+
+// The installed family whose name is `text`, letter case aside; empty when there is none.
+QString installedFamily(const QString& text)
+{
+    const QString wanted = text.trimmed();
+    for (const QString& f : QFontDatabase::families())
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+            return f;
+    return {};
+}
+
+// Takes the beginning of an installed family's name, and the family the element had, so that a
+// name typed or left in the box is always one the checks can be set in.
+class FamilyValidator : public QValidator {
+public:
+    FamilyValidator(const QString& kept, QObject* parent) : QValidator(parent), kept_(kept) {}
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty())
+            return Intermediate;
+        if (!installedFamily(input).isEmpty() || input == kept_)
+            return Acceptable;
+        for (const QString& f : QFontDatabase::families())
+            if (f.startsWith(input, Qt::CaseInsensitive))
+                return Intermediate;
+        if (kept_.startsWith(input))
+            return Intermediate;
+        return Invalid;
+    }
+
+private:
+    QString kept_;
+};
 
 } // namespace
 
@@ -56,6 +91,17 @@ TextStyleEditor::TextStyleEditor(const report::TextStyle& style, QWidget* parent
     family->setObjectName(QStringLiteral("cmbFontFamily"));
     family->setEditable(true);
     family->addItems(QFontDatabase::families());
+    // Enter in the box must not add what was typed to the list of families.
+    family->setInsertPolicy(QComboBox::NoInsert);
+    family->setValidator(new FamilyValidator(style.font.family, family));
+    fontProblem = new QLabel;
+    fontProblem->setObjectName(QStringLiteral("lblFontProblem"));
+    fontProblem->setWordWrap(true);
+    connect(family->lineEdit(), &QLineEdit::inputRejected, this, [this] {
+        fontProblem->setText(tr("Only an installed font family can be chosen."));
+        fontProblem->setStyleSheet(QStringLiteral("color: #b00020;"));
+    });
+    connect(family, &QComboBox::currentTextChanged, this, &TextStyleEditor::showFamilyNote);
     size = new QDoubleSpinBox;
     size->setObjectName(QStringLiteral("spnFontSize"));
     size->setRange(1, 999);
@@ -79,8 +125,10 @@ TextStyleEditor::TextStyleEditor(const report::TextStyle& style, QWidget* parent
     fontGrid->addWidget(italic, 1, 1);
     fontGrid->addWidget(underline, 1, 2);
     fontGrid->addWidget(strikeOut, 1, 3);
+    fontGrid->addWidget(fontProblem, 2, 0, 1, 5);
     layout->addWidget(fontBox);
     setFontSpec(style.font);
+    showFamilyNote();
 
     auto* looks = new QGroupBox(tr("Layout"));
     auto* form = new QGridLayout(looks);
@@ -181,12 +229,46 @@ TextStyleEditor::TextStyleEditor(const report::TextStyle& style, QWidget* parent
 
 void TextStyleEditor::setFontSpec(const report::FontSpec& font)
 {
+    // The family must be an item of the list: Enter in the box puts back the current item's text,
+    // and a family that is no item would give way to the first installed one.
+    int index = family->findText(font.family, Qt::MatchFixedString);
+    if (index < 0 && !font.family.isEmpty()) {
+        family->insertItem(0, font.family);
+        index = 0;
+    }
+    if (index >= 0)
+        family->setCurrentIndex(index);
     family->setCurrentText(font.family);
     size->setValue(font.pointSize);
     bold->setChecked(font.bold);
     italic->setChecked(font.italic);
     underline->setChecked(font.underline);
     strikeOut->setChecked(font.strikeOut);
+}
+
+QString TextStyleEditor::familyProblem() const
+{
+    const QString typed = family->currentText().trimmed();
+    if (typed.isEmpty() || typed == initial.font.family || !installedFamily(typed).isEmpty())
+        return {};
+    return tr("\"%1\" is not an installed font family.").arg(typed);
+}
+
+void TextStyleEditor::showFamilyNote()
+{
+    fontProblem->setStyleSheet(QString());
+    const QString typed = family->currentText().trimmed();
+    if (const QString problem = familyProblem(); !problem.isEmpty()) {
+        fontProblem->setText(problem);
+        fontProblem->setStyleSheet(QStringLiteral("color: #b00020;"));
+    } else if (typed == initial.font.family && installedFamily(typed).isEmpty() && !typed.isEmpty()) {
+        // A template made elsewhere may name a family this system lacks; it prints in a stand-in.
+        fontProblem->setText(tr("%1 is not installed here; the text is set in %2.")
+                                 .arg(typed, report::resolvedFamily(typed)));
+    } else {
+        fontProblem->clear();
+    }
+    fontProblem->setVisible(!fontProblem->text().isEmpty());
 }
 
 void TextStyleEditor::chooseFont()
@@ -208,7 +290,8 @@ void TextStyleEditor::chooseFont()
 report::TextStyle TextStyleEditor::style() const
 {
     report::TextStyle s = initial;
-    const QString fam = family->currentText().trimmed();
+    // Only an installed family (in its own spelling) replaces the element's family.
+    const QString fam = installedFamily(family->currentText());
     s.font.family = fam.isEmpty() ? initial.font.family : fam;
     // The spin box shows one decimal; keep the stored size when the user did not change it.
     if (std::abs(size->value() - initial.font.pointSize) >= 0.05)

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 
 namespace designer {
 
@@ -22,12 +23,16 @@ public:
 
     report::TextStyle style() const;
     void setFontSpec(const report::FontSpec& font);
+    // Why the family box cannot be taken (a name that is no installed family), or empty.
+    QString familyProblem() const;
 
 private:
     void chooseFont();
+    void showFamilyNote();
 
     report::TextStyle initial;
     QComboBox* family;
+    QLabel* fontProblem;
     QDoubleSpinBox* size;
     QCheckBox* bold;
     QCheckBox* italic;

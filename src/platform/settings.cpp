@@ -2,7 +2,10 @@
 
 #include "store/table_password.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -25,6 +28,38 @@ int Settings::intValue(const QString& group, const QString& key, int defaultValu
     bool ok = false;
     const int v = value(group, key, defaultValue).toInt(&ok);
     return ok ? v : defaultValue;
+}
+
+namespace {
+
+QString withSeparator(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+QString Settings::documentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return withSeparator(folder);
+}
+
+QString Settings::startFolder(const QString& group, const QString& key)
+{
+    const QString remembered = value(group, key).toString();
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return withSeparator(remembered);
+    return documentsFolder();
+}
+
+void Settings::rememberFolder(const QString& group, const QString& key, const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    setValue(group, key, withSeparator(QFileInfo(fileName).absolutePath()));
 }
 
 QString Settings::tablePassword()

@@ -1,8 +1,22 @@
 #include "platform/widget_message_box.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace platform {
+
+int MessageBoxTitleWidth(const QString& title, const QFont& font)
+{
+    // Title bars set their text larger and bolder than the dialog's, beside an icon and up to three
+    // buttons; a box for "Done." must still show its whole title.
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    return QFontMetrics(titleFont).horizontalAdvance(title) + 4 * QFontMetrics(titleFont).height() + 96;
+}
 
 MessageBox::Button WidgetMessageBox::show(const QString& text, Kind kind, Buttons buttons)
 {
@@ -19,6 +33,11 @@ MessageBox::Button WidgetMessageBox::show(const QString& text, Kind kind, Button
     else if (buttons == Buttons::YesNoCancel)
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(icon, title(kind), text, set, parent_);
+    // QMessageBox sizes itself by its text alone; a spacer across the last row keeps it wide enough.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(MessageBoxTitleWidth(box.windowTitle(), box.font()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     if (buttons == Buttons::YesNo) {
         // Enter on a question that may destroy something must not do it.
         box.setDefaultButton(QMessageBox::No);

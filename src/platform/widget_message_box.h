@@ -2,10 +2,14 @@
 
 #include "platform/message_box.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
 namespace platform {
+
+// The width a window needs for `title` on its title bar, with the bar's icon and buttons.
+int MessageBoxTitleWidth(const QString& title, const QFont& font);
 
 // Messages in a modal QMessageBox over the given window.
 class WidgetMessageBox : public MessageBox {

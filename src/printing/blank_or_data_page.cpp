@@ -18,18 +18,32 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <exception>
 
 namespace {
 
-QLineEdit* digitsOnlyEdit(const QString& objectName, QWidget* parent)
+using Rule = std::optional<QString> (*)(const QString&);
+
+// Refuses a keystroke that would make the box's text break its rule, so that a number is
+// refused where it is typed and not turned into another one later.
+class RuleValidator : public QValidator {
+public:
+    RuleValidator(Rule rule, QObject* parent) : QValidator(parent), rule_(rule) {}
+    State validate(QString& input, int&) const override { return rule_(input) ? Invalid : Acceptable; }
+
+private:
+    Rule rule_;
+};
+
+QLineEdit* numberEdit(const QString& objectName, Rule rule, const QString& hint, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setValidator(new RuleValidator(rule, edit));
+    edit->setToolTip(hint);
     edit->setMaximumWidth(160);
     return edit;
 }
@@ -66,18 +80,32 @@ TfrmBlankorData::TfrmBlankorData(platform::PageHost& host, QWidget* parent)
 
     lblStartingCheckNo = new QLabel(QStringLiteral("Starting Check No."), this);
     lblStartingCheckNo->setObjectName(QStringLiteral("lblStartingCheckNo"));
-    edtStartingCheckNo = digitsOnlyEdit(QStringLiteral("edtStartingCheckNo"), this);
+    edtStartingCheckNo = numberEdit(
+        QStringLiteral("edtStartingCheckNo"), &printing::CheckNumbers::startProblem,
+        QStringLiteral("Digits only, up to %1; empty for checks without numbers.").arg(printing::CheckNumbers::Largest), this);
     lblStartingCheckNo->setBuddy(edtStartingCheckNo);
     lblNumberofChecks = new QLabel(QStringLiteral("Number of Checks"), this);
     lblNumberofChecks->setObjectName(QStringLiteral("lblNumberofChecks"));
-    edtNumberofChecks = digitsOnlyEdit(QStringLiteral("edtNumberofChecks"), this);
+    edtNumberofChecks = numberEdit(QStringLiteral("edtNumberofChecks"), &printing::CheckNumbers::countProblem,
+                                   QStringLiteral("Digits only, at least 1."), this);
     lblNumberofChecks->setBuddy(edtNumberofChecks);
+
+    lblNumbersProblem_ = new QLabel(this);
+    lblNumbersProblem_->setObjectName(QStringLiteral("lblNumbersProblem"));
+    lblNumbersProblem_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblNumbersProblem_->setWordWrap(true);
+    lblNumbersProblem_->hide();
+    for (QLineEdit* edit : {edtStartingCheckNo, edtNumberofChecks}) {
+        connect(edit, &QLineEdit::inputRejected, this, [this, edit] { showNumbersProblem(edit, true); });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { showNumbersProblem(edit, false); });
+    }
 
     auto* numbers = new QGridLayout;
     numbers->addWidget(lblStartingCheckNo, 0, 0);
     numbers->addWidget(edtStartingCheckNo, 0, 1);
     numbers->addWidget(lblNumberofChecks, 1, 0);
     numbers->addWidget(edtNumberofChecks, 1, 1);
+    numbers->addWidget(lblNumbersProblem_, 2, 0, 1, 3);
     numbers->setColumnStretch(2, 1);
 
     auto* content = new QVBoxLayout;
@@ -118,6 +146,43 @@ void TfrmBlankorData::applyVisibility()
     for (QWidget* w : {static_cast<QWidget*>(lblStartingCheckNo), static_cast<QWidget*>(edtStartingCheckNo),
                        static_cast<QWidget*>(lblNumberofChecks), static_cast<QWidget*>(edtNumberofChecks)})
         w->setVisible(blank);
+    lblNumbersProblem_->setVisible(blank && !lblNumbersProblem_->text().isEmpty());
+}
+
+std::optional<QString> TfrmBlankorData::boxProblem(QLineEdit* edit) const
+{
+    return edit == edtStartingCheckNo ? printing::CheckNumbers::startProblem(edit->text())
+                                      : printing::CheckNumbers::countProblem(edit->text());
+}
+
+void TfrmBlankorData::setNumbersProblem(const QString& text)
+{
+    lblNumbersProblem_->setText(text);
+    lblNumbersProblem_->setVisible(!text.isEmpty() && rbBlank_->isChecked());
+}
+
+void TfrmBlankorData::showNumbersProblem(QLineEdit* edit, bool rejected)
+{
+    if (rejected) {
+        // The keystroke was refused: say why by the rule of the box.
+        setNumbersProblem(edit == edtStartingCheckNo
+                              ? QStringLiteral("The starting check number takes digits only, up to %1.")
+                                    .arg(printing::CheckNumbers::Largest)
+                              : QStringLiteral("The number of checks takes digits only and is at least 1."));
+        return;
+    }
+    const auto problem = boxProblem(edit);
+    setNumbersProblem(problem.value_or(QString()));
+}
+
+QLineEdit* TfrmBlankorData::firstBoxWithProblem()
+{
+    for (QLineEdit* edit : {edtStartingCheckNo, edtNumberofChecks})
+        if (const auto problem = boxProblem(edit)) {
+            setNumbersProblem(*problem);
+            return edit;
+        }
+    return nullptr;
 }
 
 void TfrmBlankorData::btnNextClick()
@@ -127,9 +192,14 @@ void TfrmBlankorData::btnNextClick()
         const bool blank = rbBlank_->isChecked();
         // Numbers that cannot make the run stop here, before anything is stored.
         if (blank) {
+            if (QLineEdit* wrong = firstBoxWithProblem()) {
+                wrong->setFocus();
+                return;
+            }
             const QString start = printing::CheckNumbers::normalizedStartText(edtStartingCheckNo->text());
             if (const auto problem = printing::CheckNumbers::blankRunProblem(start, edtNumberofChecks->text())) {
-                host_.messageBox().warning(*problem);
+                setNumbersProblem(*problem);
+                edtNumberofChecks->setFocus();
                 return;
             }
             const qint64 count = printing::CheckNumbers::requestedCount(edtNumberofChecks->text());
@@ -140,11 +210,15 @@ void TfrmBlankorData::btnNextClick()
                         .arg(QLocale().toString(count))))
                 return;
         }
-        edtStartingCheckNo->setText(printing::CheckNumbers::normalizedStartText(edtStartingCheckNo->text()));
-        printing::ConfigRow::write(
-            db, {{QStringLiteral("ConfigBlank"), blank},
-                 {QStringLiteral("ConfigCheckNo"), printing::CheckNumbers::storedCheckNo(edtStartingCheckNo->text())},
-                 {QStringLiteral("ConfigNoOfChecks"), printing::CheckNumbers::count(edtNumberofChecks->text())}});
+        // Checks with data hide the boxes: a number they cannot hold keeps the stored one.
+        QVariantMap values{{QStringLiteral("ConfigBlank"), blank}};
+        if (!boxProblem(edtStartingCheckNo)) {
+            edtStartingCheckNo->setText(printing::CheckNumbers::normalizedStartText(edtStartingCheckNo->text()));
+            values.insert(QStringLiteral("ConfigCheckNo"), printing::CheckNumbers::storedCheckNo(edtStartingCheckNo->text()));
+        }
+        if (!boxProblem(edtNumberofChecks))
+            values.insert(QStringLiteral("ConfigNoOfChecks"), printing::CheckNumbers::count(edtNumberofChecks->text()));
+        printing::ConfigRow::write(db, values);
         if (!blank) {
             host_.ShowData();
             return;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -28,6 +31,12 @@ private:
     void applyVisibility();
     void btnNextClick();
     void btnHelpClick();
+    // The reason the box's text cannot be taken, by the box's rule.
+    std::optional<QString> boxProblem(QLineEdit* edit) const;
+    void setNumbersProblem(const QString& text);
+    void showNumbersProblem(QLineEdit* edit, bool rejected);
+    // Shows the reason of the first box that cannot be taken and returns that box.
+    QLineEdit* firstBoxWithProblem();
 
     platform::PageHost& host_;
     QGroupBox* DBRadioGroup1 = nullptr;
@@ -37,4 +46,5 @@ private:
     QLineEdit* edtStartingCheckNo = nullptr;
     QLabel* lblNumberofChecks = nullptr;
     QLineEdit* edtNumberofChecks = nullptr;
+    QLabel* lblNumbersProblem_ = nullptr;
 };

@@ -58,6 +58,58 @@ int CheckNumbers::count(const QString& countText)
     return readInteger(countText).value_or(1);
 }
 
+namespace {
+
+bool allDigits(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The digits as a number, or none when they pass the largest check number; long runs of leading
+// zeros still read.
+std::optional<qint64> digitsValue(const QString& digits)
+{
+    QString significant = digits;
+    while (significant.size() > 1 && significant.startsWith(QLatin1Char('0')))
+        significant.remove(0, 1);
+    if (significant.size() > 10)
+        return std::nullopt;
+    const qint64 value = significant.toLongLong();
+    return value > CheckNumbers::Largest ? std::nullopt : std::optional<qint64>(value);
+}
+
+} // namespace
+
+std::optional<QString> CheckNumbers::startProblem(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (!allDigits(t))
+        return QStringLiteral("The starting check number takes digits only.");
+    if (!digitsValue(t))
+        return QStringLiteral("The largest check number is %1.").arg(Largest);
+    return std::nullopt;
+}
+
+std::optional<QString> CheckNumbers::countProblem(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (!allDigits(t))
+        return QStringLiteral("The number of checks takes digits only.");
+    const auto value = digitsValue(t);
+    if (!value)
+        return QStringLiteral("At most %1 checks can be made at once.").arg(Largest);
+    if (*value == 0)
+        return QStringLiteral("Make at least one check.");
+    return std::nullopt;
+}
+
 qint64 CheckNumbers::requestedCount(const QString& countText)
 {
     const QString text = countText.trimmed();

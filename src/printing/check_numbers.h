@@ -32,6 +32,16 @@ public:
     // unreadable text counts as 1.
     static int count(const QString& countText);
 
+    // The largest number the check number columns hold (`ConfigCheckNo`, `CheckNo`).
+    static constexpr int Largest = 2147483647;
+
+    // Why the starting number box cannot hold `text`: not digits, or beyond the largest check
+    // number. None for an empty text (unnumbered checks) or a number that fits.
+    static std::optional<QString> startProblem(const QString& text);
+    // Why the number of checks box cannot hold `text`: not digits, zero, or more than can be
+    // made. None for an empty text (one check) or a count that fits.
+    static std::optional<QString> countProblem(const QString& text);
+
     // Above this many blank checks the page asks before it makes them.
     static constexpr int LargeRun = 10000;
     // The number of checks a count text asks for, even beyond what a check number holds (an empty

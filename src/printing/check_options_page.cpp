@@ -11,6 +11,7 @@
 #include "report/fonts.h"
 #include "report/micr_font.h"
 #include "report/micr_line.h"
+#include "report/micr_validator.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -27,16 +27,6 @@ namespace {
 
 const QString kRouting = QStringLiteral("ConfigRoutingNumber");
 const QString kAccount = QStringLiteral("ConfigAccountNumber");
-
-// Takes only what prints on a MICR line: digits, blanks and the letters A to D for the symbols.
-class MicrValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        return report::micr::firstForeignCharacter(input) ? Invalid : Acceptable;
-    }
-};
 
 const QString kMicrRule =
     QStringLiteral("Routing and account numbers take digits, blanks and the letters A, B, C and D for the MICR symbols.");
@@ -130,7 +120,7 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
     }
 
     for (QLineEdit* edit : {routing, account}) {
-        edit->setValidator(new MicrValidator(edit));
+        edit->setValidator(new report::micr::Validator(edit));
         connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
             lblMicrRule_->setText(QStringLiteral("%1 only takes digits, blanks and the letters A, B, C and D.")
                                       .arg(edit->objectName() == QLatin1String("edtRoutingNumber")
@@ -139,6 +129,13 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
             lblMicrRule_->setStyleSheet(QStringLiteral("color: #b00000;"));
         });
     }
+    // The fractional number prints in the ordinary font above the MICR line: "11-35/1210".
+    fractional->setValidator(new report::micr::FractionalValidator(fractional));
+    fractional->setToolTip(QStringLiteral("Digits, blanks, \"-\" and \"/\", as in 11-35/1210."));
+    connect(fractional, &QLineEdit::inputRejected, this, [this] {
+        lblMicrRule_->setText(QStringLiteral("The fractional number only takes digits, blanks, \"-\" and \"/\"."));
+        lblMicrRule_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    });
     lblMicrRule_ = fieldLabel(kMicrRule, QStringLiteral("lblMicrRule"), this);
     lblMicrRule_->setWordWrap(true);
     numbers->addWidget(lblMicrRule_, 3, 0, 1, 2);

@@ -4,6 +4,7 @@
 #include "printing/check_table_rows.h"
 #include "printing/printer_alignment.h"
 #include "printing/preview_area.h"
+#include "printing/print_rows.h"
 #include "printing/print_template.h"
 
 #include "platform/error_box.h"
@@ -45,6 +46,9 @@
 #include <functional>
 
 namespace {
+
+// Where the save dialog of the export opens next time.
+const QString kExportFolderKey = QStringLiteral("Report Export Folder");
 
 const QString kSettingsGroup = QStringLiteral("Preview");
 const QString kZoomKey = QStringLiteral("Zoom");
@@ -579,8 +583,15 @@ void TfrmPreview::btnPrintClick()
     platform::reportErrors(host_.messageBox(), [&] {
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(definition_.page.title);
-        if (execPrintDialog(printer))
+        if (execPrintDialog(printer)) {
             report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); }, printerOffset(printer));
+            // A run that reached the last page used up the check stock to its highest number; a
+            // shorter range leaves open which numbers went out, so the proposal stays.
+            const bool toTheEnd = printer.printRange() != QPrinter::PageRange || printer.toPage() <= 0
+                || printer.toPage() >= pageCount();
+            if (toTheEnd)
+                printing::PrintRows::FollowLastPrinted(host_.database());
+        }
     });
     // The next print starts from one copy of every page again.
     printer.setCopyCount(1);
@@ -671,7 +682,8 @@ std::optional<TfrmPreview::ExportChoice> TfrmPreview::execExportDialog()
         entries << f.dialogEntry;
     const int initial = report::defaultExportIndex();
 
-    QFileDialog dialog(host_.hostWidget() ? host_.hostWidget() : this, QStringLiteral("Save Report"));
+    QFileDialog dialog(host_.hostWidget() ? host_.hostWidget() : this, QStringLiteral("Save Report"),
+                       platform::Settings::startFolder(QStringLiteral("General"), kExportFolderKey));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -728,6 +740,8 @@ void TfrmPreview::exportPages(const ExportChoice& choice)
         // Dropping an unfinished exporter leaves no file behind.
         return;
     }
+
+    platform::Settings::rememberFolder(QStringLiteral("General"), kExportFolderKey, fileName);
 
     QString text = files.size() == 1
         ? QStringLiteral("The checks were exported to \"%1\".").arg(nativeName(fileName))

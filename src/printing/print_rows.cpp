@@ -261,6 +261,19 @@ qint64 PrintRows::Count(store::Database& db)
     return q.next() ? q.columnInt64(0) : 0;
 }
 
+bool PrintRows::FollowLastPrinted(store::Database& db)
+{
+    store::Statement q = db.prepare(QStringLiteral("SELECT max(CheckNo) FROM \"check\""));
+    if (!q.next() || q.isNull(0))
+        return false;
+    const qint64 highest = q.columnInt64(0);
+    // Past the largest check number there is no next one: the stored start stays.
+    if (highest < 0 || highest >= CheckNumbers::Largest)
+        return false;
+    ConfigRow::write(db, {{QStringLiteral("ConfigCheckNo"), int(highest + 1)}});
+    return true;
+}
+
 QString PrintRows::PaddedAmountInWords(const QString& words)
 {
     static const int width = store::Schema::table(QStringLiteral("check")).column(QStringLiteral("AmountInWords"))->width;

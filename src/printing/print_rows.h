@@ -48,6 +48,11 @@ public:
     // Number of print rows.
     static qint64 Count(store::Database& db);
 
+    // After the print rows went to the printer: the next blank run starts after the highest check
+    // number printed (`ConfigCheckNo`). False, and nothing stored, when no row has a number or the
+    // highest is the largest check number.
+    static bool FollowLastPrinted(store::Database& db);
+
     // The amount in words followed by one blank and 62 times "* ", cut to the column's width.
     static QString PaddedAmountInWords(const QString& words);
 };

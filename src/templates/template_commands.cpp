@@ -203,11 +203,8 @@ int TemplateCommands::setBackToDefaults(store::Database& db)
 
 QString TemplateCommands::importTemplateFolder()
 {
-    QString programFolder = store::AppDir();
-    if (programFolder.isEmpty())
-        programFolder = store::withTrailingSeparator(QCoreApplication::applicationDirPath());
-    const QString folder = platform::Settings::value(kGeneral, kImportFolder).toString();
-    return folder.isEmpty() ? programFolder : folder;
+    // Template files are the user's files: the documents folder until one was used.
+    return platform::Settings::startFolder(kGeneral, kImportFolder);
 }
 
 void TemplateCommands::setImportTemplateFolder(const QString& fileName)

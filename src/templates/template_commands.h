@@ -78,7 +78,8 @@ public:
     static int setBackToDefaults(store::Database& db);
 
     // The folder of the last imported or exported ".ctf" file ("General"/
-    // "Import Template Folder"), ending in "/"; the program folder when none.
+    // "Import Template Folder"), ending in "/"; the user's documents folder when none
+    // was used or it is gone.
     static QString importTemplateFolder();
     static void setImportTemplateFolder(const QString& fileName);
 };

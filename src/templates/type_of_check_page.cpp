@@ -12,6 +12,7 @@
 #include "templates/tool_icons.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -323,6 +324,9 @@ void TfrmTypeOfCheck::miExportToFileClick()
         const TransferResult result = TemplateCommands::exportFile(host_.database(), key, file);
         if (!result.ok)
             host_.messageBox().error(result.error);
+        else
+            host_.messageBox().information(
+                QStringLiteral("The check template was exported to \"%1\".").arg(QDir::toNativeSeparators(file)));
     });
 }
 

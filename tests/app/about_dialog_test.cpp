@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,21 @@ TEST(AboutDialog, ShowsNameVersionMakerAddressAndDataFolder)
     EXPECT_TRUE(close->isDefault());
     close->click();
     EXPECT_FALSE(about.isVisible());
+}
+
+// The picture is the program's own drawing made for the screen's density, so that it is sharp at
+// 2x too (this program also runs with QT_SCALE_FACTOR=2, see CMakeLists.txt).
+TEST(AboutDialog, PictureIsDrawnForTheScreensDensity)
+{
+    TfrmAbout about(QStringLiteral("/data/"));
+    about.show();
+    const QPixmap picture = label(about, "imgPicture")->pixmap();
+    const qreal ratio = about.devicePixelRatioF();
+    EXPECT_EQ(picture.devicePixelRatio(), ratio);
+    EXPECT_EQ(picture.size(), QSize(64, 64) * ratio);
+    // The check's dark green edge, at the left middle of the drawing.
+    const QColor edge = picture.toImage().pixelColor(int(12.0 / 256 * picture.width()), picture.height() / 2);
+    EXPECT_EQ(edge.name(), QStringLiteral("#1f5e46")) << "the program's picture, not a stand-in";
 }
 
 TEST(AboutDialog, LongDataFolderIsShortenedInTheMiddle)

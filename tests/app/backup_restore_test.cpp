@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 #include "backup_restore.h"
 #include "platform/settings.h"
+#include "store/folders.h"
 #include "store/folder_protection.h"
 #include "store/schema.h"
 #include "store/table_key.h"
@@ -539,21 +540,23 @@ TEST(BackupFileName, FirstFreeNumberOfTheDay)
     }
 }
 
-TEST(BackupFolder, RememberedFolderOrProgramFolder)
+TEST(BackupFolder, RememberedFolderOrDocuments)
 {
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
-    const QString appDir = dir.filePath(QStringLiteral("app"));
-    EXPECT_EQ(backupFolder(appDir), appDir + u'/');
+    QSettings().remove(QStringLiteral("Settings/Backup"));
+    const QString documents = platform::Settings::documentsFolder();
+    EXPECT_EQ(backupFolder(), documents);
+    EXPECT_NE(backupFolder(), store::AppDir()) << "never the program's folder by default";
 
     const QString saved = dir.filePath(QStringLiteral("saved"));
     ASSERT_TRUE(QDir().mkpath(saved));
     rememberBackupFolder(saved + QStringLiteral("/b.zip"));
     EXPECT_EQ(platform::Settings::value(QStringLiteral("Settings"), QStringLiteral("Backup")).toString(), saved + u'/');
-    EXPECT_EQ(backupFolder(appDir), saved + u'/');
+    EXPECT_EQ(backupFolder(), saved + u'/');
 
     ASSERT_TRUE(QDir(saved).removeRecursively());
-    EXPECT_EQ(backupFolder(appDir), appDir + u'/');
+    EXPECT_EQ(backupFolder(), documents);
 }
 
 // The menu commands, with the file dialogs answered by the test.
@@ -661,7 +664,7 @@ TEST_F(BackupCommandTest, CancelledOrRefusedCommandsChangeNothing)
     dialogs->answer.clear();
     window->miBackupExecute(); // the save dialog is cancelled
     EXPECT_EQ(dialogs->folders.size(), 1);
-    EXPECT_EQ(dialogs->folders.value(0), appDir + u'/'); // nothing remembered yet
+    EXPECT_EQ(dialogs->folders.value(0), platform::Settings::documentsFolder()); // nothing remembered yet
 
     box.answerYes();
     window->miRestoreExecute(); // the open dialog is cancelled

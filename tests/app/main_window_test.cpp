@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
@@ -126,13 +128,14 @@ TEST_F(MainWindowTest, StatusBarShowsTheLongPartOfTheHint)
 TEST_F(MainWindowTest, WindowPlaceIsStoredAndRestored)
 {
     using platform::Settings;
-    // Defaults first.
-    EXPECT_EQ(window->size(), QSize(800, 600));
-    EXPECT_EQ(window->pos(), QPoint(100, 50));
+    // Defaults first, on the screen.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(800, 600).boundedTo(available.size()));
+    EXPECT_TRUE(available.contains(window->geometry()));
 
     window->show();
     window->resize(720, 480);
-    window->move(130, 70);
+    window->move(30, 70);
     ASSERT_TRUE(window->close());
     const QString general = QStringLiteral("General");
     EXPECT_EQ(Settings::value(general, QStringLiteral("Width")).toInt(), 720);
@@ -141,12 +144,39 @@ TEST_F(MainWindowTest, WindowPlaceIsStoredAndRestored)
     EXPECT_EQ(Settings::value(general, QStringLiteral("Top")).toInt(), window->y());
     EXPECT_EQ(Settings::value(general, QStringLiteral("Data")).toString(), store::DataDir());
 
-    Settings::setValue(general, QStringLiteral("Left"), 140);
+    Settings::setValue(general, QStringLiteral("Left"), 40);
     Settings::setValue(general, QStringLiteral("Top"), 90);
     auto again = makeWindow();
     again->startUp();
     EXPECT_EQ(again->size(), QSize(720, 480));
-    EXPECT_EQ(again->pos(), QPoint(140, 90));
+    EXPECT_EQ(again->pos(), QPoint(40, 90));
+}
+
+// A place stored on a larger screen or at another scaling opens shrunk to this screen and on it.
+TEST_F(MainWindowTest, StoredPlaceIsClampedToTheScreen)
+{
+    using platform::Settings;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        QRect stored;
+    } cases[] = {
+        {"twice the screen", QRect(100, 50, available.width() * 2, available.height() * 2)},
+        {"left of and above the screen", QRect(-3000, -2000, 400, 300)},
+        {"right of and below the screen", QRect(available.right() + 500, available.bottom() + 500, 400, 300)},
+        {"straddling the right edge", QRect(available.right() - 100, available.top() + 10, 400, 300)},
+    };
+    const QString general = QStringLiteral("General");
+    for (const auto& c : cases) {
+        Settings::setValue(general, QStringLiteral("Left"), c.stored.x());
+        Settings::setValue(general, QStringLiteral("Top"), c.stored.y());
+        Settings::setValue(general, QStringLiteral("Width"), c.stored.width());
+        Settings::setValue(general, QStringLiteral("Height"), c.stored.height());
+        auto w = makeWindow();
+        w->startUp();
+        EXPECT_TRUE(available.contains(w->geometry())) << c.name;
+        EXPECT_EQ(w->size(), c.stored.size().boundedTo(available.size())) << c.name;
+    }
 }
 
 TEST_F(MainWindowTest, ShowingTheWindowOpensTheFirstPage)

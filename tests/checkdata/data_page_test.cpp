@@ -3,6 +3,7 @@
 #include "checkdata/check_record_dialog.h"
 
 #include "platform/scripted_message_box.h"
+#include "platform/settings.h"
 #include "printing/print_rows.h"
 #include "printing/printing_fixture.h"
 #include "support/recording_page_host.h"
@@ -11,13 +12,17 @@
 #include "text/numwords.h"
 
 #include <QAction>
+#include <QDir>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <functional>
@@ -181,17 +186,78 @@ TEST_F(DataPageTest, CommandsOnEmptyListsAndSelectionsSayWhatIsMissing)
     EXPECT_EQ(host->messages.texts().mid(host->messages.texts().size() - 2),
               QStringList({"Delete selected data?", "Delete selected data?"}));
 
-    // Export through the page: the filter's extension is added.
-    page->setSaveNameAsker([this](int& filter) {
+    // Export through the page: the dialog opens in the user's documents, then in the folder used
+    // last; the filter's extension is added and the export says where it wrote.
+    platform::Settings::setValue(QStringLiteral("General"), QStringLiteral("Export Data Folder"), QVariant());
+    QStringList startFolders;
+    page->setSaveNameAsker([this, &startFolders](const QString& folder, int& filter) {
+        startFolders << folder;
         filter = 1;
         return dir.filePath(QStringLiteral("checks"));
     });
-    trigger(page.get(), "miExportCheckData");
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("checks.txt"))));
-    EXPECT_EQ(page->currentId(), page->model()->dataId(page->model()->rowCount() - 1));
+    for (int run = 0; run < 2; ++run) {
+        host->messages.clear();
+        trigger(page.get(), "miExportCheckData");
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("checks.txt"))));
+        EXPECT_EQ(page->currentId(), page->model()->dataId(page->model()->rowCount() - 1));
+        ASSERT_EQ(host->messages.shown().size(), 1);
+        EXPECT_EQ(host->messages.shown()[0].kind, platform::MessageBox::Kind::Information);
+        EXPECT_EQ(host->messages.texts()[0], QStringLiteral("The check records were exported to \"%1\".")
+                                                  .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("checks.txt")))));
+    }
+    EXPECT_EQ(startFolders, (QStringList{platform::Settings::documentsFolder(), dir.path() + u'/'}));
 
     click(page.get(), "btnHelp");
     EXPECT_EQ(host->helpTopics, QList<int>({13}));
+}
+
+// The record dialog's boxes refuse, as they are typed, what the check number column and the MICR
+// line cannot hold, and say why beside the box; a stored number with such a character keeps the
+// dialog open on its tab.
+TEST_F(DataPageTest, RecordDialogBoxesRefuseWhatCannotPrint)
+{
+    platform::ScriptedMessageBox messages;
+    TfrmDataDlg dialog(messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    dialog.show();
+    const struct {
+        const char* box;
+        QString typed;
+        QString kept;
+        const char* reasonLabel;
+        const char* reason;
+    } cases[] = {
+        {"edtCheckNo", QStringLiteral("12345678901"), QStringLiteral("1234567890"), "lblCheckNoProblem",
+         "The check number takes digits only"},
+        {"edtCheckNo", QStringLiteral("5-"), QStringLiteral("5"), "lblCheckNoProblem", "The check number takes digits only"},
+        {"edtRoutingNumber", QStringLiteral("A0210x a-0A"), QStringLiteral("A0210 0A"), "lblMicrRule",
+         "The routing number only takes"},
+        {"edtAccountNumber", QStringLiteral("55é66C"), QStringLiteral("5566C"), "lblMicrRule", "The account number only takes"},
+        {"edtFractional", QStringLiteral("1-2/210q"), QStringLiteral("1-2/210"), "lblMicrRule", "The fractional number only takes"},
+    };
+    for (const auto& c : cases) {
+        auto* box = child<QLineEdit>(&dialog, c.box);
+        box->clear();
+        box->setFocus();
+        for (const QChar ch : c.typed) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(box, &key);
+        }
+        EXPECT_EQ(box->text(), c.kept) << c.box;
+        auto* reason = child<QLabel>(&dialog, c.reasonLabel);
+        EXPECT_TRUE(reason->text().startsWith(QLatin1String(c.reason))) << reason->text().toStdString();
+    }
+
+    QVariantMap record;
+    record.insert(QStringLiteral("DataAccountNumber"), QStringLiteral("55-c"));
+    dialog.setRecord(record);
+    child<QTabWidget>(&dialog, "pgcDataDlg")->setCurrentIndex(0);
+    click(&dialog, "btnOk");
+    EXPECT_NE(dialog.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(messages.shown().isEmpty()) << "the reason shows at the box";
+    EXPECT_EQ(child<QTabWidget>(&dialog, "pgcDataDlg")->currentIndex(), 1);
+    EXPECT_EQ(child<QLabel>(&dialog, "lblMicrRule")->text(),
+              QStringLiteral("The account number may hold only digits, blanks and the letters A, B, C and D for the MICR "
+                             "symbols; \"-\" is not one of them."));
 }
 
 // The record dialog warns beside the routing box about a nine-digit number whose check digit is

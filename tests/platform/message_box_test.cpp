@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
@@ -71,6 +72,33 @@ TEST(MessageBox, WidgetBoxKeysAnswerSafely)
         });
         EXPECT_EQ(box.show(QStringLiteral("Question?"), MessageBox::Kind::Confirmation, c.buttons), c.expected)
             << int(c.buttons) << " key " << c.key;
+    }
+}
+
+// A short text such as "Done." gets a box wide enough for its whole title on the title bar.
+TEST(MessageBox, WidgetBoxIsWideEnoughForItsTitle)
+{
+    for (const MessageBox::Kind kind : {MessageBox::Kind::Information, MessageBox::Kind::Confirmation}) {
+        platform::WidgetMessageBox box;
+        int width = 0;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            width = shown->width();
+            title = shown->windowTitle();
+            shown->button(QMessageBox::Ok)->click();
+        });
+        box.show(QStringLiteral("Done."), kind, MessageBox::Buttons::Ok);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        // The bold title, and room for the icon and the three buttons of a title bar.
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 160) << title.toStdString();
+
+        // A plain box for the same text is narrower: the room comes from the program's box.
+        QMessageBox plain(QMessageBox::Information, title, QStringLiteral("Done."), QMessageBox::Ok);
+        plain.show();
+        EXPECT_LT(plain.width(), QFontMetrics(bold).horizontalAdvance(title) + 160);
     }
 }
 

@@ -45,3 +45,27 @@ TEST(CheckNumbers, NextReadsTheBoxesWithTheirFallbacks)
     for (const auto& [text, count] : counts)
         EXPECT_EQ(CheckNumbers::count(text), count) << text.toStdString();
 }
+
+TEST(CheckNumbers, BoxesRefuseWhatTheColumnCannotHold)
+{
+    const struct {
+        QString text;
+        bool startRefused, countRefused;
+    } cases[] = {
+        {"", false, false},
+        {" 5 ", false, false},
+        {"0", false, true},  // a start of 0 becomes 1; no run has 0 checks
+        {"000", false, true},
+        {"2147483647", false, false},
+        {"0002147483647", false, false},
+        {"2147483648", true, true},
+        {"12345678901234567890", true, true},
+        {"12a", true, true},
+        {"-3", true, true},
+        {"１２", true, true},  // full-width digits do not read as a number
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckNumbers::startProblem(c.text).has_value(), c.startRefused) << c.text.toStdString();
+        EXPECT_EQ(CheckNumbers::countProblem(c.text).has_value(), c.countRefused) << c.text.toStdString();
+    }
+}

@@ -46,7 +46,7 @@ protected:
     testsupport::RecordingPageHost host{db};
 };
 
-enum class MessageKind { None, Warning, Confirmation };
+enum class MessageKind { None, Confirmation };
 
 QRadioButton* radioItem(QGroupBox* group, int index)
 {
@@ -108,7 +108,7 @@ TEST_F(PagesTest, BlankOrDataNextStoresNumbersAndMakesBlankRows)
         {"first run", "1", "", "1", 1, 1, {"1"}},
         {"zero start becomes 1", "0", "2", "1", 1, 2, {"1", "2"}},
         {"empty start: unnumbered", "", "2", "", QVariant(), 2, {"<null>", "<null>"}},
-        {"zero count makes none", "10", "0", "10", 10, 0, {}},
+        {"empty count makes one", "10", "", "10", 10, 1, {"10"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,15 +153,22 @@ TEST_F(PagesTest, BlankOrDataAsksBeforeALargeRunAndRefusesNumbersPastTheLargest)
         std::optional<bool> answer;  // the question about a large run, when one is asked
         MessageKind message;         // what is shown first
         bool made;                   // new rows made and the page left
+        const char* reason;          // the start of the reason shown under the boxes
     };
     const Case cases[] = {
-        {"ten thousand: no question", "1", "10000", std::nullopt, MessageKind::None, true},
-        {"large run, Yes", "1", "10001", true, MessageKind::Confirmation, true},
-        {"large run, No", "1", "10001", false, MessageKind::Confirmation, false},
-        {"last number just fits", "2147483640", "8", std::nullopt, MessageKind::None, true},
-        {"last number one past", "2147483640", "9", std::nullopt, MessageKind::Warning, false},
-        {"a count no check number holds", "", "99999999999", std::nullopt, MessageKind::Warning, false},
-        {"more digits than any number", "1", "123456789012345678901234", std::nullopt, MessageKind::Warning, false},
+        {"ten thousand: no question", "1", "10000", std::nullopt, MessageKind::None, true, ""},
+        {"large run, Yes", "1", "10001", true, MessageKind::Confirmation, true, ""},
+        {"large run, No", "1", "10001", false, MessageKind::Confirmation, false, ""},
+        {"last number just fits", "2147483640", "8", std::nullopt, MessageKind::None, true, ""},
+        {"last number one past", "2147483640", "9", std::nullopt, MessageKind::None, false,
+         "The check numbers from 2147483640 on would pass"},
+        {"a count no check number holds", "", "99999999999", std::nullopt, MessageKind::None, false, "At most"},
+        {"more digits than any number", "1", "123456789012345678901234", std::nullopt, MessageKind::None, false,
+         "At most"},
+        {"a twenty-digit start", "12345678901234567890", "3", std::nullopt, MessageKind::None, false,
+         "The largest check number is 2147483647."},
+        {"zero checks", "5", "0", std::nullopt, MessageKind::None, false, "Make at least one check."},
+        {"letters pasted into the count", "5", "3x", std::nullopt, MessageKind::None, false, "The number of checks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,26 +179,73 @@ TEST_F(PagesTest, BlankOrDataAsksBeforeALargeRunAndRefusesNumbersPastTheLargest)
         if (c.answer)
             host.messages.answer(*c.answer ? platform::MessageBox::Button::Yes : platform::MessageBox::Button::No);
         auto page = std::make_unique<TfrmBlankorData>(host);
-        child<QLineEdit>(page.get(), "edtStartingCheckNo")->setText(c.start);
-        child<QLineEdit>(page.get(), "edtNumberofChecks")->setText(c.count);
+        page->show();
+        auto* start = child<QLineEdit>(page.get(), "edtStartingCheckNo");
+        auto* count = child<QLineEdit>(page.get(), "edtNumberofChecks");
+        start->setText(c.start);
+        count->setText(c.count);
         click(page.get(), "btnNext");
         const auto& shown = host.messages.shown();
         if (c.message == MessageKind::None) {
-            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_TRUE(shown.isEmpty()) << "the reason belongs at the box, not in a message";
         } else {
             ASSERT_FALSE(shown.isEmpty());
-            EXPECT_EQ(shown.first().kind, c.message == MessageKind::Warning ? platform::MessageBox::Kind::Warning
-                                                                             : platform::MessageBox::Kind::Confirmation);
+            EXPECT_EQ(shown.first().kind, platform::MessageBox::Kind::Confirmation);
+        }
+        auto* reason = child<QLabel>(page.get(), "lblNumbersProblem");
+        EXPECT_EQ(reason->isVisible(), *c.reason != 0);
+        if (*c.reason) {
+            EXPECT_TRUE(reason->text().startsWith(QLatin1String(c.reason))) << reason->text().toStdString();
         }
         if (c.made) {
             EXPECT_EQ(host.calls, QStringList{"ShowTypeOfCheck"});
             EXPECT_EQ(printing::PrintRows::Count(db), c.count.toLongLong());
         } else {
-            // Refused or declined: the page stays, and nothing is stored or made.
+            // Refused or declined: the page stays with what was typed, and nothing is stored or made.
             EXPECT_TRUE(host.calls.isEmpty());
             EXPECT_EQ(printing::PrintRows::Count(db), 2);
             EXPECT_EQ(configValue("ConfigCheckNo"), QVariant(77));
             EXPECT_EQ(configValue("ConfigNoOfChecks"), QVariant(3));
+            EXPECT_EQ(start->text(), c.start);
+            EXPECT_EQ(count->text(), c.count);
+        }
+    }
+}
+
+// Keystrokes that would make a number the boxes cannot hold are refused as they are typed, and
+// the reason shows under the boxes at once.
+TEST_F(PagesTest, BlankOrDataBoxesRefuseKeystrokesAndSayWhy)
+{
+    setConfig({{QStringLiteral("ConfigBlank"), true}});
+    auto page = std::make_unique<TfrmBlankorData>(host);
+    page->show();
+    auto* reason = child<QLabel>(page.get(), "lblNumbersProblem");
+    const struct {
+        const char* box;
+        QString typed;
+        QString kept;
+        const char* reason;
+    } cases[] = {
+        {"edtStartingCheckNo", QStringLiteral("1234567890123"), QStringLiteral("1234567890"), "The starting check number"},
+        {"edtStartingCheckNo", QStringLiteral("12a-"), QStringLiteral("12"), "The starting check number"},
+        {"edtStartingCheckNo", QStringLiteral("1001"), QStringLiteral("1001"), ""},
+        {"edtNumberofChecks", QStringLiteral("0"), QString(), "The number of checks"},
+        {"edtNumberofChecks", QStringLiteral("25"), QStringLiteral("25"), ""},
+    };
+    for (const auto& c : cases) {
+        auto* box = child<QLineEdit>(page.get(), c.box);
+        box->clear();
+        box->setFocus();
+        for (const QChar ch : c.typed) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(box, &key);
+        }
+        EXPECT_EQ(box->text(), c.kept) << c.box << " " << c.typed.toStdString();
+        if (*c.reason) {
+            EXPECT_TRUE(reason->isVisible()) << c.typed.toStdString();
+            EXPECT_TRUE(reason->text().startsWith(QLatin1String(c.reason))) << reason->text().toStdString();
+        } else {
+            EXPECT_FALSE(reason->isVisible()) << c.typed.toStdString();
         }
     }
 }
@@ -391,6 +445,16 @@ TEST_F(PagesTest, CheckOptionsTakeOnlyMicrCharactersInTheNumberBoxes)
     }
     EXPECT_EQ(routing->text(), QStringLiteral("A02100021A"));
     EXPECT_TRUE(rule->text().startsWith(QLatin1String("The routing number only takes digits"))) << rule->text().toStdString();
+
+    // The fractional number prints above the MICR line in the ordinary font: digits, "-" and "/".
+    auto* fractional = child<QLineEdit>(page.get(), "edtConfigFractional");
+    fractional->setFocus();
+    for (const QChar c : QStringLiteral("11-35/1210xÄ")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(fractional, &key);
+    }
+    EXPECT_EQ(fractional->text(), QStringLiteral("11-35/1210"));
+    EXPECT_TRUE(rule->text().startsWith(QLatin1String("The fractional number only takes"))) << rule->text().toStdString();
 
     child<QLineEdit>(page.get(), "edtAccountNumber")->setText(QStringLiteral("55-c"));
     for (const char* button : {"btnNext", "btnBack"}) {

@@ -3,6 +3,7 @@
 #include "printing_fixture.h"
 
 #include "printing/alignment_dialog.h"
+#include "printing/blank_or_data_page.h"
 #include "printing/preview_area.h"
 #include "printing/printer_alignment.h"
 #include "printing/preview_page.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QPrinter>
 #include <QScrollBar>
@@ -407,6 +409,43 @@ TEST_F(PreviewPageTest, ExportWritesTheChosenFormatAndAddsItsExtension)
     for (const auto& shown : host.messages.shown())
         EXPECT_NE(shown.kind, platform::MessageBox::Kind::Error) << shown.text.toStdString();
     EXPECT_TRUE(page->openedFolders.isEmpty());
+    // The next save dialog opens where this export went.
+    EXPECT_EQ(platform::Settings::startFolder(QStringLiteral("General"), QStringLiteral("Report Export Folder")),
+              out.path() + u'/');
+}
+
+// Once the checks went to the printer, the next run proposes the number after the highest one
+// printed. A cancelled print, or a range that stops before the last page, leaves the proposal.
+TEST_F(PreviewPageTest, NextRunStartsAfterTheLastPrintedCheck)
+{
+    auto storedStart = [this] { return printing::ConfigRow::read(db).value(QStringLiteral("ConfigCheckNo")); };
+    setConfig({{QStringLiteral("ConfigBlank"), true}, {QStringLiteral("ConfigCheckNo"), 1001}});
+    auto page = open(3);  // checks 1001 to 1003, one a page
+    QTemporaryDir out;
+
+    click(page.get(), "btnPrint");  // cancelled
+    EXPECT_EQ(storedStart(), QVariant(1001));
+
+    page->printTo = out.filePath(QStringLiteral("part.pdf"));
+    page->printFrom = 1;
+    page->printUntil = 2;
+    click(page.get(), "btnPrint");
+    EXPECT_EQ(storedStart(), QVariant(1001));
+
+    page->printTo = out.filePath(QStringLiteral("all.pdf"));
+    page->printFrom = 0;
+    click(page.get(), "btnPrint");
+    EXPECT_EQ(storedStart(), QVariant(1004));
+    TfrmBlankorData nextRun(host);
+    EXPECT_EQ(nextRun.findChild<QLineEdit*>(QStringLiteral("edtStartingCheckNo"))->text(), QStringLiteral("1004"));
+
+    // The largest check number has no next one: the stored start stays.
+    printing::PrintRows::MakeBlankRows(db, 2147483647, 1);
+    auto last = openAgain();
+    last->printTo = out.filePath(QStringLiteral("last.pdf"));
+    click(last.get(), "btnPrint");
+    EXPECT_EQ(storedStart(), QVariant(1004));
+    EXPECT_TRUE(host.messages.shown().isEmpty());
 }
 
 TEST_F(PreviewPageTest, ExportFailureIsShownAndLeavesNoFile)

@@ -2,12 +2,14 @@
 #include "template_fixture.h"
 
 #include "platform/hint.h"
+#include "platform/settings.h"
 #include "store/table_rows.h"
 #include "templates/template_commands.h"
 #include "templates/type_of_check_page.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -266,14 +268,20 @@ TEST_F(TypeOfCheckPageTest, ExportAndImportThroughFiles)
     trigger(*page, "miExportToFile");
     EXPECT_TRUE(dialogs->folders.isEmpty());
 
+    // The first dialog opens in the user's documents, never in the program's folder; the export
+    // says where it wrote.
     selectRow(*page, 1);
-    const QString programFolder = TemplateCommands::importTemplateFolder();
     dialogs->files.enqueue(file);
     trigger(*page, "miExportToFile");
-    EXPECT_EQ(dialogs->folders, QStringList{programFolder});
+    EXPECT_EQ(dialogs->folders, QStringList{platform::Settings::documentsFolder()});
     EXPECT_EQ(titleOfFile(file), "payroll");
     EXPECT_EQ(host->current, id);
     EXPECT_EQ(TemplateCommands::importTemplateFolder(), QFileInfo(file).absolutePath() + u'/');
+    ASSERT_EQ(host->messages.shown().size(), 1);
+    EXPECT_EQ(host->messages.shown()[0].kind, platform::MessageBox::Kind::Information);
+    EXPECT_EQ(host->messages.texts()[0],
+              QStringLiteral("The check template was exported to \"%1\".").arg(QDir::toNativeSeparators(file)));
+    host->messages.clear();
 
     // The import starts in the folder of the export; closing the name dialog imports nothing.
     dialogs->files.enqueue(file);
