@@ -35,12 +35,12 @@ void LengthBox::setInches(double inches)
 void LengthBox::setInchRange(double minInches, double maxInches)
 {
     const double before = value();
-    setRange(minInches * perInch(unit), maxInches * perInch(unit));
+    setRange(minInches * perInch(unit_), maxInches * perInch(unit_));
     // An exact value that still fits stays exact; one that was moved takes the shown end.
-    if (value() == before && exact >= minInches - 1e-9 && exact <= maxInches + 1e-9)
+    if (value() == before && exact_ >= minInches - 1e-9 && exact_ <= maxInches + 1e-9)
         return;
-    exact = value() / perInch(unit);
-    shown = value();
+    exact_ = value() / perInch(unit_);
+    shown_ = value();
 }
 
 } // namespace designer
