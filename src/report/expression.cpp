@@ -632,7 +632,11 @@ Value arithmetic(const Node& node, Op op, const Value& a, const Value& b)
         return {};
     const bool aDate = a.type() == Value::Type::Date || a.type() == Value::Type::DateTime;
     if (aDate && b.isNumber() && (op == Op::Add || op == Op::Sub)) {
-        const qint64 days = qint64(std::floor(b.toDouble()));
+        const double whole = std::floor(b.toDouble());
+        // Beyond a few million years no calendar answer is meaningful, and the cast would overflow.
+        if (!std::isfinite(whole) || std::abs(whole) > 1e12)
+            evalFail(node, QStringLiteral("The date is out of range"));
+        const qint64 days = qint64(whole);
         if (a.type() == Value::Type::Date)
             return Value::date(a.dateValue().addDays(op == Op::Add ? days : -days));
         return Value::dateTime(a.dateTimeValue().addDays(op == Op::Add ? days : -days));

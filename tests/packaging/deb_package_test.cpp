@@ -82,7 +82,13 @@ QStringList libraryPackages(const QString& program)
     for (auto m = neededLine.globalMatch(needed.out); m.hasNext();) {
         const QString soname = m.next().captured(1);
         const QRegularExpression resolved(QRegularExpression::escape(soname) + QStringLiteral(" => (\\S+)"));
-        const auto path = resolved.match(ldd.out);
+        // The dynamic loader, needed by a program that uses thread-local storage, is listed by its
+        // path alone.
+        const QRegularExpression loader(QStringLiteral("(/\\S*") + QRegularExpression::escape(soname)
+                                        + QStringLiteral(") \\("));
+        auto path = resolved.match(ldd.out);
+        if (!path.hasMatch())
+            path = loader.match(ldd.out);
         if (!path.hasMatch()) {
             ADD_FAILURE() << "no path for " << soname.toStdString();
             continue;

@@ -207,6 +207,7 @@ TEST_F(ReportExpression, DataFaultsThrowWithoutCrashing)
         {"Payee1 > 3", "Cannot compare text with number"},
         {"IF('yes', 1, 2)", "Expected true or false"},
         {"FORMATNUMERIC('0', Payee1)", "FORMATNUMERIC needs a number"},
+        {"CheckDate + 99999999999 * 99999999999", "The date is out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
