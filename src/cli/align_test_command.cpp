@@ -5,8 +5,6 @@
 #include "command_table.h"
 #include "folder_password.h"
 
-#include "printing/config_row.h"
-#include "printing/print_template.h"
 #include "report/alignment_test.h"
 #include "report/exporters.h"
 #include "store/database.h"
@@ -40,21 +38,9 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
         cli::openDataFolder(db, folder, options);
         if (db.missingTables().contains(QStringLiteral("template")) || db.missingTables().contains(QStringLiteral("config")))
             return fail(QStringLiteral("the data folder %1 lacks its templates").arg(QDir::toNativeSeparators(folder)));
-        QString templateId;
-        if (options.has(QStringLiteral("template"))) {
-            const QString name = options.value(QStringLiteral("template"));
-            const auto id = printing::PrintTemplate::idByName(db, name);
-            if (!id)
-                return fail(QStringLiteral("unknown template \"%1\"").arg(name));
-            templateId = *id;
-        } else {
-            templateId = printing::ConfigRow::text(printing::ConfigRow::read(db), QStringLiteral("ConfigTemplateID"));
-        }
-        const auto definition = printing::PrintTemplate::definition(db, templateId);
-        if (!definition)
-            return fail(QStringLiteral("no check template is chosen in the data folder; name one with --template"));
+        const report::Definition definition = cli::templateOption(options, db);
 
-        const report::Page page = report::alignmentTestPage(*definition);
+        const report::Page page = report::alignmentTestPage(definition);
         const QString target = options.value(QStringLiteral("out"));
         const auto exporter = report::makeExporter(format, target);
         exporter->begin(report::DocumentInfo{QStringLiteral("Alignment test"), page.size,

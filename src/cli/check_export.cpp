@@ -2,6 +2,8 @@
 
 #include "command_table.h"
 
+#include "printing/config_row.h"
+#include "printing/print_template.h"
 #include "report/definition.h"
 #include "report/layout.h"
 #include "report/report_error.h"
@@ -13,6 +15,24 @@
 #include <QTextStream>
 
 namespace cli {
+
+report::Definition templateOption(const Options& options, store::Database& db)
+{
+    QString templateId;
+    if (options.has(QStringLiteral("template"))) {
+        const QString name = options.value(QStringLiteral("template"));
+        const auto id = printing::PrintTemplate::idByName(db, name);
+        if (!id)
+            throw UsageError(QStringLiteral("unknown template \"%1\"").arg(name));
+        templateId = *id;
+    } else {
+        templateId = printing::ConfigRow::text(printing::ConfigRow::read(db), QStringLiteral("ConfigTemplateID"));
+    }
+    auto definition = printing::PrintTemplate::definition(db, templateId);
+    if (!definition)
+        throw UsageError(QStringLiteral("no check template is chosen in the data folder; name one with --template"));
+    return std::move(*definition);
+}
 
 report::ExportFormat exportFormatOption(const Options& options)
 {

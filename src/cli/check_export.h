@@ -1,14 +1,18 @@
 #pragma once
 // What the commands that write checks share: the --format option and the export itself.
 
+#include "report/definition.h"
 #include "report/exporters.h"
 
 #include <QString>
 
 class QTextStream;
 
+namespace store {
+class Database;
+}
+
 namespace report {
-struct Definition;
 class RowSource;
 }
 
@@ -23,6 +27,10 @@ report::ExportFormat exportFormatOption(const Options& options);
 // --start-position N: the place on the first sheet that the first check of `definition` takes,
 // 1 when the option is missing. Throws UsageError for a place the sheet does not have.
 int startPositionOption(const Options& options, const report::Definition& definition);
+
+// The template named by --template, else the one chosen in the folder's settings. Throws
+// UsageError for an unknown name or when no template is chosen.
+report::Definition templateOption(const Options& options, store::Database& db);
 
 // Lays `definition` out over `rows`, writes the pages to `target` in `format` (nothing is left
 // behind on failure) and tells `out` what was written, counting rows as `rowNoun` ("check(s)").

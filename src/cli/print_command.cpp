@@ -8,7 +8,6 @@
 #include "printing/check_table_rows.h"
 #include "printing/config_row.h"
 #include "printing/print_rows.h"
-#include "printing/print_template.h"
 #include "report/exporters.h"
 #include "report/layout.h"
 #include "store/database.h"
@@ -103,19 +102,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
                             .arg(QDir::toNativeSeparators(folder), missing.join(QLatin1String(", "))));
 
         const QVariantMap config = printing::ConfigRow::read(db);
-        QString templateId;
-        if (options.has(QStringLiteral("template"))) {
-            const QString name = options.value(QStringLiteral("template"));
-            const auto id = printing::PrintTemplate::idByName(db, name);
-            if (!id)
-                return fail(QStringLiteral("unknown template \"%1\"").arg(name));
-            templateId = *id;
-        } else {
-            templateId = printing::ConfigRow::text(config, QStringLiteral("ConfigTemplateID"));
-        }
-        const auto definition = printing::PrintTemplate::definition(db, templateId);
-        if (!definition)
-            return fail(QStringLiteral("no check template is chosen in the data folder; name one with --template"));
+        const report::Definition definition = cli::templateOption(options, db);
 
         if (blank)
             printing::PrintRows::MakeCompleteBlankRows(db, start, count, config);
@@ -125,8 +112,8 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         if (rows.rowCount() == 0)
             return fail(QStringLiteral("No check records to print"));
 
-        cli::writeChecks(*definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
-                          allowErrors, cli::startPositionOption(options, *definition));
+        cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
+                          allowErrors, cli::startPositionOption(options, definition));
         return 0;
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QStringLiteral("print"), e);
