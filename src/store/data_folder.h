@@ -16,46 +16,46 @@ enum class SchemaVersion {
 
 // Making and filling data folders: the seed folder of the build, fresh
 // folders for tests, and the first start on an empty folder.
-class DataFolder {
-public:
-    // Writes every table file (including an empty `update` when withUpdate)
-    // into dir, which is created when missing. Existing table files are
-    // replaced. Throws StoreError.
-    static void create(const QString& dir, const QString& key,
-                       SchemaVersion version = SchemaVersion::Current, bool withUpdate = true);
+namespace DataFolder {
+// Writes every table file (including an empty `update` when withUpdate)
+// into dir, which is created when missing. Existing table files are
+// replaced. Throws StoreError.
+void create(const QString& dir, const QString& key,
+            SchemaVersion version = SchemaVersion::Current, bool withUpdate = true);
 
-    // True when dir holds at least one table file.
-    static bool hasAnyTable(const QString& dir);
-    // The table files that exist in dir.
-    static QStringList tableFiles(const QString& dir);
+// True when dir holds at least one table file.
+bool hasAnyTable(const QString& dir);
+// The table files that exist in dir.
+QStringList tableFiles(const QString& dir);
 
-    // The table files of seedDir that dataDir lacks.
-    static QStringList missingSeedTables(const QString& seedDir, const QString& dataDir);
+// The table files of seedDir that dataDir lacks.
+QStringList missingSeedTables(const QString& seedDir, const QString& dataDir);
 
-    // Gives dataDir the table files of seedDir that it lacks (all of them on a first start), re-
-    // keyed from seedKey to key when the two differ. They are copied and re-keyed in a staging
-    // folder inside dataDir, flushed to disk and marked complete, and only then moved in; a table
-    // the folder has is never replaced. Throws StoreError.
-    static void copySeed(const QString& seedDir, const QString& seedKey,
-                         const QString& dataDir, const QString& key);
+// Gives dataDir the table files of seedDir that it lacks (all of them on a first start), re-
+// keyed from seedKey to key when the two differ. They are copied and re-keyed in a staging
+// folder inside dataDir, flushed to disk and marked complete, and only then moved in; a table
+// the folder has is never replaced. Throws StoreError.
+void copySeed(const QString& seedDir, const QString& seedKey,
+              const QString& dataDir, const QString& key);
 
-    // At start, before the tables open: moves in the rest of a seed copy that a crash stopped
-    // after it was complete, or clears one that it stopped before. True when tables were moved in.
-    static bool finishSeed(const QString& dataDir);
+// At start, before the tables open: moves in the rest of a seed copy that a crash stopped
+// after it was complete, or clears one that it stopped before. True when tables were moved in.
+bool finishSeed(const QString& dataDir);
 
-    // The CREATE statements of a table and of one of its indexes, as the engine keeps them in
-    // the file's schema: a table file this program made holds exactly these.
-    static QString tableStatement(const TableDef& table, SchemaVersion version);
-    static QString indexStatement(const TableDef& table, const IndexDef& index);
+// The CREATE statements of a table and of one of its indexes, as the engine keeps them in
+// the file's schema: a table file this program made holds exactly these.
+QString tableStatement(const TableDef& table, SchemaVersion version);
+QString indexStatement(const TableDef& table, const IndexDef& index);
 
-    // Lets the engine finish or undo, in each named table file of dir that exists, a transaction
-    // that a crash interrupted, so that no side file of the engine is needed any more. A file that
-    // cannot be opened is left as it is.
-    static void settle(const QString& dir, const QString& key, const QStringList& files);
+// Lets the engine finish or undo, in each named table file of dir that exists, a transaction
+// that a crash interrupted, so that no side file of the engine is needed any more. A file that
+// cannot be opened is left as it is.
+void settle(const QString& dir, const QString& key, const QStringList& files);
 
-    // The statements that cut text to its column width inside the database,
-    // for every write. Run again whenever a table gains a column.
-    static void installTruncation(Database& db, const TableDef& table);
-};
+// The statements that cut text to its column width inside the database,
+// for every write. Run again whenever a table gains a column.
+void installTruncation(Database& db, const TableDef& table);
+
+} // namespace DataFolder
 
 } // namespace store

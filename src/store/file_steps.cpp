@@ -32,17 +32,17 @@ QString lastError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+void step(const QString& what)
+{
+    if (hook())
+        hook()(what);
+}
+
 } // namespace
 
 void FileSteps::setHook(Hook h)
 {
     hook() = std::move(h);
-}
-
-void FileSteps::step(const QString& what)
-{
-    if (hook())
-        hook()(what);
 }
 
 void FileSteps::rename(const QString& from, const QString& to)

@@ -46,54 +46,54 @@ public:
 // for a cleared password with the old one (only while a table still needs it).
 //
 // Keys are passed in SQLCipher's raw form (store/table_key.h).
-class FolderProtection {
-public:
-    static QString keyFileName() { return QStringLiteral("folder.key"); }
-    static QString pendingFileName() { return QStringLiteral("folder.rekey"); }
+namespace FolderProtection {
+inline QString keyFileName() { return QStringLiteral("folder.key"); }
+inline QString pendingFileName() { return QStringLiteral("folder.rekey"); }
 
-    // True when the folder has a key record or an unfinished re-keying that
-    // only a password can finish. Throws DamagedKeyRecord when either file is
-    // damaged.
-    static bool needsPassword(const QString& dataDir, const QByteArray& defaultKey);
-    // True when the folder has (or is getting) a password.
-    static bool isProtected(const QString& dataDir);
+// True when the folder has a key record or an unfinished re-keying that
+// only a password can finish. Throws DamagedKeyRecord when either file is
+// damaged.
+bool needsPassword(const QString& dataDir, const QByteArray& defaultKey);
+// True when the folder has (or is getting) a password.
+bool isProtected(const QString& dataDir);
 
-    // The key that opens dataDir's tables, after finishing an interrupted
-    // re-keying. Throws PasswordNeeded, WrongPassword or StoreError.
-    static QByteArray unlock(const QString& dataDir, const QByteArray& defaultKey,
-                             const std::optional<QString>& password = std::nullopt);
+// The key that opens dataDir's tables, after finishing an interrupted
+// re-keying. Throws PasswordNeeded, WrongPassword or StoreError.
+QByteArray unlock(const QString& dataDir, const QByteArray& defaultKey,
+                  const std::optional<QString>& password = std::nullopt);
 
-    // Re-keys every table of dataDir from currentKey to the key of
-    // newPassword (the default key when it is empty), writes or removes the
-    // key record, and empties the start-up password columns of `setting`
-    // that older releases used. The tables must not be open elsewhere.
-    // Returns the new key. On failure the tables are put back under
-    // currentKey and StoreError is thrown.
-    static QByteArray setPassword(const QString& dataDir, const QByteArray& currentKey, const QByteArray& defaultKey,
-                                  const QString& newPassword, int iterations = keyIterations(FolderKey::kDefaultIterations));
+// Re-keys every table of dataDir from currentKey to the key of
+// newPassword (the default key when it is empty), writes or removes the
+// key record, and empties the start-up password columns of `setting`
+// that older releases used. The tables must not be open elsewhere.
+// Returns the new key. On failure the tables are put back under
+// currentKey and StoreError is thrown.
+QByteArray setPassword(const QString& dataDir, const QByteArray& currentKey, const QByteArray& defaultKey,
+                       const QString& newPassword, int iterations = keyIterations(FolderKey::kDefaultIterations));
 
-    // True when every table file present in dataDir opens with rawKey.
-    static bool tablesOpenWith(const QString& dataDir, const QByteArray& rawKey);
-    // True when the one table file at path opens with rawKey.
-    static bool tableOpensWith(const QString& path, const QByteArray& rawKey);
+// True when every table file present in dataDir opens with rawKey.
+bool tablesOpenWith(const QString& dataDir, const QByteArray& rawKey);
+// True when the one table file at path opens with rawKey.
+bool tableOpensWith(const QString& path, const QByteArray& rawKey);
 
-    // Puts right a folder whose key record is damaged while every table is
-    // still under the default key (a password was never wholly set): the
-    // records go, and the folder is one without a password. Throws
-    // StoreError, leaving the folder as it was, when a table is not under the
-    // default key.
-    static void repair(const QString& dataDir, const QByteArray& defaultKey);
+// Puts right a folder whose key record is damaged while every table is
+// still under the default key (a password was never wholly set): the
+// records go, and the folder is one without a password. Throws
+// StoreError, leaving the folder as it was, when a table is not under the
+// default key.
+void repair(const QString& dataDir, const QByteArray& defaultKey);
 
-    // Re-keys one table file from oldKey to newKey in one step of the engine.
-    static void rekeyFile(const QString& path, const QByteArray& oldKey, const QByteArray& newKey);
+// Re-keys one table file from oldKey to newKey in one step of the engine.
+void rekeyFile(const QString& path, const QByteArray& oldKey, const QByteArray& newKey);
 
-    // The key record of dataDir, if it has one. Throws DamagedKeyRecord when damaged.
-    static std::optional<FolderKey> keyRecord(const QString& dataDir);
-    // The raw key of record for password, or nothing when it is the wrong one.
-    static std::optional<QByteArray> keyFor(const FolderKey& record, const QString& password);
+// The key record of dataDir, if it has one. Throws DamagedKeyRecord when damaged.
+std::optional<FolderKey> keyRecord(const QString& dataDir);
+// The raw key of record for password, or nothing when it is the wrong one.
+std::optional<QByteArray> keyFor(const FolderKey& record, const QString& password);
 
-    // Called before each step that changes a file; tests end the process there.
-    static void setStepHook(std::function<void()> hook);
-};
+// Called before each step that changes a file; tests end the process there.
+void setStepHook(std::function<void()> hook);
+
+} // namespace FolderProtection
 
 } // namespace store

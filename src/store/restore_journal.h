@@ -14,25 +14,25 @@ namespace store {
 // work folder. recover(), run at every start before the tables are opened, finishes a swap that
 // a crash interrupted (or, when a staged file has gone, puts the old files back), so the folder
 // holds wholly the old tables or wholly the new ones.
-class RestoreJournal {
-public:
-    enum class Outcome { Nothing, Finished, RolledBack };
+namespace RestoreJournal {
+enum class Outcome { Nothing, Finished, RolledBack };
 
-    // The restore's work folder inside the data folder (on the same disk, so that files move by
-    // rename), and the folder in it where the new table files are staged.
-    static QString workDir(const QString& dataDir);
-    static QString stagingDir(const QString& dataDir);
+// The restore's work folder inside the data folder (on the same disk, so that files move by
+// rename), and the folder in it where the new table files are staged.
+QString workDir(const QString& dataDir);
+QString stagingDir(const QString& dataDir);
 
-    // Moves every table file staged in stagingDir() into dataDir. Throws StoreError; after a
-    // failure recover() puts the folder right.
-    static void swap(const QString& dataDir);
+// Moves every table file staged in stagingDir() into dataDir. Throws StoreError; after a
+// failure recover() puts the folder right.
+void swap(const QString& dataDir);
 
-    // Finishes or undoes an interrupted swap; clears what a restore left before its swap began.
-    // Throws StoreError when the folder cannot be put right.
-    static Outcome recover(const QString& dataDir);
+// Finishes or undoes an interrupted swap; clears what a restore left before its swap began.
+// Throws StoreError when the folder cannot be put right.
+Outcome recover(const QString& dataDir);
 
-    // What the user is told about the outcome of recover(); empty for Nothing.
-    static QString message(Outcome outcome, const QString& dataDir);
-};
+// What the user is told about the outcome of recover(); empty for Nothing.
+QString message(Outcome outcome, const QString& dataDir);
+
+} // namespace RestoreJournal
 
 } // namespace store

@@ -35,19 +35,19 @@ struct TableDef {
 };
 
 // The tables of a data folder and how each one is laid out.
-class Schema {
-public:
-    // User version 2.1 as SQLite keeps it: major * 65536 + minor.
-    static constexpr int kUserVersion = 2 * 65536 + 1;
-    static constexpr int kKeyWidth = 38;
+namespace Schema {
+// User version 2.1 as SQLite keeps it: major * 65536 + minor.
+inline constexpr int kUserVersion = 2 * 65536 + 1;
+inline constexpr int kKeyWidth = 38;
 
-    static const std::vector<TableDef>& tables();
-    // Case-insensitive: "Data", "CHECK" and "update" name tables too.
-    static const TableDef* find(const QString& tableName);
-    static const TableDef& table(const QString& tableName); // throws StoreError
+const std::vector<TableDef>& tables();
+// Case-insensitive: "Data", "CHECK" and "update" name tables too.
+const TableDef* find(const QString& tableName);
+const TableDef& table(const QString& tableName); // throws StoreError
 
-    // Double-quoted identifier, safe for names that are SQL words ("check").
-    static QString quote(const QString& identifier);
-};
+// Double-quoted identifier, safe for names that are SQL words ("check").
+QString quote(const QString& identifier);
+
+} // namespace Schema
 
 } // namespace store

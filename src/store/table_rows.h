@@ -14,30 +14,30 @@ class Database;
 // name from outside reaches the SQL text; values are bound. Values may be
 // QString, bool, int, qint64, QDate, QByteArray, store::Money or null.
 // Text longer than its column is cut to the column's width when stored.
-class TableRows {
-public:
-    // Inserts one row; columns not given stay NULL. Returns the row id.
-    static qint64 insert(Database& db, const QString& table, const QVariantMap& values);
+namespace TableRows {
+// Inserts one row; columns not given stay NULL. Returns the row id.
+qint64 insert(Database& db, const QString& table, const QVariantMap& values);
 
-    // Sets the given columns of the rows whose keyColumn equals key (exact,
-    // case-sensitive). Returns the number of rows changed.
-    static int update(Database& db, const QString& table, const QString& keyColumn, const QVariant& key,
-                      const QVariantMap& values);
+// Sets the given columns of the rows whose keyColumn equals key (exact,
+// case-sensitive). Returns the number of rows changed.
+int update(Database& db, const QString& table, const QString& keyColumn, const QVariant& key,
+           const QVariantMap& values);
 
-    // Deletes the rows whose keyColumn equals key; returns how many.
-    static int remove(Database& db, const QString& table, const QString& keyColumn, const QVariant& key);
+// Deletes the rows whose keyColumn equals key; returns how many.
+int remove(Database& db, const QString& table, const QString& keyColumn, const QVariant& key);
 
-    // The first row whose keyColumn equals key, every column by its schema
-    // name, typed by the schema: money as store::Money, dates as QDate,
-    // booleans as bool, integers as int, blobs as QByteArray, text as QString.
-    static std::optional<QVariantMap> find(Database& db, const QString& table, const QString& keyColumn,
-                                           const QVariant& key);
+// The first row whose keyColumn equals key, every column by its schema
+// name, typed by the schema: money as store::Money, dates as QDate,
+// booleans as bool, integers as int, blobs as QByteArray, text as QString.
+std::optional<QVariantMap> find(Database& db, const QString& table, const QString& keyColumn,
+                                const QVariant& key);
 
-    // The first row of the table in its stored order, typed as above.
-    static std::optional<QVariantMap> first(Database& db, const QString& table);
+// The first row of the table in its stored order, typed as above.
+std::optional<QVariantMap> first(Database& db, const QString& table);
 
-    // Number of rows of the table.
-    static qint64 count(Database& db, const QString& table);
-};
+// Number of rows of the table.
+qint64 count(Database& db, const QString& table);
+
+} // namespace TableRows
 
 } // namespace store
