@@ -10,12 +10,12 @@ namespace platform {
 // Hints have the form "short|long": the short part is the tool tip and the
 // long part goes to the main window's status bar while the mouse is over
 // the control. A hint without "|" is used whole for both.
-class Hint {
-public:
-    static QString shortPart(const QString& hint);
-    static QString longPart(const QString& hint);
-    static void set(QWidget* widget, const QString& hint);
-    static void set(QAction* action, const QString& hint);
-};
+namespace Hint {
+QString shortPart(const QString& hint);
+QString longPart(const QString& hint);
+void set(QWidget* widget, const QString& hint);
+void set(QAction* action, const QString& hint);
+
+} // namespace Hint
 
 } // namespace platform

@@ -11,12 +11,12 @@ namespace platform {
 // Help topics of pages and dialogs. F1 anywhere opens the topic of the page
 // or dialog around the keyboard focus: the nearest widget, from the focus
 // outwards, that carries a topic.
-class HelpTopic {
-public:
-    static void set(QWidget* widget, int topic);
-    // The topic of the widget or of its nearest parent that has one; 0 when none has.
-    static int of(const QWidget* widget);
-};
+namespace HelpTopic {
+void set(QWidget* widget, int topic);
+// The topic of the widget or of its nearest parent that has one; 0 when none has.
+int of(const QWidget* widget);
+
+} // namespace HelpTopic
 
 // Installed on the application for as long as it lives: F1 calls `show`
 // with the topic around the focus widget. It comes before any shortcut on

@@ -113,7 +113,7 @@ TEST(MessageBox, ScriptedBoxAnswersAnUnscriptedSaveQuestionWithCancel)
 
 TEST(Hint, ShortAndLongParts)
 {
-    using platform::Hint;
+    namespace Hint = platform::Hint;
     EXPECT_EQ(Hint::shortPart(QStringLiteral("Next|Go to the next page")), QStringLiteral("Next"));
     EXPECT_EQ(Hint::longPart(QStringLiteral("Next|Go to the next page")), QStringLiteral("Go to the next page"));
     EXPECT_EQ(Hint::longPart(QStringLiteral("Whole")), QStringLiteral("Whole"));
