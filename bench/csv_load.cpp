@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr qint64 TargetSize = 100LL * 1000 * 1000;
+constexpr qint64 kTargetSize = 100LL * 1000 * 1000;
 
 void WriteCsv(const QString& fileName)
 {
@@ -37,7 +37,7 @@ void WriteCsv(const QString& fileName)
     chunk.reserve(1 << 20);
     qint64 written = 0;
     unsigned seed = 12345;
-    for (int row = 0; written < TargetSize; ++row) {
+    for (int row = 0; written < kTargetSize; ++row) {
         seed ^= seed << 13;
         seed ^= seed >> 17;
         seed ^= seed << 5;

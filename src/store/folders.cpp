@@ -78,7 +78,7 @@ void Folders::init(const QString& appDir, const QStringList& arguments)
     s.tempDir = s.dataDir + QStringLiteral("temp/");
     if (!QDir().mkpath(s.tempDir))
         s.tempDir = s.appDir;
-    s.euro = LocaleInfo::user().euroCurrency();
+    s.euro = text::LocaleInfo::user().euroCurrency();
 }
 
 void Folders::setAppDir(const QString& appDir)

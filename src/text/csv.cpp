@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString TerminatingMissing = QStringLiteral("Terminating '%1' missing");
-const QString UnexpectedCharacter = QStringLiteral("Unexpected character after terminating '%1'");
+const QString kTerminatingMissing = QStringLiteral("Terminating '%1' missing");
+const QString kUnexpectedCharacter = QStringLiteral("Unexpected character after terminating '%1'");
 
 [[noreturn]] void Fail(const QString& Message)
 {
@@ -499,7 +499,7 @@ TCsv::~TCsv()
 
 void TCsv::Release(TCsvLine& Line)
 {
-    if (Line.Size & OwnedFlag)
+    if (Line.Size & kOwnedFlag)
         delete[] Line.Data;
     Line.Data = nullptr;
     Line.Size = 0;
@@ -510,12 +510,12 @@ void TCsv::Assign(TCsvLine& Line, const QByteArray& Text)
     Release(Line);
     if (Text.isEmpty())
         return;
-    if (Text.size() >= qsizetype(OwnedFlag))
+    if (Text.size() >= qsizetype(kOwnedFlag))
         Fail(QStringLiteral("Line too long"));
     char* data = new char[size_t(Text.size())];
     std::memcpy(data, Text.constData(), size_t(Text.size()));
     Line.Data = data;
-    Line.Size = quint32(Text.size()) | OwnedFlag;
+    Line.Size = quint32(Text.size()) | kOwnedFlag;
 }
 
 void TCsv::CheckLineIndex(int LineIndex) const
@@ -796,7 +796,7 @@ void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
         for (;;) {
             const Syntax::Field f = syntax.ScanField(p, end);
             if (f.Error) {
-                const QString detail = (f.Unterminated ? TerminatingMissing : UnexpectedCharacter).arg(FEnclosingChar);
+                const QString detail = (f.Unterminated ? kTerminatingMissing : kUnexpectedCharacter).arg(FEnclosingChar);
                 Fail(ErrorAt(begin, f.Error, end, detail));
             }
             p = f.End;
@@ -805,7 +805,7 @@ void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
                 p += syntax.SepLen;
                 continue;
             }
-            if (p - lineStart >= qsizetype(OwnedFlag))
+            if (p - lineStart >= qsizetype(kOwnedFlag))
                 Fail(QStringLiteral("Line too long"));
             if (t == Syntax::TermEol)
                 p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;

@@ -72,10 +72,10 @@ public:
 private:
     struct TCsvLine {
         const char* Data;  // normalised UTF-8; inside a load buffer unless owned
-        quint32 Size;      // length, with OwnedFlag when Data was allocated for this line
+        quint32 Size;      // length, with kOwnedFlag when Data was allocated for this line
         qint32 FieldCount;
     };
-    static constexpr quint32 OwnedFlag = 0x80000000u;
+    static constexpr quint32 kOwnedFlag = 0x80000000u;
 
     void LoadUtf8Buffer(QByteArray&& Text);
     void LoadBuffer(QByteArray&& Buffer, qsizetype Start);
@@ -86,7 +86,7 @@ private:
     QByteArray EncodeFields(const QStringList& Fields, int Count) const;
     void ReEncodeAll(QChar NewSeparator, QChar NewEnclosingChar);
 
-    static qsizetype Length(const TCsvLine& Line) { return qsizetype(Line.Size & ~OwnedFlag); }
+    static qsizetype Length(const TCsvLine& Line) { return qsizetype(Line.Size & ~kOwnedFlag); }
     static void Release(TCsvLine& Line);
     static void Assign(TCsvLine& Line, const QByteArray& Text);
 

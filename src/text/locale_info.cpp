@@ -1,5 +1,7 @@
 #include "text/locale_info.h"
 
+namespace text {
+
 bool LocaleInfo::euroCurrency() const
 {
     return currencySymbol.contains(QChar(0x20AC));
@@ -91,3 +93,5 @@ int LocaleInfo::windowsLanguageId(QLocale::Language language)
     default: return 0;
     }
 }
+
+} // namespace text

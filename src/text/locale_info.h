@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QString>
 
+namespace text {
+
 struct LocaleInfo {
     int countryCode = 0;  // international dialling code (1 United States, 2 Canada, 49 Germany); 0 unknown
     int languageId = 0;   // Windows primary language id (9 English, 7 German); 0 unknown
@@ -23,3 +25,5 @@ struct LocaleInfo {
     static int diallingCode(QLocale::Territory territory);
     static int windowsLanguageId(QLocale::Language language);
 };
+
+} // namespace text

@@ -22,21 +22,21 @@ void TNumWords::SetUserLocale(const QLocale& UserLocale)
     FLanguageDriver.reset();
 }
 
-LocaleInfo TNumWords::UserInfo() const
+text::LocaleInfo TNumWords::UserInfo() const
 {
-    return FUserLocale ? LocaleInfo::of(*FUserLocale) : LocaleInfo::user();
+    return FUserLocale ? text::LocaleInfo::of(*FUserLocale) : text::LocaleInfo::user();
 }
 
 void TNumWords::SelectDefaultLocale()
 {
-    const LocaleInfo info = UserInfo();
+    const text::LocaleInfo info = UserInfo();
     SelectLocale(info.countryCode, info.languageId);
 }
 
 void TNumWords::SelectLocale(int CountryCode, int LanguageCode)
 {
     FLanguageDriver.reset();
-    const LocaleInfo info = UserInfo();
+    const text::LocaleInfo info = UserInfo();
     const QString& sep = info.decimalSeparator;
     switch (LanguageCode) {
     case 7: FLanguageDriver = std::make_unique<TNumWordsDeutch>(CountryCode, sep); break;

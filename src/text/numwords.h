@@ -10,7 +10,9 @@
 #include <memory>
 #include <optional>
 
+namespace text {
 struct LocaleInfo;
+}
 
 class TNumWords {
 public:
@@ -38,7 +40,7 @@ public:
 private:
     void SelectDefaultLocale();
     TNumWordsLangDriver& Driver();
-    LocaleInfo UserInfo() const;
+    text::LocaleInfo UserInfo() const;
 
     std::optional<QLocale> FUserLocale;
     std::unique_ptr<TNumWordsLangDriver> FLanguageDriver;

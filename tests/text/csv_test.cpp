@@ -46,7 +46,7 @@ struct ParseCase {
     Lines lines;
 };
 
-const ParseCase ParseCases[] = {
+const ParseCase kParseCases[] = {
     {"a,b,c", {{"a", "b", "c"}}},
     {"\"a,b\",c", {{"a,b", "c"}}},
     {"\"He said \"\"hi\"\"\",x", {{"He said \"hi\"", "x"}}},
@@ -73,7 +73,7 @@ const ParseCase ParseCases[] = {
 
 TEST(CsvDocument, ParsesFieldsAndLines)
 {
-    for (const auto& c : ParseCases) {
+    for (const auto& c : kParseCases) {
         const QByteArray utf8(c.text);
         TCsv fromText(u',', true, u'"');
         fromText.LoadString(QString::fromUtf8(utf8));

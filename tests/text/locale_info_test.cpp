@@ -32,20 +32,20 @@ TEST(LocaleTable, CodesSeparatorAndEuroFlag)
     };
     for (const auto& c : cases) {
         const QLocale locale(c.language, c.territory);
-        const LocaleInfo info = LocaleInfo::of(locale);
+        const text::LocaleInfo info = text::LocaleInfo::of(locale);
         SCOPED_TRACE(locale.name().toStdString());
         EXPECT_EQ(info.countryCode, c.country);
         EXPECT_EQ(info.languageId, c.languageId);
         EXPECT_EQ(info.decimalSeparator, QString::fromLatin1(c.decimal));
         EXPECT_EQ(info.euroCurrency(), c.euro);
     }
-    EXPECT_EQ(LocaleInfo::of(QLocale(QLocale::Dutch, QLocale::Netherlands)).nativeLanguageName,
+    EXPECT_EQ(text::LocaleInfo::of(QLocale(QLocale::Dutch, QLocale::Netherlands)).nativeLanguageName,
               QStringLiteral("Nederlands"));
 }
 
 TEST(LocaleTable, UnknownValuesAreZero)
 {
-    const LocaleInfo info = LocaleInfo::of(QLocale(QLocale::Swahili, QLocale::Kenya));
+    const text::LocaleInfo info = text::LocaleInfo::of(QLocale(QLocale::Swahili, QLocale::Kenya));
     EXPECT_EQ(info.countryCode, 0);
     EXPECT_EQ(info.languageId, 0);
 }
@@ -54,7 +54,7 @@ TEST(LocaleTable, CAndPosixReadAsEnglishUnitedStates)
 {
     for (const QLocale& locale : {QLocale::c(), QLocale(QStringLiteral("C")), QLocale(QStringLiteral("POSIX"))}) {
         SCOPED_TRACE(locale.name().toStdString());
-        const LocaleInfo info = LocaleInfo::of(locale);
+        const text::LocaleInfo info = text::LocaleInfo::of(locale);
         EXPECT_EQ(info.countryCode, 1);
         EXPECT_EQ(info.languageId, 9);
         EXPECT_EQ(info.decimalSeparator, QStringLiteral("."));

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int English = 9, German = 7, Spanish = 10, French = 12, Italian = 16, Turkish = 31;
+constexpr int kEnglish = 9, kGerman = 7, kSpanish = 10, kFrench = 12, kItalian = 16, kTurkish = 31;
 
 struct NumberCase {
     int value;
@@ -67,7 +67,7 @@ void ExpectError(const std::function<void()>& call, const QString& message)
 
 TEST(EnglishWords, Numbers)
 {
-    CheckNumbers(1, English,
+    CheckNumbers(1, kEnglish,
                  {{0, u""},
                   {1, u"One"},
                   {10, u"Ten"},
@@ -90,7 +90,7 @@ TEST(EnglishWords, Numbers)
 
 TEST(EnglishWords, Money)
 {
-    CheckMoney(English,
+    CheckMoney(kEnglish,
                {{0.00, 1, false, u"no Dollars only"},
                 {0.01, 1, false, u"no Dollars and One Cent"},
                 {1.00, 1, false, u"One Dollar only"},
@@ -117,7 +117,7 @@ TEST(EnglishWords, Money)
 
 TEST(EnglishWords, RangeErrors)
 {
-    Words w(1, English);
+    Words w(1, kEnglish);
     const QString limit = QStringLiteral("Can't express more than 999,999,999 in words");
     ExpectError<EGeneralError>([&] { w.front.Number(1000000000, genMale); }, limit);
     ExpectError<EGeneralError>([&] { w.front.Number(INT_MIN, genMale); }, limit);
@@ -126,7 +126,7 @@ TEST(EnglishWords, RangeErrors)
 
 TEST(GermanWords, Numbers)
 {
-    CheckNumbers(49, German,
+    CheckNumbers(49, kGerman,
                  {{0, u"null"},
                   {1, u"eins"},
                   {6, u"sechs"},
@@ -153,7 +153,7 @@ TEST(GermanWords, Numbers)
 
 TEST(GermanWords, Money)
 {
-    CheckMoney(German,
+    CheckMoney(kGerman,
                {{0.00, 49, false, u"null Mark"},         {0.00, 49, true, u"null Euro"},
                 {0.01, 49, false, u"ein Pfennig"},       {0.01, 49, true, u"ein Cent"},
                 {0.50, 49, false, u"Fünfzig Pfennige"}, {0.50, 49, true, u"Fünfzig Cents"},
@@ -169,7 +169,7 @@ TEST(GermanWords, Money)
 
 TEST(FrenchWords, Numbers)
 {
-    CheckNumbers(33, French,
+    CheckNumbers(33, kFrench,
                  {{0, u"Zéro"},
                   {5, u"Cinq"},
                   {17, u"Dix-Sept"},
@@ -208,7 +208,7 @@ TEST(FrenchWords, Numbers)
 
 TEST(FrenchWords, Money)
 {
-    CheckMoney(French,
+    CheckMoney(kFrench,
                {{0.00, 33, false, u"Zéro Francs"},
                 {0.00, 33, true, u"Zéro Euros"},
                 {1.00, 33, false, u"Un Franc"},
@@ -225,7 +225,7 @@ TEST(FrenchWords, Money)
 
 TEST(ItalianWords, Numbers)
 {
-    CheckNumbers(39, Italian,
+    CheckNumbers(39, kItalian,
                  {{0, u"Zero"},
                   {20, u"Venti"},
                   {21, u"VentUno"},
@@ -255,7 +255,7 @@ TEST(ItalianWords, Numbers)
 
 TEST(ItalianWords, Money)
 {
-    CheckMoney(Italian,
+    CheckMoney(kItalian,
                {{0.00, 39, false, u"Zero"},
                 {0.50, 39, false, u"Zero Virgola Cinquanta"},
                 {1.01, 39, false, u"Uno Virgola Uno"},
@@ -268,7 +268,7 @@ TEST(ItalianWords, Money)
 
 TEST(SpanishWords, Numbers)
 {
-    CheckNumbers(1, Spanish,
+    CheckNumbers(1, kSpanish,
                  {{0, u"Cero"},
                   {1, u"Uno"},
                   {16, u"DieciSeis"},
@@ -296,9 +296,9 @@ TEST(SpanishWords, Numbers)
 
 TEST(SpanishWords, MoneyIsANoticeAndRangeErrors)
 {
-    CheckMoney(Spanish, {{1234.56, 1, false, u"Currency support not yet included"},
+    CheckMoney(kSpanish, {{1234.56, 1, false, u"Currency support not yet included"},
                          {0.00, 1, true, u"Currency support not yet included"}});
-    Words w(1, Spanish);
+    Words w(1, kSpanish);
     ExpectError<EConvertError>([&] { w.front.Number(-1, genMale); },
                                QStringLiteral(u"NumWords - Debe Ser un Número Positivo!!"));
     ExpectError<EConvertError>([&] { w.front.Number(1000000000, genMale); },
@@ -307,7 +307,7 @@ TEST(SpanishWords, MoneyIsANoticeAndRangeErrors)
 
 TEST(TurkishWords, Numbers)
 {
-    CheckNumbers(90, Turkish,
+    CheckNumbers(90, kTurkish,
                  {{0, u""},
                   {10, u"On"},
                   {15, u"On Beş"},
@@ -329,7 +329,7 @@ TEST(TurkishWords, Numbers)
 
 TEST(TurkishWords, Money)
 {
-    CheckMoney(Turkish, {{0.00, 90, false, u"no Lira only"},
+    CheckMoney(kTurkish, {{0.00, 90, false, u"no Lira only"},
                          {0.01, 90, false, u"no Lira Bir Kuruş"},
                          {1.00, 90, false, u"Bir Lira only"},
                          {1.50, 90, false, u"Bir Lira Elli Kuruş"},
@@ -340,7 +340,7 @@ TEST(TurkishWords, Money)
 
 TEST(TurkishWords, Errors)
 {
-    Words w(90, Turkish);
+    Words w(90, kTurkish);
     const QString limit = QStringLiteral(u"999,999,999 dan büyük sayılar yazıya çevirilemiyor");
     ExpectError<EGeneralError>([&] { w.front.Number(1000000000, genMale); }, limit);
     ExpectError<EGeneralError>([&] { w.front.Number(INT_MIN, genMale); }, limit);
@@ -354,9 +354,9 @@ TEST(NumWords, HasGenderByDriver)
         int language;
         bool male, female, neuter;
     };
-    for (const Case c : {Case{English, false, false, false}, Case{German, true, true, true},
-                         Case{Spanish, true, true, false}, Case{French, true, true, false},
-                         Case{Italian, true, true, false}}) {
+    for (const Case c : {Case{kEnglish, false, false, false}, Case{kGerman, true, true, true},
+                         Case{kSpanish, true, true, false}, Case{kFrench, true, true, false},
+                         Case{kItalian, true, true, false}}) {
         Words w(1, c.language);
         EXPECT_EQ(w.front.HasGender(genMale), c.male) << c.language;
         EXPECT_EQ(w.front.HasGender(genFemale), c.female) << c.language;
@@ -398,7 +398,7 @@ TEST(NumWords, EuroFlagOfIrelandGivesEuros)
 {
     const QLocale ireland(QLocale::English, QLocale::Ireland);
     TNumWords words(ireland);
-    EXPECT_EQ(words.EMoney(2.00, LocaleInfo::of(ireland).euroCurrency()), QStringLiteral("Two Euros only"));
+    EXPECT_EQ(words.EMoney(2.00, text::LocaleInfo::of(ireland).euroCurrency()), QStringLiteral("Two Euros only"));
 }
 
 TEST(NumWords, UnsupportedLocaleFailsOnEveryCall)
@@ -421,11 +421,11 @@ TEST(NumWords, FailedSelectionDropsThePreviousDriver)
 {
     TNumWords words(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(words.Number(3, genMale), QStringLiteral("Three"));
-    EXPECT_THROW(words.SelectLocale(34, English), EConvertError);
+    EXPECT_THROW(words.SelectLocale(34, kEnglish), EConvertError);
     EXPECT_EQ(words.LanguageDriver(), nullptr);
     // The next call selects from the locale again.
     EXPECT_EQ(words.Number(3, genMale), QStringLiteral("Three"));
-    words.SelectLocale(49, German);
+    words.SelectLocale(49, kGerman);
     EXPECT_EQ(words.Number(3, genMale), QStringLiteral("Drei"));
 }
 
@@ -439,7 +439,7 @@ TEST(NumWords, AmountBeyond32BitsIsAConversionError)
     EXPECT_THROW(words.EMoney(std::numeric_limits<double>::quiet_NaN(), false), EConvertError);
     EXPECT_THROW(words.EMoney(std::numeric_limits<double>::infinity(), false), EConvertError);
     // The largest whole part that fits still reaches the driver (German has no limit).
-    words.SelectLocale(49, German);
+    words.SelectLocale(49, kGerman);
     EXPECT_EQ(words.EMoney(2147483647.0, false).left(25), QStringLiteral("ZweiTausendEinHundertSieb"));
 }
 
