@@ -37,7 +37,7 @@ using namespace report;
 
 namespace {
 
-constexpr int Resolution = 1200;  // the PDF exporter's
+constexpr int kResolution = 1200;  // the PDF exporter's
 
 Definition blankStockTemplate()
 {
@@ -131,20 +131,20 @@ public:
     explicit FloorBuilder(FloorRun& out) : run(out)
     {
         // Font metrics as the PDF device gives them.
-        metricsDevice.setResolution(Resolution);
+        metricsDevice.setResolution(kResolution);
     }
     void begin(const DocumentInfo& info) override { run.pageSize = info.pageSize; }
     void end() override {}
     void addPage(const Page& page) override
     {
         FloorPage out;
-        auto point = [](const QPointF& p) { return p * Resolution; };
+        auto point = [](const QPointF& p) { return p * kResolution; };
         for (const PrintedBand& band : page.bands)
             for (const Item& item : band.items) {
                 if (const auto* t = std::get_if<TextItem>(&item)) {
                     addText(out, *t);
                 } else if (const auto* l = std::get_if<LineItem>(&item)) {
-                    out.lines.push_back({QLineF(point(l->from), point(l->to)), l->pen.width * Resolution});
+                    out.lines.push_back({QLineF(point(l->from), point(l->to)), l->pen.width * kResolution});
                 } else if (const auto* r = std::get_if<RectItem>(&item)) {
                     out.rects.push_back(QRectF(point(r->box.topLeft()), point(r->box.bottomRight())));
                 }
@@ -173,7 +173,7 @@ private:
             return;
         const int index = fontIndex(t.font);
         const QFontMetricsF metrics(run.fonts[size_t(index)], &metricsDevice);
-        const QRectF box(t.box.topLeft() * Resolution, t.box.size() * Resolution);
+        const QRectF box(t.box.topLeft() * kResolution, t.box.size() * kResolution);
         const double width = metrics.horizontalAdvance(t.text);
         double x = box.left();
         if (t.hAlign == HAlign::Right)
@@ -196,7 +196,7 @@ private:
 void paintFloor(const FloorRun& run, const QString& fileName)
 {
     QPdfWriter writer(fileName);
-    writer.setResolution(Resolution);
+    writer.setResolution(kResolution);
     writer.setPageLayout(QPageLayout(QPageSize(run.pageSize, QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
     QPainter painter(&writer);
     bool first = true;

@@ -25,14 +25,14 @@
 
 namespace {
 
-constexpr int UnitsPerEm = 1000;
-constexpr int Square = 78;         // 0.013 inch at 12 pt
-constexpr int Advance = 750;       // 0.125 inch at 12 pt
-constexpr int GlyphRight = 648;    // right edge of every glyph (a 7-square glyph is centred)
-constexpr int Ascender = 750;
-constexpr int Descender = -250;
-constexpr int MaxRows = 9;
-constexpr int MaxColumns = 7;
+constexpr int kUnitsPerEm = 1000;
+constexpr int kSquare = 78;         // 0.013 inch at 12 pt
+constexpr int kAdvance = 750;       // 0.125 inch at 12 pt
+constexpr int kGlyphRight = 648;    // right edge of every glyph (a 7-square glyph is centred)
+constexpr int kAscender = 750;
+constexpr int kDescender = -250;
+constexpr int kMaxRows = 9;
+constexpr int kMaxColumns = 7;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -92,7 +92,7 @@ struct Glyph {
     std::string name;
     std::vector<char32_t> codepoints;
     std::vector<Contour> contours;
-    int advance = Advance;
+    int advance = kAdvance;
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 
@@ -172,7 +172,7 @@ std::vector<Contour> traceOutline(const std::vector<std::string_view>& rows, int
                 merged.push_back(here);
         }
         for (Point& p : merged)
-            p = {left + p.x * Square, p.y * Square};
+            p = {left + p.x * kSquare, p.y * kSquare};
         contours.push_back(std::move(merged));
     }
     return contours;
@@ -203,7 +203,7 @@ std::vector<Glyph> buildGlyphs()
     // .notdef: an empty box, as fonts usually carry.
     Glyph notdef;
     notdef.name = ".notdef";
-    const int l = GlyphRight - 5 * Square, r = GlyphRight, t = 9 * Square, w = Square / 2;
+    const int l = kGlyphRight - 5 * kSquare, r = kGlyphRight, t = 9 * kSquare, w = kSquare / 2;
     notdef.contours.push_back({{l, 0}, {l, t}, {r, t}, {r, 0}});
     notdef.contours.push_back({{l + w, w}, {r - w, w}, {r - w, t - w}, {l + w, t - w}});
     computeBounds(notdef);
@@ -214,8 +214,8 @@ std::vector<Glyph> buildGlyphs()
     space.codepoints = {U' ', U'\u00A0'};
     glyphs.push_back(space);
 
-    for (const auto& picture : micr::glyphPictures()) {
-        if (picture.rows.empty() || int(picture.rows.size()) > MaxRows)
+    for (const auto& picture : MicrGlyphs::glyphPictures()) {
+        if (picture.rows.empty() || int(picture.rows.size()) > kMaxRows)
             throw std::runtime_error(std::string("bad height: ") + std::string(picture.name));
         // The glyph's width is that of its ink: a picture's trailing paper must not shift it.
         int width = 0;
@@ -224,14 +224,14 @@ std::vector<Glyph> buildGlyphs()
             if (lastInk != std::string_view::npos)
                 width = std::max(width, int(lastInk) + 1);
         }
-        if (width == 0 || width > MaxColumns)
+        if (width == 0 || width > kMaxColumns)
             throw std::runtime_error(std::string("too wide: ") + std::string(picture.name));
         Glyph g;
         g.name = std::string(picture.name);
         g.codepoints.push_back(picture.codepoint);
         if (picture.alternate)
             g.codepoints.push_back(picture.alternate);
-        g.contours = traceOutline(picture.rows, GlyphRight - width * Square);
+        g.contours = traceOutline(picture.rows, kGlyphRight - width * kSquare);
         computeBounds(g);
         glyphs.push_back(std::move(g));
     }
@@ -410,7 +410,7 @@ Bytes buildFont()
     put32(head, 0);           // checkSumAdjustment, set last
     put32(head, 0x5F0F3CF5);
     put16(head, 0x000B);      // baseline at y=0, lsb at x=0, integer scaling
-    put16(head, UnitsPerEm);
+    put16(head, kUnitsPerEm);
     put64(head, 0);           // created
     put64(head, 0);           // modified
     put16(head, xMin);
@@ -425,10 +425,10 @@ Bytes buildFont()
 
     Bytes hhea;
     put32(hhea, 0x00010000);
-    put16(hhea, Ascender);
-    put16(hhea, Descender);
+    put16(hhea, kAscender);
+    put16(hhea, kDescender);
     put16(hhea, 0);
-    put16(hhea, Advance);
+    put16(hhea, kAdvance);
     put16(hhea, minLsb);
     put16(hhea, minRsb);
     put16(hhea, maxExtent);
@@ -459,7 +459,7 @@ Bytes buildFont()
 
     Bytes os2;
     put16(os2, 4);
-    put16(os2, Advance);   // every glyph advances the same
+    put16(os2, kAdvance);   // every glyph advances the same
     put16(os2, 400);
     put16(os2, 5);
     put16(os2, 0);         // installable embedding
@@ -478,15 +478,15 @@ Bytes buildFont()
     put16(os2, 0x0040 | 0x0080);  // regular, use typographic metrics
     put16(os2, 0x20);
     put16(os2, 0x2449);
-    put16(os2, Ascender);
-    put16(os2, Descender);
+    put16(os2, kAscender);
+    put16(os2, kDescender);
     put16(os2, 0);
-    put16(os2, Ascender);
-    put16(os2, -Descender);
+    put16(os2, kAscender);
+    put16(os2, -kDescender);
     put32(os2, 1);         // Latin 1 code page
     put32(os2, 0);
-    put16(os2, 9 * Square);  // x height
-    put16(os2, 9 * Square);  // cap height
+    put16(os2, 9 * kSquare);  // x height
+    put16(os2, 9 * kSquare);  // cap height
     put16(os2, 0);
     put16(os2, 0x20);
     put16(os2, 1);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace micr {
+namespace MicrGlyphs {
 
 struct GlyphPicture {
     char32_t codepoint;   // the character the glyph is mapped from
@@ -163,4 +163,4 @@ inline const std::vector<GlyphPicture>& glyphPictures()
     return glyphs;
 }
 
-} // namespace micr
+} // namespace MicrGlyphs

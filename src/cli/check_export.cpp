@@ -71,7 +71,7 @@ void writeChecks(const report::Definition& definition, const report::RowSource& 
         const report::CheckProblem& p = problems.front();
         QString message = p.describe();
         if (p.kind == report::CheckProblem::Kind::Expression)
-            message += QStringLiteral(" (%1 prints the error mark instead)").arg(AllowErrorsOption);
+            message += QStringLiteral(" (%1 prints the error mark instead)").arg(kAllowErrorsOption);
         throw report::ReportError(message);
     }
     const auto exporter = report::makeExporter(format, target);

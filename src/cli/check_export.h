@@ -42,6 +42,6 @@ void writeChecks(const report::Definition& definition, const report::RowSource& 
                  int startPosition = 1);
 
 // The option that lets checks with failing expressions print their error mark.
-inline const QString AllowErrorsOption = QStringLiteral("--allow-errors");
+inline const QString kAllowErrorsOption = QStringLiteral("--allow-errors");
 
 } // namespace cli

@@ -52,7 +52,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         QStringList rest = args;
         const bool blank = rest.removeAll(QStringLiteral("--blank")) > 0;
         const bool data = rest.removeAll(QStringLiteral("--data")) > 0;
-        const bool allowErrors = rest.removeAll(cli::AllowErrorsOption) > 0;
+        const bool allowErrors = rest.removeAll(cli::kAllowErrorsOption) > 0;
         const cli::Options options(rest, cli::passwordOptions()
                                              + QStringList{QStringLiteral("data-folder"), QStringLiteral("start"),
                                                            QStringLiteral("count"), QStringLiteral("template"),

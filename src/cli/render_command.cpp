@@ -22,7 +22,7 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
     };
     try {
         QStringList rest = args;
-        const bool allowErrors = rest.removeAll(cli::AllowErrorsOption) > 0;
+        const bool allowErrors = rest.removeAll(cli::kAllowErrorsOption) > 0;
         const cli::Options options(rest, {QStringLiteral("template"), QStringLiteral("rows"),
                                           QStringLiteral("format"), QStringLiteral("out"), QStringLiteral("start-position")});
         for (const char* required : {"template", "rows", "out"})

@@ -20,7 +20,7 @@ void CsvExporter::addPage(const Page& page)
 {
     QString lines;
     for (const PrintedBand& band : page.bands) {
-        const auto texts = exportsupport::textItemsInReadingOrder(band);
+        const auto texts = ExportSupport::textItemsInReadingOrder(band);
         if (texts.empty())
             continue;
         QString line;

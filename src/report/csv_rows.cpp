@@ -192,14 +192,14 @@ CsvFileRows::CsvFileRows(const QString& fileName)
             // The file's own byte-order mark belongs to no line.
             qsizetype p = (pendingOffset + used == 0 && pending.startsWith(kBom)) ? 3 : 0;
             qsizetype cut = 0;
-            while (b + p < e && cut < BlockBytes) {
+            while (b + p < e && cut < kBlockBytes) {
                 const char* next = lineEnd(b + p, e, atEnd);
                 if (!next)
                     break;
                 p = next - b;
                 cut = p;
             }
-            if (cut == 0 || (cut < BlockBytes && !atEnd))
+            if (cut == 0 || (cut < kBlockBytes && !atEnd))
                 break;
             addBlock(cut);
         }

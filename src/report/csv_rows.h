@@ -35,7 +35,7 @@ public:
     QVariant value(int row, int column) const override;
 
     // Bytes of whole lines read at a time.
-    static constexpr qsizetype BlockBytes = 32 * 1024;
+    static constexpr qsizetype kBlockBytes = 32 * 1024;
 
 private:
     struct BlockStart {

@@ -19,49 +19,49 @@ namespace report {
 
 namespace {
 
-const char* const FormatName = "quillmere-report";
+const char* const kFormatName = "quillmere-report";
 
 template <typename E>
 using Names = std::initializer_list<std::pair<E, const char*>>;
 
-const Names<PaperKind> paperNames = {{PaperKind::Letter, "letter"}, {PaperKind::Legal, "legal"},
+const Names<PaperKind> kPaperNames = {{PaperKind::Letter, "letter"}, {PaperKind::Legal, "legal"},
                                      {PaperKind::A4, "a4"}, {PaperKind::Executive, "executive"},
                                      {PaperKind::Custom, "custom"}};
-const Names<Orientation> orientationNames = {{Orientation::Portrait, "portrait"},
+const Names<Orientation> kOrientationNames = {{Orientation::Portrait, "portrait"},
                                              {Orientation::Landscape, "landscape"}};
-const Names<MeasureUnit> unitNames = {{MeasureUnit::Inches, "inches"},
+const Names<MeasureUnit> kUnitNames = {{MeasureUnit::Inches, "inches"},
                                       {MeasureUnit::Millimetres, "millimetres"}};
-const Names<OutputBin> binNames = {
+const Names<OutputBin> kBinNames = {
     {OutputBin::First, "first"}, {OutputBin::Upper, "upper"}, {OutputBin::Lower, "lower"},
     {OutputBin::Middle, "middle"}, {OutputBin::Manual, "manual"}, {OutputBin::Envelope, "envelope"},
     {OutputBin::EnvelopeManual, "envelopeManual"}, {OutputBin::Auto, "auto"},
     {OutputBin::Tractor, "tractor"}, {OutputBin::SmallFormat, "smallFormat"},
     {OutputBin::LargeFormat, "largeFormat"}, {OutputBin::LargeCapacity, "largeCapacity"},
     {OutputBin::Cassette, "cassette"}, {OutputBin::Last, "last"}, {OutputBin::Custom, "custom"}};
-const Names<Duplex> duplexNames = {{Duplex::None, "none"}, {Duplex::LongEdge, "longEdge"},
+const Names<Duplex> kDuplexNames = {{Duplex::None, "none"}, {Duplex::LongEdge, "longEdge"},
                                    {Duplex::ShortEdge, "shortEdge"}};
-const Names<BandKind> bandNames = {{BandKind::Title, "title"}, {BandKind::PageHeader, "pageHeader"},
+const Names<BandKind> kBandNames = {{BandKind::Title, "title"}, {BandKind::PageHeader, "pageHeader"},
                                    {BandKind::Detail, "detail"}, {BandKind::PageFooter, "pageFooter"},
                                    {BandKind::Summary, "summary"}};
-const Names<ElementKind> kindNames = {{ElementKind::Label, "label"},
+const Names<ElementKind> kKindNames = {{ElementKind::Label, "label"},
                                       {ElementKind::Expression, "expression"},
                                       {ElementKind::Shape, "shape"}, {ElementKind::Image, "image"}};
-const Names<ShapeKind> shapeNames = {
+const Names<ShapeKind> kShapeNames = {
     {ShapeKind::Rectangle, "rectangle"}, {ShapeKind::RoundedRectangle, "roundedRectangle"},
     {ShapeKind::Ellipse, "ellipse"}, {ShapeKind::HorizontalLine, "horizontalLine"},
     {ShapeKind::VerticalLine, "verticalLine"}, {ShapeKind::DiagonalDown, "diagonalDown"},
     {ShapeKind::DiagonalUp, "diagonalUp"}};
-const Names<HAlign> hAlignNames = {{HAlign::Left, "left"}, {HAlign::Center, "center"},
+const Names<HAlign> kHAlignNames = {{HAlign::Left, "left"}, {HAlign::Center, "center"},
                                    {HAlign::Right, "right"}, {HAlign::Justify, "justify"}};
-const Names<VAlign> vAlignNames = {{VAlign::Top, "top"}, {VAlign::Center, "center"},
+const Names<VAlign> kVAlignNames = {{VAlign::Top, "top"}, {VAlign::Center, "center"},
                                    {VAlign::Bottom, "bottom"}};
-const Names<TextFit> fitRuleNames = {{TextFit::Clip, "clip"}, {TextFit::Shrink, "shrink"},
+const Names<TextFit> kFitRuleNames = {{TextFit::Clip, "clip"}, {TextFit::Shrink, "shrink"},
                                      {TextFit::Wrap, "wrap"}};
-const Names<PenStyle> penNames = {{PenStyle::None, "none"}, {PenStyle::Solid, "solid"},
+const Names<PenStyle> kPenNames = {{PenStyle::None, "none"}, {PenStyle::Solid, "solid"},
                                   {PenStyle::Dash, "dash"}, {PenStyle::Dot, "dot"},
                                   {PenStyle::DashDot, "dashDot"}};
-const Names<BrushStyle> brushNames = {{BrushStyle::None, "none"}, {BrushStyle::Solid, "solid"}};
-const Names<ImageFit> fitNames = {{ImageFit::Clip, "clip"}, {ImageFit::Stretch, "stretch"},
+const Names<BrushStyle> kBrushNames = {{BrushStyle::None, "none"}, {BrushStyle::Solid, "solid"}};
+const Names<ImageFit> kFitNames = {{ImageFit::Clip, "clip"}, {ImageFit::Stretch, "stretch"},
                                   {ImageFit::KeepAspect, "keepAspect"}};
 
 template <typename E>
@@ -81,18 +81,18 @@ QString colorName(const QColor& c)
 // Reads one JSON object and reports every problem with the place it was found ("element 'Payee1'").
 class Reader {
 public:
-    Reader(const QJsonObject& object, QString where) : obj(object), place(std::move(where)) {}
+    Reader(const QJsonObject& object, QString where) : obj_(object), place_(std::move(where)) {}
 
     [[noreturn]] void fail(const QString& what) const
     {
-        throw DefinitionError(place.isEmpty() ? what : QStringLiteral("%1: %2").arg(place, what));
+        throw DefinitionError(place_.isEmpty() ? what : QStringLiteral("%1: %2").arg(place_, what));
     }
 
-    bool has(const char* key) const { return obj.contains(QLatin1String(key)); }
+    bool has(const char* key) const { return obj_.contains(QLatin1String(key)); }
 
     double number(const char* key, double fallback, double min, double max) const
     {
-        const QJsonValue v = obj.value(QLatin1String(key));
+        const QJsonValue v = obj_.value(QLatin1String(key));
         if (v.isUndefined())
             return fallback;
         if (!v.isDouble())
@@ -114,7 +114,7 @@ public:
 
     bool boolean(const char* key, bool fallback) const
     {
-        const QJsonValue v = obj.value(QLatin1String(key));
+        const QJsonValue v = obj_.value(QLatin1String(key));
         if (v.isUndefined())
             return fallback;
         if (!v.isBool())
@@ -124,7 +124,7 @@ public:
 
     QString string(const char* key, const QString& fallback = {}) const
     {
-        const QJsonValue v = obj.value(QLatin1String(key));
+        const QJsonValue v = obj_.value(QLatin1String(key));
         if (v.isUndefined())
             return fallback;
         if (!v.isString())
@@ -158,7 +158,7 @@ public:
 
     Reader child(const char* key, const QString& where) const
     {
-        const QJsonValue v = obj.value(QLatin1String(key));
+        const QJsonValue v = obj_.value(QLatin1String(key));
         if (v.isUndefined())
             return Reader(QJsonObject(), where);
         if (!v.isObject())
@@ -168,7 +168,7 @@ public:
 
     QJsonArray array(const char* key) const
     {
-        const QJsonValue v = obj.value(QLatin1String(key));
+        const QJsonValue v = obj_.value(QLatin1String(key));
         if (v.isUndefined())
             return {};
         if (!v.isArray())
@@ -176,25 +176,25 @@ public:
         return v.toArray();
     }
 
-    const QString& where() const { return place; }
+    const QString& where() const { return place_; }
 
 private:
-    QJsonObject obj;
-    QString place;
+    QJsonObject obj_;
+    QString place_;
 };
 
-constexpr double MaxInches = 1000.0;
+constexpr double kMaxInches = 1000.0;
 
 QJsonObject penToJson(const Pen& pen)
 {
-    return {{"style", nameOf(penNames, pen.style)}, {"color", colorName(pen.color)},
+    return {{"style", nameOf(kPenNames, pen.style)}, {"color", colorName(pen.color)},
             {"width", pen.width}};
 }
 
 Pen penFromJson(const Reader& r)
 {
     Pen p;
-    p.style = r.choice("style", penNames, p.style, "pen style");
+    p.style = r.choice("style", kPenNames, p.style, "pen style");
     p.color = r.color("color", p.color);
     p.width = r.number("width", p.width, 0.0, 10.0);
     return p;
@@ -239,8 +239,8 @@ QJsonObject elementToJson(const Element& e)
 {
     QJsonObject o{{"id", e.id},
                   {"name", e.name},
-                  {"kind", nameOf(kindNames, e.kind)},
-                  {"band", nameOf(bandNames, e.band)},
+                  {"kind", nameOf(kKindNames, e.kind)},
+                  {"band", nameOf(kBandNames, e.band)},
                   {"x", e.geometry.x()},
                   {"y", e.geometry.y()},
                   {"width", e.geometry.width()},
@@ -254,24 +254,24 @@ QJsonObject elementToJson(const Element& e)
         o.insert("font", fontToJson(s.font));
         o.insert("color", colorName(s.color));
         o.insert("background", colorName(s.background));
-        o.insert("hAlign", nameOf(hAlignNames, s.hAlign));
-        o.insert("vAlign", nameOf(vAlignNames, s.vAlign));
+        o.insert("hAlign", nameOf(kHAlignNames, s.hAlign));
+        o.insert("vAlign", nameOf(kVAlignNames, s.vAlign));
         o.insert("wordWrap", s.wordWrap);
         o.insert("autoSize", s.autoSize);
         o.insert("frame", frameToJson(s.frame));
         o.insert("rotation", s.rotation);
-        o.insert("textFit", nameOf(fitRuleNames, s.fit));
+        o.insert("textFit", nameOf(kFitRuleNames, s.fit));
         o.insert("minimumSize", s.minimumSize);
     } else if (e.kind == ElementKind::Shape) {
-        o.insert("shape", nameOf(shapeNames, e.shape));
+        o.insert("shape", nameOf(kShapeNames, e.shape));
         o.insert("pen", penToJson(e.pen));
-        o.insert("brush", QJsonObject{{"style", nameOf(brushNames, e.brush.style)},
+        o.insert("brush", QJsonObject{{"style", nameOf(kBrushNames, e.brush.style)},
                                       {"color", colorName(e.brush.color)}});
         o.insert("cornerRadius", e.cornerRadius);
     } else {
         o.insert("imageFormat", e.imageFormat);
         o.insert("imageData", QString::fromLatin1(e.imageData.toBase64()));
-        o.insert("fit", nameOf(fitNames, e.fit));
+        o.insert("fit", nameOf(kFitNames, e.fit));
         o.insert("center", e.center);
     }
     return o;
@@ -293,12 +293,12 @@ Element elementFromJson(const QJsonValue& value, int index)
     e.id = r.integer("id", 0, 0, 1 << 30);
     if (!r.has("kind"))
         r.fail(QStringLiteral("has no kind"));
-    e.kind = r.choice("kind", kindNames, e.kind, "kind");
-    e.band = r.choice("band", bandNames, e.band, "band");
-    const double x = r.number("x", 0.0, -MaxInches, MaxInches);
-    const double y = r.number("y", 0.0, -MaxInches, MaxInches);
-    const double w = r.number("width", e.geometry.width(), 0.0, MaxInches);
-    const double h = r.number("height", e.geometry.height(), 0.0, MaxInches);
+    e.kind = r.choice("kind", kKindNames, e.kind, "kind");
+    e.band = r.choice("band", kBandNames, e.band, "band");
+    const double x = r.number("x", 0.0, -kMaxInches, kMaxInches);
+    const double y = r.number("y", 0.0, -kMaxInches, kMaxInches);
+    const double w = r.number("width", e.geometry.width(), 0.0, kMaxInches);
+    const double h = r.number("height", e.geometry.height(), 0.0, kMaxInches);
     e.geometry = QRectF(x, y, w, h);
     e.z = r.integer("z", 0, -1000000, 1000000);
     if (e.isText()) {
@@ -309,8 +309,8 @@ Element elementFromJson(const QJsonValue& value, int index)
         s.font = fontFromJson(r.child("font", where));
         s.color = r.color("color", s.color);
         s.background = r.color("background", s.background);
-        s.hAlign = r.choice("hAlign", hAlignNames, s.hAlign, "horizontal alignment");
-        s.vAlign = r.choice("vAlign", vAlignNames, s.vAlign, "vertical alignment");
+        s.hAlign = r.choice("hAlign", kHAlignNames, s.hAlign, "horizontal alignment");
+        s.vAlign = r.choice("vAlign", kVAlignNames, s.vAlign, "vertical alignment");
         s.wordWrap = r.boolean("wordWrap", s.wordWrap);
         s.autoSize = r.boolean("autoSize", s.autoSize);
         s.frame = frameFromJson(r.child("frame", where));
@@ -318,15 +318,15 @@ Element elementFromJson(const QJsonValue& value, int index)
         if (s.rotation % 90 != 0)
             r.fail(QStringLiteral("rotation %1 is not 0, 90, 180 or 270").arg(s.rotation));
         // Templates from before the fit rules: a wrapping text keeps wrapping, any other is cut at its box.
-        s.fit = r.choice("textFit", fitRuleNames, s.wordWrap ? TextFit::Wrap : TextFit::Clip, "text fit");
+        s.fit = r.choice("textFit", kFitRuleNames, s.wordWrap ? TextFit::Wrap : TextFit::Clip, "text fit");
         s.minimumSize = r.number("minimumSize", s.minimumSize, 1.0, 1000.0);
     } else if (e.kind == ElementKind::Shape) {
-        e.shape = r.choice("shape", shapeNames, e.shape, "shape");
+        e.shape = r.choice("shape", kShapeNames, e.shape, "shape");
         e.pen = penFromJson(r.child("pen", where));
         const Reader b = r.child("brush", where);
-        e.brush.style = b.choice("style", brushNames, e.brush.style, "brush style");
+        e.brush.style = b.choice("style", kBrushNames, e.brush.style, "brush style");
         e.brush.color = b.color("color", e.brush.color);
-        e.cornerRadius = r.number("cornerRadius", e.cornerRadius, 0.0, MaxInches);
+        e.cornerRadius = r.number("cornerRadius", e.cornerRadius, 0.0, kMaxInches);
     } else {
         e.imageFormat = r.string("imageFormat").toLower();
         if (!e.imageFormat.isEmpty() && e.imageFormat != QLatin1String("png")
@@ -337,7 +337,7 @@ Element elementFromJson(const QJsonValue& value, int index)
         if (!decoded)
             r.fail(QStringLiteral("the image data is not valid base64"));
         e.imageData = *decoded;
-        e.fit = r.choice("fit", fitNames, e.fit, "image fit");
+        e.fit = r.choice("fit", kFitNames, e.fit, "image fit");
         e.center = r.boolean("center", e.center);
     }
     return e;
@@ -345,8 +345,8 @@ Element elementFromJson(const QJsonValue& value, int index)
 
 } // namespace
 
-QString bandKindName(BandKind kind) { return nameOf(bandNames, kind); }
-QString elementKindName(ElementKind kind) { return nameOf(kindNames, kind); }
+QString bandKindName(BandKind kind) { return nameOf(kBandNames, kind); }
+QString elementKindName(ElementKind kind) { return nameOf(kKindNames, kind); }
 
 QSizeF PageSetup::pageSize() const
 {
@@ -448,19 +448,19 @@ QByteArray Definition::toJson() const
     const PrinterSettings& pr = page.printer;
     QJsonObject printer{{"copies", pr.copies},
                         {"collate", pr.collate},
-                        {"duplex", nameOf(duplexNames, pr.duplex)},
-                        {"outputBin", nameOf(binNames, pr.outputBin)},
+                        {"duplex", nameOf(kDuplexNames, pr.duplex)},
+                        {"outputBin", nameOf(kBinNames, pr.outputBin)},
                         {"customBinCode", pr.customBinCode},
                         {"customPaperCode", pr.customPaperCode}};
-    QJsonObject pageObj{{"paper", nameOf(paperNames, page.paper)},
+    QJsonObject pageObj{{"paper", nameOf(kPaperNames, page.paper)},
                         {"customWidth", page.customSize.width()},
                         {"customHeight", page.customSize.height()},
-                        {"orientation", nameOf(orientationNames, page.orientation)},
+                        {"orientation", nameOf(kOrientationNames, page.orientation)},
                         {"margins", QJsonObject{{"left", page.margins.left},
                                                 {"top", page.margins.top},
                                                 {"right", page.margins.right},
                                                 {"bottom", page.margins.bottom}}},
-                        {"unit", nameOf(unitNames, page.unit)},
+                        {"unit", nameOf(kUnitNames, page.unit)},
                         {"zoom", page.zoom},
                         {"title", page.title},
                         {"printer", printer},
@@ -480,8 +480,8 @@ QByteArray Definition::toJson() const
     QJsonArray elementsArr;
     for (const Element& e : elements)
         elementsArr.append(elementToJson(e));
-    QJsonObject root{{"format", QLatin1String(FormatName)},
-                     {"formatVersion", FormatVersion},
+    QJsonObject root{{"format", QLatin1String(kFormatName)},
+                     {"formatVersion", kFormatVersion},
                      {"programVersion", QStringLiteral(QUILLMERE_VERSION)},
                      {"page", pageObj},
                      {"bands", bandsObj},
@@ -505,36 +505,36 @@ Definition Definition::fromJson(const QByteArray& json)
     if (!doc.isObject())
         throw DefinitionError(QStringLiteral("not a report definition: the document is not an object"));
     const Reader root(doc.object(), QString());
-    if (root.string("format") != QLatin1String(FormatName))
+    if (root.string("format") != QLatin1String(kFormatName))
         root.fail(QStringLiteral("not a report definition: 'format' is not '%1'")
-                      .arg(QLatin1String(FormatName)));
+                      .arg(QLatin1String(kFormatName)));
     const int version = root.integer("formatVersion", 0, 0, 1 << 30);
     if (version < 1)
         root.fail(QStringLiteral("'formatVersion' is missing"));
-    if (version > FormatVersion)
+    if (version > kFormatVersion)
         root.fail(QStringLiteral("the definition has format version %1 (from program version %2); "
                                  "this program reads up to version %3")
-                      .arg(version).arg(root.string("programVersion")).arg(FormatVersion));
+                      .arg(version).arg(root.string("programVersion")).arg(kFormatVersion));
 
     Definition d;
     const Reader p = root.child("page", QStringLiteral("page"));
-    d.page.paper = p.choice("paper", paperNames, d.page.paper, "paper size");
-    d.page.customSize = QSizeF(p.number("customWidth", d.page.customSize.width(), 0.1, MaxInches),
-                               p.number("customHeight", d.page.customSize.height(), 0.1, MaxInches));
-    d.page.orientation = p.choice("orientation", orientationNames, d.page.orientation, "orientation");
+    d.page.paper = p.choice("paper", kPaperNames, d.page.paper, "paper size");
+    d.page.customSize = QSizeF(p.number("customWidth", d.page.customSize.width(), 0.1, kMaxInches),
+                               p.number("customHeight", d.page.customSize.height(), 0.1, kMaxInches));
+    d.page.orientation = p.choice("orientation", kOrientationNames, d.page.orientation, "orientation");
     const Reader m = p.child("margins", QStringLiteral("page margins"));
-    d.page.margins.left = m.number("left", 0.0, 0.0, MaxInches);
-    d.page.margins.top = m.number("top", 0.0, 0.0, MaxInches);
-    d.page.margins.right = m.number("right", 0.0, 0.0, MaxInches);
-    d.page.margins.bottom = m.number("bottom", 0.0, 0.0, MaxInches);
-    d.page.unit = p.choice("unit", unitNames, d.page.unit, "unit");
+    d.page.margins.left = m.number("left", 0.0, 0.0, kMaxInches);
+    d.page.margins.top = m.number("top", 0.0, 0.0, kMaxInches);
+    d.page.margins.right = m.number("right", 0.0, 0.0, kMaxInches);
+    d.page.margins.bottom = m.number("bottom", 0.0, 0.0, kMaxInches);
+    d.page.unit = p.choice("unit", kUnitNames, d.page.unit, "unit");
     d.page.zoom = p.integer("zoom", d.page.zoom, 1, 300);
     d.page.title = p.string("title");
     const Reader pr = p.child("printer", QStringLiteral("printer settings"));
     d.page.printer.copies = pr.integer("copies", 1, 1, 9999);
     d.page.printer.collate = pr.boolean("collate", false);
-    d.page.printer.duplex = pr.choice("duplex", duplexNames, Duplex::None, "duplex mode");
-    d.page.printer.outputBin = pr.choice("outputBin", binNames, OutputBin::First, "output bin");
+    d.page.printer.duplex = pr.choice("duplex", kDuplexNames, Duplex::None, "duplex mode");
+    d.page.printer.outputBin = pr.choice("outputBin", kBinNames, OutputBin::First, "output bin");
     d.page.printer.customBinCode = pr.integer("customBinCode", 0, 0, 1 << 30);
     d.page.printer.customPaperCode = pr.integer("customPaperCode", 0, 0, 1 << 30);
     d.page.printIfEmpty = p.boolean("printIfEmpty", d.page.printIfEmpty);
@@ -552,7 +552,7 @@ Definition Definition::fromJson(const QByteArray& json)
         const QByteArray key = name.toLatin1();
         const Reader one = b.child(key.constData(), QStringLiteral("band '%1'").arg(name));
         d.bands[i].enabled = one.boolean("enabled", d.bands[i].enabled);
-        d.bands[i].height = one.number("height", d.bands[i].height, 0.0, MaxInches);
+        d.bands[i].height = one.number("height", d.bands[i].height, 0.0, kMaxInches);
     }
 
     const Reader ds = root.child("dataset", QStringLiteral("dataset"));

@@ -143,7 +143,7 @@ struct Element {
 
 struct Definition {
     // Version of the JSON document this program writes; older versions are read too.
-    static constexpr int FormatVersion = 1;
+    static constexpr int kFormatVersion = 1;
 
     PageSetup page;
     std::array<Band, 5> bands = defaultBands();  // indexed by BandKind

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace report::exportsupport {
+namespace report::ExportSupport {
 
 namespace {
 
@@ -123,9 +123,9 @@ std::vector<TextLine> layOutText(const TextItem& item)
     const int rotation = ((item.rotation % 360) + 360) % 360;
     const QSizeF box = rotation == 90 || rotation == 270 ? item.box.size().transposed() : item.box.size();
     QTextLayout layout;
-    const QSizeF size = setUpTextLayout(layout, item.text, layoutFont(item.font), box.width() * TextUnitsPerInch,
+    const QSizeF size = setUpTextLayout(layout, item.text, layoutFont(item.font), box.width() * kTextUnitsPerInch,
                                         item.wordWrap, Qt::AlignLeft);
-    const double height = size.height() / TextUnitsPerInch;
+    const double height = size.height() / kTextUnitsPerInch;
     double offset = 0.0;
     if (item.vAlign == VAlign::Center)
         offset = (box.height() - height) / 2.0;
@@ -138,7 +138,7 @@ std::vector<TextLine> layOutText(const TextItem& item)
         QString part = text.mid(line.textStart(), line.textLength());
         while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back().isSpace()))
             part.chop(1);
-        lines.push_back(TextLine{part, offset + line.y() / TextUnitsPerInch, line.height() / TextUnitsPerInch});
+        lines.push_back(TextLine{part, offset + line.y() / kTextUnitsPerInch, line.height() / kTextUnitsPerInch});
     }
     return lines;
 }
@@ -209,4 +209,4 @@ std::optional<PlacedImage> placeImage(const ImageItem& item, double maxDpi)
     return PlacedImage{image, visible};
 }
 
-} // namespace report::exportsupport
+} // namespace report::ExportSupport

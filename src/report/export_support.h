@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace report::exportsupport {
+namespace report::ExportSupport {
 
 // The band's text items in reading order: top to bottom, and left to right within a line.
 std::vector<const TextItem*> textItemsInReadingOrder(const PrintedBand& band);
@@ -54,4 +54,4 @@ struct PlacedImage {
 };
 std::optional<PlacedImage> placeImage(const ImageItem& item, double maxDpi);
 
-} // namespace report::exportsupport
+} // namespace report::ExportSupport

@@ -106,7 +106,7 @@ QStringList exportFileNames(ExportFormat format, const QString& fileName, int pa
         return {fileName};
     QStringList names;
     for (int n = 1; n <= std::max(1, pages); ++n)
-        names << exportsupport::numberedFileName(fileName, n);
+        names << ExportSupport::numberedFileName(fileName, n);
     return names;
 }
 
@@ -114,7 +114,7 @@ QStringList staleExportFiles(ExportFormat format, const QString& fileName, int p
 {
     if (format != ExportFormat::Wmf)
         return {};
-    return exportsupport::staleNumberedFiles(fileName, std::max(1, pages));
+    return ExportSupport::staleNumberedFiles(fileName, std::max(1, pages));
 }
 
 std::unique_ptr<PageSink> makeExporter(ExportFormat format, const QString& fileName)

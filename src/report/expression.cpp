@@ -15,28 +15,28 @@ namespace report {
 // ---------------------------------------------------------------------------------------------
 // Values
 
-Value Value::boolean(bool b) { Value v; v.t = Type::Bool; v.b = b; return v; }
-Value Value::fixed(qint64 units) { Value v; v.t = Type::Fixed; v.n = units; return v; }
-Value Value::money(Money m) { Value v; v.t = Type::Money; v.n = m.units(); return v; }
-Value Value::floating(double d) { Value v; v.t = Type::Float; v.d = d; return v; }
-Value Value::text(const QString& s) { Value v; v.t = Type::Text; v.s = s; return v; }
+Value Value::boolean(bool b) { Value v; v.t_ = Type::Bool; v.b_ = b; return v; }
+Value Value::fixed(qint64 units) { Value v; v.t_ = Type::Fixed; v.n_ = units; return v; }
+Value Value::money(Money m) { Value v; v.t_ = Type::Money; v.n_ = m.units(); return v; }
+Value Value::floating(double d) { Value v; v.t_ = Type::Float; v.d_ = d; return v; }
+Value Value::text(const QString& s) { Value v; v.t_ = Type::Text; v.s_ = s; return v; }
 Value Value::date(const QDate& d)
 {
     if (!d.isValid())
         return {};
-    Value v; v.t = Type::Date; v.day = d; return v;
+    Value v; v.t_ = Type::Date; v.day_ = d; return v;
 }
 Value Value::time(const QTime& t)
 {
     if (!t.isValid())
         return {};
-    Value v; v.t = Type::Time; v.clock = t; return v;
+    Value v; v.t_ = Type::Time; v.clock_ = t; return v;
 }
 Value Value::dateTime(const QDateTime& dt)
 {
     if (!dt.isValid())
         return {};
-    Value v; v.t = Type::DateTime; v.dt = dt; return v;
+    Value v; v.t_ = Type::DateTime; v.dt_ = dt; return v;
 }
 
 Value Value::fromVariant(const QVariant& v)
@@ -64,56 +64,56 @@ Value Value::fromVariant(const QVariant& v)
 
 QDate Value::dateValue() const
 {
-    switch (t) {
-    case Type::Date: return day;
+    switch (t_) {
+    case Type::Date: return day_;
     case Type::Time: return QDate(2000, 1, 1);
-    case Type::DateTime: return dt.date();
+    case Type::DateTime: return dt_.date();
     default: return {};
     }
 }
 
 QTime Value::timeValue() const
 {
-    switch (t) {
+    switch (t_) {
     case Type::Date: return QTime(0, 0);
-    case Type::Time: return clock;
-    case Type::DateTime: return dt.time();
+    case Type::Time: return clock_;
+    case Type::DateTime: return dt_.time();
     default: return {};
     }
 }
 
 QDateTime Value::dateTimeValue() const
 {
-    switch (t) {
-    case Type::Date: return QDateTime(day, QTime(0, 0));
-    case Type::Time: return QDateTime(QDate(2000, 1, 1), clock);
-    case Type::DateTime: return dt;
+    switch (t_) {
+    case Type::Date: return QDateTime(day_, QTime(0, 0));
+    case Type::Time: return QDateTime(QDate(2000, 1, 1), clock_);
+    case Type::DateTime: return dt_;
     default: return {};
     }
 }
 
 double Value::toDouble() const
 {
-    switch (t) {
+    switch (t_) {
     case Type::Fixed:
-    case Type::Money: return double(n) / double(Money::kScale);
-    case Type::Float: return d;
+    case Type::Money: return double(n_) / double(Money::kScale);
+    case Type::Float: return d_;
     default: return 0.0;
     }
 }
 
 QString Value::toText() const
 {
-    switch (t) {
+    switch (t_) {
     case Type::Null: return {};
-    case Type::Bool: return b ? QStringLiteral("True") : QStringLiteral("False");
-    case Type::Fixed: return Money::fromUnits(n).toString(0);
-    case Type::Money: return Money::fromUnits(n).toString(2);
-    case Type::Float: return QString::number(d, 'g', 15);
-    case Type::Text: return s;
-    case Type::Date: return day.toString(QStringLiteral("MM/dd/yyyy"));
-    case Type::Time: return clock.toString(QStringLiteral("hh:mm:ss"));
-    case Type::DateTime: return dt.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+    case Type::Bool: return b_ ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Fixed: return Money::fromUnits(n_).toString(0);
+    case Type::Money: return Money::fromUnits(n_).toString(2);
+    case Type::Float: return QString::number(d_, 'g', 15);
+    case Type::Text: return s_;
+    case Type::Date: return day_.toString(QStringLiteral("MM/dd/yyyy"));
+    case Type::Time: return clock_.toString(QStringLiteral("hh:mm:ss"));
+    case Type::DateTime: return dt_.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
     }
     return {};
 }
@@ -143,24 +143,24 @@ int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 int Value::compare(const Value& a, const Value& c)
 {
-    const int ra = kindRank(a.t), rc = kindRank(c.t);
+    const int ra = kindRank(a.t_), rc = kindRank(c.t_);
     if (ra != rc)
         return cmp3(ra, rc);
     switch (ra) {
     case 0: return 0;
-    case 1: return cmp3(a.b, c.b);
+    case 1: return cmp3(a.b_, c.b_);
     case 2:
         if (a.isExact() && c.isExact())
-            return cmp3(a.n, c.n);
+            return cmp3(a.n_, c.n_);
         return cmp3(a.toDouble(), c.toDouble());
-    case 3: return a.s.compare(c.s) < 0 ? -1 : (a.s == c.s ? 0 : 1);
+    case 3: return a.s_.compare(c.s_) < 0 ? -1 : (a.s_ == c.s_ ? 0 : 1);
     case 4:
         // Two dates order by the calendar, as their midnights do; a date against a date and time
         // compares as its midnight.
-        if (a.t == Type::Date && c.t == Type::Date)
-            return cmp3(a.day, c.day);
+        if (a.t_ == Type::Date && c.t_ == Type::Date)
+            return cmp3(a.day_, c.day_);
         return cmp3(a.dateTimeValue(), c.dateTimeValue());
-    default: return cmp3(a.clock, c.clock);
+    default: return cmp3(a.clock_, c.clock_);
     }
 }
 
@@ -182,7 +182,7 @@ struct FnInfo {
     int minArgs, maxArgs;
 };
 
-const FnInfo functions[] = {
+const FnInfo kFunctions[] = {
     {"IF", Fn::If, 3, 3},
     {"UPPER", Fn::Upper, 1, 1},
     {"LOWER", Fn::Lower, 1, 1},
@@ -201,7 +201,7 @@ const FnInfo functions[] = {
 
 const FnInfo* findFunction(const QString& name)
 {
-    for (const FnInfo& f : functions)
+    for (const FnInfo& f : kFunctions)
         if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
@@ -238,91 +238,91 @@ struct Token {
 
 class Parser {
 public:
-    Parser(const QString& source, Expression::Data& out) : src(source), data(out) {}
+    Parser(const QString& source, Expression::Data& out) : src_(source), data_(out) {}
 
     std::unique_ptr<Node> parseAll()
     {
         next();
-        if (tok.kind == Token::Kind::End)
+        if (tok_.kind == Token::Kind::End)
             throw ExpressionError(QStringLiteral("The expression is empty"), 1);
         auto root = parseOr();
-        if (tok.kind != Token::Kind::End)
-            fail(QStringLiteral("Unexpected '%1'").arg(tok.text));
+        if (tok_.kind != Token::Kind::End)
+            fail(QStringLiteral("Unexpected '%1'").arg(tok_.text));
         return root;
     }
 
 private:
     [[noreturn]] void fail(const QString& what) const
     {
-        throw ExpressionError(QStringLiteral("%1 at position %2").arg(what).arg(tok.position),
-                              tok.position);
+        throw ExpressionError(QStringLiteral("%1 at position %2").arg(what).arg(tok_.position),
+                              tok_.position);
     }
 
     void next()
     {
-        while (pos < src.size() && src[pos].isSpace())
-            ++pos;
-        tok = Token{};
-        tok.position = int(pos) + 1;
-        if (pos >= src.size())
+        while (pos_ < src_.size() && src_[pos_].isSpace())
+            ++pos_;
+        tok_ = Token{};
+        tok_.position = int(pos_) + 1;
+        if (pos_ >= src_.size())
             return;
-        const QChar c = src[pos];
+        const QChar c = src_[pos_];
         if (c.isDigit() && c.unicode() <= '9') {
-            const qsizetype start = pos;
-            while (pos < src.size() && src[pos].isDigit() && src[pos].unicode() <= '9')
-                ++pos;
-            if (pos + 1 < src.size() && src[pos] == QLatin1Char('.') && src[pos + 1].isDigit()) {
-                ++pos;
-                while (pos < src.size() && src[pos].isDigit() && src[pos].unicode() <= '9')
-                    ++pos;
+            const qsizetype start = pos_;
+            while (pos_ < src_.size() && src_[pos_].isDigit() && src_[pos_].unicode() <= '9')
+                ++pos_;
+            if (pos_ + 1 < src_.size() && src_[pos_] == QLatin1Char('.') && src_[pos_ + 1].isDigit()) {
+                ++pos_;
+                while (pos_ < src_.size() && src_[pos_].isDigit() && src_[pos_].unicode() <= '9')
+                    ++pos_;
             }
-            tok.kind = Token::Kind::Number;
-            tok.text = src.mid(start, pos - start);
+            tok_.kind = Token::Kind::Number;
+            tok_.text = src_.mid(start, pos_ - start);
             return;
         }
         if (c.isLetter() || c == QLatin1Char('_')) {
-            const qsizetype start = pos;
-            while (pos < src.size() && (src[pos].isLetterOrNumber() || src[pos] == QLatin1Char('_')))
-                ++pos;
-            tok.kind = Token::Kind::Ident;
-            tok.text = src.mid(start, pos - start);
+            const qsizetype start = pos_;
+            while (pos_ < src_.size() && (src_[pos_].isLetterOrNumber() || src_[pos_] == QLatin1Char('_')))
+                ++pos_;
+            tok_.kind = Token::Kind::Ident;
+            tok_.text = src_.mid(start, pos_ - start);
             return;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // A quote inside is written twice: 'O''Brien'.
             QString text;
-            ++pos;
+            ++pos_;
             for (;;) {
-                if (pos >= src.size())
+                if (pos_ >= src_.size())
                     fail(QStringLiteral("Text without a closing quote"));
-                if (src[pos] == c) {
-                    if (pos + 1 < src.size() && src[pos + 1] == c) {
+                if (src_[pos_] == c) {
+                    if (pos_ + 1 < src_.size() && src_[pos_ + 1] == c) {
                         text += c;
-                        pos += 2;
+                        pos_ += 2;
                         continue;
                     }
-                    ++pos;
+                    ++pos_;
                     break;
                 }
-                text += src[pos++];
+                text += src_[pos_++];
             }
-            tok.kind = Token::Kind::String;
-            tok.text = text;
+            tok_.kind = Token::Kind::String;
+            tok_.text = text;
             return;
         }
         static const char* const twoChar[] = {"<>", "<=", ">="};
         for (const char* sym : twoChar) {
-            if (src.mid(pos, 2) == QLatin1String(sym)) {
-                tok.kind = Token::Kind::Symbol;
-                tok.text = QLatin1String(sym);
-                pos += 2;
+            if (src_.mid(pos_, 2) == QLatin1String(sym)) {
+                tok_.kind = Token::Kind::Symbol;
+                tok_.text = QLatin1String(sym);
+                pos_ += 2;
                 return;
             }
         }
         if (QStringLiteral("+-*/=<>(),.").contains(c)) {
-            tok.kind = Token::Kind::Symbol;
-            tok.text = c;
-            ++pos;
+            tok_.kind = Token::Kind::Symbol;
+            tok_.text = c;
+            ++pos_;
             return;
         }
         fail(QStringLiteral("Unexpected character '%1'").arg(c));
@@ -330,11 +330,11 @@ private:
 
     bool isSymbol(const char* s) const
     {
-        return tok.kind == Token::Kind::Symbol && tok.text == QLatin1String(s);
+        return tok_.kind == Token::Kind::Symbol && tok_.text == QLatin1String(s);
     }
     bool isKeyword(const char* s) const
     {
-        return tok.kind == Token::Kind::Ident && tok.text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
+        return tok_.kind == Token::Kind::Ident && tok_.text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
     }
 
     std::unique_ptr<Node> makeBinary(Op op, int position, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
@@ -353,10 +353,10 @@ private:
         Parser& p;
         explicit DepthGuard(Parser& parser) : p(parser)
         {
-            if (++p.depth > 200)
+            if (++p.depth_ > 200)
                 p.fail(QStringLiteral("The expression is nested too deeply"));
         }
-        ~DepthGuard() { --p.depth; }
+        ~DepthGuard() { --p.depth_; }
     };
 
     std::unique_ptr<Node> parseOr()
@@ -364,7 +364,7 @@ private:
         DepthGuard guard(*this);
         auto left = parseAnd();
         while (isKeyword("OR")) {
-            const int p = tok.position;
+            const int p = tok_.position;
             next();
             left = makeBinary(Op::Or, p, std::move(left), parseAnd());
         }
@@ -375,7 +375,7 @@ private:
     {
         auto left = parseNot();
         while (isKeyword("AND")) {
-            const int p = tok.position;
+            const int p = tok_.position;
             next();
             left = makeBinary(Op::And, p, std::move(left), parseNot());
         }
@@ -389,7 +389,7 @@ private:
             auto n = std::make_unique<Node>();
             n->kind = Node::Kind::Unary;
             n->op = Op::Not;
-            n->position = tok.position;
+            n->position = tok_.position;
             next();
             n->args.push_back(parseNot());
             return n;
@@ -404,7 +404,7 @@ private:
                                                           {">", Op::Gt}, {"<=", Op::Le}, {">=", Op::Ge}};
         for (const auto& [sym, op] : ops) {
             if (isSymbol(sym)) {
-                const int p = tok.position;
+                const int p = tok_.position;
                 next();
                 return makeBinary(op, p, std::move(left), parseAdditive());
             }
@@ -417,7 +417,7 @@ private:
         auto left = parseMultiplicative();
         while (isSymbol("+") || isSymbol("-")) {
             const Op op = isSymbol("+") ? Op::Add : Op::Sub;
-            const int p = tok.position;
+            const int p = tok_.position;
             next();
             left = makeBinary(op, p, std::move(left), parseMultiplicative());
         }
@@ -429,7 +429,7 @@ private:
         auto left = parseUnary();
         while (isSymbol("*") || isSymbol("/")) {
             const Op op = isSymbol("*") ? Op::Mul : Op::Div;
-            const int p = tok.position;
+            const int p = tok_.position;
             next();
             left = makeBinary(op, p, std::move(left), parseUnary());
         }
@@ -441,7 +441,7 @@ private:
         if (isSymbol("-") || isSymbol("+")) {
             DepthGuard guard(*this);
             const bool negate = isSymbol("-");
-            const int p = tok.position;
+            const int p = tok_.position;
             next();
             auto operand = parseUnary();
             if (!negate)
@@ -467,7 +467,7 @@ private:
 
     std::unique_ptr<Node> parsePrimary()
     {
-        const Token t = tok;
+        const Token t = tok_;
         switch (t.kind) {
         case Token::Kind::End:
             fail(QStringLiteral("Unexpected end of the expression"));
@@ -503,20 +503,20 @@ private:
         if (isSymbol("(")) {
             const FnInfo* info = findFunction(t.text);
             if (!info) {
-                tok.position = t.position;
+                tok_.position = t.position;
                 fail(QStringLiteral("Unknown function '%1'").arg(t.text));
             }
             return parseCall(*info, t.position);
         }
         if (isSymbol(".")) {
             if (t.text.compare(QLatin1String("Check"), Qt::CaseInsensitive) != 0) {
-                tok.position = t.position;
+                tok_.position = t.position;
                 fail(QStringLiteral("Unknown table '%1'").arg(t.text));
             }
             next();
-            if (tok.kind != Token::Kind::Ident)
+            if (tok_.kind != Token::Kind::Ident)
                 fail(QStringLiteral("A field name must follow 'Check.'"));
-            const Token field = tok;
+            const Token field = tok_;
             next();
             return fieldNode(field.text, field.position);
         }
@@ -535,9 +535,9 @@ private:
         auto n = std::make_unique<Node>();
         n->kind = Node::Kind::Field;
         n->position = position;
-        n->field = int(data.fields.size());
-        data.fields.append(name);
-        data.fieldPositions.push_back(position);
+        n->field = int(data_.fields.size());
+        data_.fields.append(name);
+        data_.fieldPositions.push_back(position);
         return n;
     }
 
@@ -562,8 +562,8 @@ private:
             fail(QStringLiteral("Missing ')' after the arguments of %1").arg(QLatin1String(info.name)));
         const int count = int(n->args.size());
         if (count < info.minArgs || count > info.maxArgs) {
-            const int closing = tok.position;
-            tok.position = position;
+            const int closing = tok_.position;
+            tok_.position = position;
             QString expected = info.minArgs == info.maxArgs
                 ? QString::number(info.minArgs)
                 : QStringLiteral("%1 or %2").arg(info.minArgs).arg(info.maxArgs);
@@ -575,11 +575,11 @@ private:
         return n;
     }
 
-    const QString& src;
-    Expression::Data& data;
-    qsizetype pos = 0;
-    Token tok;
-    int depth = 0;
+    const QString& src_;
+    Expression::Data& data_;
+    qsizetype pos_ = 0;
+    Token tok_;
+    int depth_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -850,42 +850,42 @@ Expression Expression::parse(const QString& source)
     Parser parser(data->source, *data);
     data->root = parser.parseAll();
     Expression e;
-    e.columnOfField.assign(data->fields.size(), -1);
-    e.data = std::move(data);
+    e.columnOfField_.assign(data->fields.size(), -1);
+    e.data_ = std::move(data);
     return e;
 }
 
 void Expression::bind(const RowSource& rows)
 {
-    if (!data)
+    if (!data_)
         return;
-    for (qsizetype i = 0; i < data->fields.size(); ++i) {
-        const int column = rows.columnIndex(data->fields.at(i));
+    for (qsizetype i = 0; i < data_->fields.size(); ++i) {
+        const int column = rows.columnIndex(data_->fields.at(i));
         if (column < 0) {
-            const int position = data->fieldPositions.at(size_t(i));
+            const int position = data_->fieldPositions.at(size_t(i));
             throw ExpressionError(QStringLiteral("Unknown field '%1' at position %2")
-                                      .arg(data->fields.at(i)).arg(position), position);
+                                      .arg(data_->fields.at(i)).arg(position), position);
         }
-        columnOfField[size_t(i)] = column;
+        columnOfField_[size_t(i)] = column;
     }
 }
 
 Value Expression::evaluate(const EvalContext& context) const
 {
-    if (!data || !data->root)
+    if (!data_ || !data_->root)
         return {};
-    return Evaluator{*data, columnOfField, context}.eval(*data->root);
+    return Evaluator{*data_, columnOfField_, context}.eval(*data_->root);
 }
 
 const QString& Expression::source() const
 {
     static const QString empty;
-    return data ? data->source : empty;
+    return data_ ? data_->source : empty;
 }
 
 QStringList Expression::fieldNames() const
 {
-    return data ? data->fields : QStringList();
+    return data_ ? data_->fields : QStringList();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -44,15 +44,15 @@ public:
     static Value dateTime(const QDateTime& dt);
     static Value fromVariant(const QVariant& v);
 
-    Type type() const { return t; }
-    bool isNull() const { return t == Type::Null; }
-    bool isNumber() const { return t == Type::Fixed || t == Type::Money || t == Type::Float; }
-    bool isExact() const { return t == Type::Fixed || t == Type::Money; }
+    Type type() const { return t_; }
+    bool isNull() const { return t_ == Type::Null; }
+    bool isNumber() const { return t_ == Type::Fixed || t_ == Type::Money || t_ == Type::Float; }
+    bool isExact() const { return t_ == Type::Fixed || t_ == Type::Money; }
 
-    bool toBool() const { return b; }
-    qint64 units() const { return n; }  // Fixed and Money
+    bool toBool() const { return b_; }
+    qint64 units() const { return n_; }  // Fixed and Money
     double toDouble() const;            // any number
-    const QString& textValue() const { return s; }
+    const QString& textValue() const { return s_; }
     QDate dateValue() const;
     QTime timeValue() const;
     // For a date, its midnight in local time; for a time, that time on 1 January 2000.
@@ -65,20 +65,20 @@ public:
     // Orders values for sorting: nulls first, then by value; values of different kinds order by kind.
     static int compare(const Value& a, const Value& b);
 
-    bool operator==(const Value& other) const { return t == other.t && compare(*this, other) == 0; }
+    bool operator==(const Value& other) const { return t_ == other.t_ && compare(*this, other) == 0; }
 
 private:
-    Type t = Type::Null;
-    bool b = false;
-    qint64 n = 0;
-    double d = 0.0;
-    QString s;
+    Type t_ = Type::Null;
+    bool b_ = false;
+    qint64 n_ = 0;
+    double d_ = 0.0;
+    QString s_;
     // Dates and times stay plain calendar values: a local QDateTime asks the time zone rules on
     // every construction and comparison, which a report pays once per field and row. Only a
     // DateTime keeps its QDateTime.
-    QDate day;
-    QTime clock;
-    QDateTime dt;
+    QDate day_;
+    QTime clock_;
+    QDateTime dt_;
 };
 
 // What an expression may ask about the report while it is printed.
@@ -119,8 +119,8 @@ public:
     struct Data;
 
 private:
-    std::shared_ptr<const Data> data;   // the parse tree, shared between copies
-    std::vector<int> columnOfField;      // per field reference, after bind(); -1 before
+    std::shared_ptr<const Data> data_;   // the parse tree, shared between copies
+    std::vector<int> columnOfField_;      // per field reference, after bind(); -1 before
 };
 
 // Delphi-style number mask: '0' digit, '#' optional digit, '.' decimal point, ',' thousands

@@ -85,7 +85,7 @@ QFont resolvedFont(const FontSpec& spec)
 QFont layoutFont(const FontSpec& spec)
 {
     QFont font = resolvedFont(spec);
-    font.setPixelSize(std::max(1, qRound(font.pointSizeF() * TextUnitsPerInch / 72.0)));
+    font.setPixelSize(std::max(1, qRound(font.pointSizeF() * kTextUnitsPerInch / 72.0)));
     return font;
 }
 
@@ -152,28 +152,28 @@ class LayoutCache {
 public:
     std::shared_ptr<const LaidOutText> find(const LayoutKey& key)
     {
-        if (const auto it = recent.constFind(key); it != recent.constEnd())
+        if (const auto it = recent_.constFind(key); it != recent_.constEnd())
             return *it;
-        const auto it = older.find(key);
-        if (it == older.end())
+        const auto it = older_.find(key);
+        if (it == older_.end())
             return nullptr;
         std::shared_ptr<const LaidOutText> found = std::move(*it);
-        older.erase(it);
+        older_.erase(it);
         insert(key, found);
         return found;
     }
     void insert(const LayoutKey& key, std::shared_ptr<const LaidOutText> text)
     {
-        if (recent.size() >= Generation) {
-            older = std::exchange(recent, {});
-            recent.reserve(Generation);
+        if (recent_.size() >= kGeneration) {
+            older_ = std::exchange(recent_, {});
+            recent_.reserve(kGeneration);
         }
-        recent.insert(key, std::move(text));
+        recent_.insert(key, std::move(text));
     }
 
 private:
-    static constexpr qsizetype Generation = 512;
-    QHash<LayoutKey, std::shared_ptr<const LaidOutText>> recent, older;
+    static constexpr qsizetype kGeneration = 512;
+    QHash<LayoutKey, std::shared_ptr<const LaidOutText>> recent_, older_;
 };
 
 // Where a glyph puts ink, from its outline, by font and glyph.
@@ -261,10 +261,10 @@ QRectF LaidOutText::ink() const
 QSizeF textSize(const QString& text, const FontSpec& spec, double wrapWidth)
 {
     QTextLayout layout;
-    const double width = wrapWidth > 0 ? wrapWidth * TextUnitsPerInch : 1e9;
+    const double width = wrapWidth > 0 ? wrapWidth * kTextUnitsPerInch : 1e9;
     const QSizeF size = setUpTextLayout(layout, text.isEmpty() ? QStringLiteral(" ") : text, layoutFont(spec),
                                         width, wrapWidth > 0, Qt::AlignLeft);
-    return size / TextUnitsPerInch;
+    return size / kTextUnitsPerInch;
 }
 
 } // namespace report

@@ -32,7 +32,7 @@ QFont resolvedFont(const FontSpec& spec);
 // every size the designer offers (tenths of a point) is a whole pixel size, glyph positions keep
 // 1/64 unit (far below a thousandth of an inch), and glyphs load at the sizes font engines are
 // quick at; finer units only made every glyph dearer to load.
-constexpr double TextUnitsPerInch = 720.0;
+constexpr double kTextUnitsPerInch = 720.0;
 
 // The spec's font sized in text units.
 QFont layoutFont(const FontSpec& spec);

@@ -9,7 +9,7 @@ namespace report {
 
 namespace {
 
-using exportsupport::number;
+using ExportSupport::number;
 
 QString inches(double value)
 {
@@ -67,7 +67,7 @@ QString cssFamily(const QString& family)
 // invalid (each becomes U+FFFD, so that nothing vanishes unseen).
 QString htmlText(const QString& text)
 {
-    QString safe = exportsupport::xmlSafe(text);
+    QString safe = ExportSupport::xmlSafe(text);
     for (QChar& c : safe)
         if (c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() <= 0x9F))
             c = QChar(QChar::ReplacementCharacter);
@@ -100,7 +100,7 @@ QString textMarkup(const TextItem& text)
     if (rotation != 0)
         inner += QStringLiteral("transform:rotate(%1deg);").arg(-rotation);
     inner += QStringLiteral("font-family:'%1',sans-serif;font-size:%2pt;color:%3;")
-                 .arg(cssFamily(text.font.family), number(text.font.pointSize, 2), cssColor(exportsupport::textColor(text)));
+                 .arg(cssFamily(text.font.family), number(text.font.pointSize, 2), cssColor(ExportSupport::textColor(text)));
     if (text.font.bold)
         inner += QStringLiteral("font-weight:bold;");
     if (text.font.italic)

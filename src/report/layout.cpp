@@ -41,13 +41,13 @@ struct PreparedBand {
 class Runner {
 public:
     Runner(const Definition& d, const RowSource& r, PageSink& s, const QDateTime& now, const std::vector<int>& o)
-        : def(d), rows(r), sink(s), order(o)
+        : def_(d), rows_(r), sink_(s), order_(o)
     {
-        printable = def.page.printableRect();
-        context.rows = &rows;
-        context.reportTitle = def.page.title;
-        context.now = now;
-        for (size_t i = 0; i < bands.size(); ++i)
+        printable_ = def_.page.printableRect();
+        context_.rows = &rows_;
+        context_.reportTitle = def_.page.title;
+        context_.now = now;
+        for (size_t i = 0; i < bands_.size(); ++i)
             prepare(static_cast<BandKind>(i));
     }
 
@@ -62,19 +62,19 @@ public:
 
     int run(const std::function<bool(int, int)>& progress)
     {
-        sink.begin(documentInfo(def));
-        if (order.empty() && !def.page.printIfEmpty) {
-            sink.end();
+        sink_.begin(documentInfo(def_));
+        if (order_.empty() && !def_.page.printIfEmpty) {
+            sink_.end();
             return 0;
         }
         start(1, 0);
-        const int total = int(order.size());
+        const int total = int(order_.size());
         while (step()) {
-            if (placedDetail && progress && !progress(next, total))
+            if (placedDetail_ && progress && !progress(next_, total))
                 throw text::Cancelled();
         }
-        sink.end();
-        return pageNumber;
+        sink_.end();
+        return pageNumber_;
     }
 
     // Starts laying out at the top of page `page`, whose first band is the detail at `first` in the
@@ -82,75 +82,75 @@ public:
     void start(int page, int first)
     {
         const double footer = enabled(BandKind::PageFooter) ? height(BandKind::PageFooter) : 0.0;
-        bottom = printable.bottom() - footer;
-        pageNumber = page - 1;
-        next = first;
-        titlePending = page == 1 && enabled(BandKind::Title);
-        skipPending = page == 1 && startPosition > 1;
-        summaryPending = enabled(BandKind::Summary);
-        done = false;
+        bottom_ = printable_.bottom() - footer;
+        pageNumber_ = page - 1;
+        next_ = first;
+        titlePending_ = page == 1 && enabled(BandKind::Title);
+        skipPending_ = page == 1 && startPosition_ > 1;
+        summaryPending_ = enabled(BandKind::Summary);
+        done_ = false;
         startPage();
     }
 
     // Places the next band (finishing pages on the way); false once the last page is handed over.
     bool step()
     {
-        placedDetail = false;
-        if (done)
+        placedDetail_ = false;
+        if (done_)
             return false;
-        if (titlePending) {
-            titlePending = false;
+        if (titlePending_) {
+            titlePending_ = false;
             place(BandKind::Title, -1, true);
             return true;
         }
-        if (skipPending) {
-            skipPending = false;
+        if (skipPending_) {
+            skipPending_ = false;
             skipUsedPlaces();
         }
-        if (next < int(order.size())) {
-            place(BandKind::Detail, order[size_t(next)], enabled(BandKind::Detail));
-            ++next;
-            placedDetail = true;
+        if (next_ < int(order_.size())) {
+            place(BandKind::Detail, order_[size_t(next_)], enabled(BandKind::Detail));
+            ++next_;
+            placedDetail_ = true;
             return true;
         }
-        if (summaryPending) {
-            summaryPending = false;
-            context.row = order.empty() ? -1 : order.back();
-            place(BandKind::Summary, context.row, true);
+        if (summaryPending_) {
+            summaryPending_ = false;
+            context_.row = order_.empty() ? -1 : order_.back();
+            place(BandKind::Summary, context_.row, true);
             return true;
         }
         finishPage(true);
-        done = true;
+        done_ = true;
         return false;
     }
 
-    int rowsPlaced() const { return next; }
+    int rowsPlaced() const { return next_; }
 
     // The place on the first sheet that the first detail band takes.
-    int startPosition = 1;
-    int pagesStarted() const { return pageNumber; }
+    int startPosition_ = 1;
+    int pagesStarted() const { return pageNumber_; }
 
     // Measuring only: bands of a fixed height are not filled, as nothing but their height counts.
-    bool measureOnly = false;
+    bool measureOnly_ = false;
     // Told about every page after the first as it starts: its number and its first band.
-    std::function<void(int, int)> pageStarted;
+    std::function<void(int, int)> pageStarted_;
 
 private:
-    bool enabled(BandKind k) const { return def.band(k).enabled; }
-    double height(BandKind k) const { return def.band(k).height; }
+    bool enabled(BandKind k) const { return def_.band(k).enabled; }
+    double height(BandKind k) const { return def_.band(k).height; }
 
     void prepare(BandKind kind)
     {
-        PreparedBand& pb = bands[static_cast<size_t>(kind)];
+        PreparedBand& pb = bands_[static_cast<size_t>(kind)];
         pb.kind = kind;
-        pb.band = &def.band(kind);
-        for (const Element* e : def.elementsOf(kind)) {
+        pb.band = &def_.band(kind);
+        for (const Element* e : def_.elementsOf(kind)) {
             PreparedElement pe;
             pe.element = e;
             if (e->kind == ElementKind::Expression) {
                 try {
                     Expression x = Expression::parse(e->text);
-                    x.bind(rows);
+                    x.bind(rows_);
                     pe.expression = std::move(x);
                 } catch (const ExpressionError& error) {
                     pe.broken = true;
@@ -166,47 +166,47 @@ private:
 
     void startPage()
     {
-        ++pageNumber;
-        page = Page{};
-        page.number = pageNumber;
-        page.size = def.page.pageSize();
-        y = printable.top();
-        hasBody = false;
-        context.pageNumber = pageNumber;
-        if (enabled(BandKind::PageHeader) && (pageNumber > 1 || def.page.firstPageHeader)) {
-            PrintedBand band = build(BandKind::PageHeader, -1, y);
-            y += band.area.height();
-            page.bands.push_back(std::move(band));
+        ++pageNumber_;
+        page_ = Page{};
+        page_.number = pageNumber_;
+        page_.size = def_.page.pageSize();
+        y_ = printable_.top();
+        hasBody_ = false;
+        context_.pageNumber = pageNumber_;
+        if (enabled(BandKind::PageHeader) && (pageNumber_ > 1 || def_.page.firstPageHeader)) {
+            PrintedBand band = build(BandKind::PageHeader, -1, y_);
+            y_ += band.area.height();
+            page_.bands.push_back(std::move(band));
         }
     }
 
     void finishPage(bool last)
     {
-        if (enabled(BandKind::PageFooter) && (!last || def.page.lastPageFooter)) {
-            const double top = printable.bottom() - height(BandKind::PageFooter);
-            page.bands.push_back(build(BandKind::PageFooter, -1, top));
+        if (enabled(BandKind::PageFooter) && (!last || def_.page.lastPageFooter)) {
+            const double top = printable_.bottom() - height(BandKind::PageFooter);
+            page_.bands.push_back(build(BandKind::PageFooter, -1, top));
         }
-        sink.addPage(page);
+        sink_.addPage(page_);
     }
 
     // Puts a band on the current page, or on a new one when it does not fit. A band taller than a
     // whole page is placed anyway (and cut by the paper) rather than pushing pages forever.
     void place(BandKind kind, int row, bool show)
     {
-        context.row = row;
+        context_.row = row;
         if (!show)
             return;
-        PrintedBand band = build(kind, row, y);
-        if (y + band.area.height() > bottom + 1e-9 && hasBody) {
+        PrintedBand band = build(kind, row, y_);
+        if (y_ + band.area.height() > bottom_ + 1e-9 && hasBody_) {
             finishPage(false);
             startPage();
-            if (pageStarted)
-                pageStarted(pageNumber, next);
-            band = build(kind, row, y);  // page numbers in the band follow the move
+            if (pageStarted_)
+                pageStarted_(pageNumber_, next_);
+            band = build(kind, row, y_);  // page numbers in the band follow the move
         }
-        y += band.area.height();
-        hasBody = true;
-        page.bands.push_back(std::move(band));
+        y_ += band.area.height();
+        hasBody_ = true;
+        page_.bands.push_back(std::move(band));
     }
 
     // The printed value for outputs that keep values, next to its text.
@@ -241,16 +241,16 @@ private:
         if (pe.broken) {
             error = true;
             problem = pe.reason;
-            return ErrorMark;
+            return kErrorMark;
         }
         try {
-            const Value value = pe.expression->evaluate(context);
+            const Value value = pe.expression->evaluate(context_);
             keepValue(value, e.displayFormat, item);
             return displayText(value, e.displayFormat);
         } catch (const ReportError& failure) {
             error = true;
             problem = failure.message();
-            return ErrorMark;
+            return kErrorMark;
         }
     }
 
@@ -261,13 +261,13 @@ private:
     {
         if (t.error || t.text.isEmpty())
             return;
-        const QString problem = micr::lineProblem(t.text, t.box, t.hAlign, t.font.pointSize, page.size.width());
+        const QString problem = Micr::lineProblem(t.text, t.box, t.hAlign, t.font.pointSize, page_.size.width());
         if (problem.isEmpty())
             return;
         t.error = true;
         t.problem = QStringLiteral("MICR line: %1").arg(problem);
         for (QChar& c : t.text)
-            if (!micr::isE13BCharacter(c))
+            if (!Micr::isE13BCharacter(c))
                 c = QLatin1Char(' ');
     }
 
@@ -288,15 +288,15 @@ private:
 
     PrintedBand build(BandKind kind, int row, double top)
     {
-        const PreparedBand& pb = bands[static_cast<size_t>(kind)];
-        context.row = row;
+        const PreparedBand& pb = bands_[static_cast<size_t>(kind)];
+        context_.row = row;
         PrintedBand out;
         out.kind = kind;
         out.row = kind == BandKind::Detail ? row : -1;
         double bandHeight = pb.band->height;
-        const QPointF origin(printable.left(), top);
-        if (measureOnly && !pb.dynamicHeight) {
-            out.area = QRectF(printable.left(), top, printable.width(), pb.band->height);
+        const QPointF origin(printable_.left(), top);
+        if (measureOnly_ && !pb.dynamicHeight) {
+            out.area = QRectF(printable_.left(), top, printable_.width(), pb.band->height);
             return out;
         }
         out.items.reserve(pb.elements.size());
@@ -350,7 +350,7 @@ private:
             }
             }
         }
-        out.area = QRectF(printable.left(), top, printable.width(), bandHeight);
+        out.area = QRectF(printable_.left(), top, printable_.width(), bandHeight);
         return out;
     }
 
@@ -378,53 +378,53 @@ private:
         return RectItem{box, e.pen, e.brush, 0.0};
     }
 
-    const Definition& def;
-    const RowSource& rows;
-    PageSink& sink;
-    const std::vector<int>& order;
-    int next = 0;
-    bool titlePending = false, summaryPending = false, done = false, placedDetail = false;
-    bool skipPending = false;
+    const Definition& def_;
+    const RowSource& rows_;
+    PageSink& sink_;
+    const std::vector<int>& order_;
+    int next_ = 0;
+    bool titlePending_ = false, summaryPending_ = false, done_ = false, placedDetail_ = false;
+    bool skipPending_ = false;
 
     // The used places of a partly used sheet are left empty; the title, if any, stays on top.
     void skipUsedPlaces()
     {
         if (!enabled(BandKind::Detail) || height(BandKind::Detail) <= 0.0)
             return;
-        const int places = std::max(1, int(std::floor((bottom - y + 1e-9) / height(BandKind::Detail))));
-        y += (std::min(startPosition, places) - 1) * height(BandKind::Detail);
+        const int places = std::max(1, int(std::floor((bottom_ - y_ + 1e-9) / height(BandKind::Detail))));
+        y_ += (std::min(startPosition_, places) - 1) * height(BandKind::Detail);
     }
-    QRectF printable;
-    std::array<PreparedBand, 5> bands;
-    EvalContext context;
-    Page page;
-    int pageNumber = 0;
-    double y = 0.0;
-    double bottom = 0.0;
-    bool hasBody = false;
+    QRectF printable_;
+    std::array<PreparedBand, 5> bands_;
+    EvalContext context_;
+    Page page_;
+    int pageNumber_ = 0;
+    double y_ = 0.0;
+    double bottom_ = 0.0;
+    bool hasBody_ = false;
 };
 
 } // namespace
 
 LayoutEngine::LayoutEngine(const Definition& definition, const RowSource& rowSource)
-    : def(definition), rows(rowSource)
+    : def_(definition), rows_(rowSource)
 {
 }
 
 std::vector<int> LayoutEngine::selectRows() const
 {
     std::vector<int> order;
-    const int count = rows.rowCount();
+    const int count = rows_.rowCount();
     EvalContext context;
-    context.rows = &rows;
-    context.reportTitle = def.page.title;
-    context.now = fixedNow;
+    context.rows = &rows_;
+    context.reportTitle = def_.page.title;
+    context.now = fixedNow_;
 
     std::optional<Expression> filter;
-    if (!def.dataset.filter.trimmed().isEmpty()) {
+    if (!def_.dataset.filter.trimmed().isEmpty()) {
         try {
-            filter = Expression::parse(def.dataset.filter);
-            filter->bind(rows);
+            filter = Expression::parse(def_.dataset.filter);
+            filter->bind(rows_);
         } catch (const ExpressionError& e) {
             throw ExpressionError(QStringLiteral("Filter: %1").arg(e.message()), e.position());
         }
@@ -447,11 +447,11 @@ std::vector<int> LayoutEngine::selectRows() const
         order.push_back(r);
     }
 
-    if (!def.dataset.sortField.trimmed().isEmpty()) {
+    if (!def_.dataset.sortField.trimmed().isEmpty()) {
         Expression key;
         try {
-            key = Expression::parse(def.dataset.sortField);
-            key.bind(rows);
+            key = Expression::parse(def_.dataset.sortField);
+            key.bind(rows_);
         } catch (const ExpressionError& e) {
             throw ExpressionError(QStringLiteral("Sort: %1").arg(e.message()), e.position());
         }
@@ -466,7 +466,7 @@ std::vector<int> LayoutEngine::selectRows() const
                                       e.position());
             }
         }
-        const bool descending = def.dataset.sortDescending;
+        const bool descending = def_.dataset.sortDescending;
         std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
             const int c = Value::compare(a.first, b.first);
             return descending ? c > 0 : c < 0;
@@ -480,9 +480,9 @@ std::vector<int> LayoutEngine::selectRows() const
 int LayoutEngine::run(PageSink& sink)
 {
     const std::vector<int> order = selectRows();
-    Runner runner(def, rows, sink, fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime(), order);
-    runner.startPosition = startPosition;
-    return runner.run(progress);
+    Runner runner(def_, rows_, sink, fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime(), order);
+    runner.startPosition_ = startPosition_;
+    return runner.run(progress_);
 }
 
 int LayoutEngine::detailBandsPerPage(const Definition& definition)
@@ -532,37 +532,37 @@ struct PagedLayout::Counter {
 
 PagedLayout::PagedLayout(const Definition& definition, const RowSource& rowSource, const QDateTime& now,
                          int startPosition)
-    : def(definition)
-    , rows(rowSource)
-    , moment(now.isValid() ? now : QDateTime::currentDateTime())
+    : def_(definition)
+    , rows_(rowSource)
+    , moment_(now.isValid() ? now : QDateTime::currentDateTime())
 {
     startPosition_ = startPosition;
-    LayoutEngine engine(def, rows);
-    engine.setNow(moment);
-    order = engine.selectRows();
-    if (order.empty() && !def.page.printIfEmpty) {
-        complete = true;
+    LayoutEngine engine(def_, rows_);
+    engine.setNow(moment_);
+    order_ = engine.selectRows();
+    if (order_.empty() && !def_.page.printIfEmpty) {
+        complete_ = true;
         return;
     }
-    starts.push_back(0);
-    counter = std::make_unique<Counter>();
-    counter->runner = std::make_unique<Runner>(def, rows, counter->sink, moment, order);
-    counter->runner->measureOnly = true;
-    counter->runner->startPosition = startPosition_;
-    counter->runner->pageStarted = [this](int, int first) { starts.push_back(first); };
-    counter->runner->start(1, 0);
+    starts_.push_back(0);
+    counter_ = std::make_unique<Counter>();
+    counter_->runner = std::make_unique<Runner>(def_, rows_, counter_->sink, moment_, order_);
+    counter_->runner->measureOnly_ = true;
+    counter_->runner->startPosition_ = startPosition_;
+    counter_->runner->pageStarted_ = [this](int, int first) { starts_.push_back(first); };
+    counter_->runner->start(1, 0);
 }
 
 PagedLayout::~PagedLayout() = default;
 
 bool PagedLayout::count(int steps)
 {
-    if (complete)
+    if (complete_)
         return true;
     for (int i = 0; i < steps; ++i) {
-        if (!counter->runner->step()) {
-            complete = true;
-            counter.reset();
+        if (!counter_->runner->step()) {
+            complete_ = true;
+            counter_.reset();
             return true;
         }
     }
@@ -571,42 +571,42 @@ bool PagedLayout::count(int steps)
 
 void PagedLayout::stopCounting()
 {
-    if (complete)
+    if (complete_)
         return;
     // The page being counted may not be whole yet; only the pages before it are kept.
-    if (starts.size() > 1)
-        starts.pop_back();
-    counter.reset();
-    complete = true;
-    cut = true;
+    if (starts_.size() > 1)
+        starts_.pop_back();
+    counter_.reset();
+    complete_ = true;
+    cut_ = true;
 }
 
 int PagedLayout::rowsCounted() const
 {
-    return counter ? counter->runner->rowsPlaced() : int(order.size());
+    return counter_ ? counter_->runner->rowsPlaced() : int(order_.size());
 }
 
 int PagedLayout::pageCount() const
 {
-    if (complete)
-        return int(starts.size());
+    if (complete_)
+        return int(starts_.size());
     // The last page started may still grow.
-    return std::max(0, int(starts.size()) - 1);
+    return std::max(0, int(starts_.size()) - 1);
 }
 
 DocumentInfo PagedLayout::info() const
 {
-    return Runner::documentInfo(def);
+    return Runner::documentInfo(def_);
 }
 
 Page PagedLayout::page(int number) const
 {
-    if (number < 1 || number > int(starts.size()))
+    if (number < 1 || number > int(starts_.size()))
         throw ReportError(QStringLiteral("The report has no page %1").arg(number));
     FirstPageSink sink;
-    Runner runner(def, rows, sink, moment, order);
-    runner.startPosition = startPosition_;
-    runner.start(number, starts[size_t(number - 1)]);
+    Runner runner(def_, rows_, sink, moment_, order_);
+    runner.startPosition_ = startPosition_;
+    runner.start(number, starts_[size_t(number - 1)]);
     while (!sink.page && runner.step()) {
     }
     if (!sink.page)
@@ -642,13 +642,13 @@ int PagedLayout::run(PageSink& sink, const std::function<bool(int)>& progress) c
         int last_;
         const std::function<bool(int)>& progress_;
     };
-    Limited limited(sink, cut ? pageCount() : 0, progress);
+    Limited limited(sink, cut_ ? pageCount() : 0, progress);
     limited.begin(info());
-    if (!starts.empty()) {
-        Runner runner(def, rows, limited, moment, order);
-        runner.startPosition = startPosition_;
+    if (!starts_.empty()) {
+        Runner runner(def_, rows_, limited, moment_, order_);
+        runner.startPosition_ = startPosition_;
         runner.start(1, 0);
-        while ((!cut || limited.sent < pageCount()) && runner.step()) {
+        while ((!cut_ || limited.sent < pageCount()) && runner.step()) {
         }
     }
     limited.end();

@@ -15,22 +15,22 @@ namespace report {
 class RowSource;
 
 // The text an element prints when its expression cannot be parsed or evaluated.
-inline const QString ErrorMark = QStringLiteral("#ERR");
+inline const QString kErrorMark = QStringLiteral("#ERR");
 
 class LayoutEngine {
 public:
     LayoutEngine(const Definition& definition, const RowSource& rows);
 
     // The moment DATE and TIME report; by default the clock when run() starts.
-    void setNow(const QDateTime& now) { fixedNow = now; }
+    void setNow(const QDateTime& now) { fixedNow_ = now; }
     // Called after every detail band with (rows done, rows in all); returning false stops the run
     // with text::Cancelled.
-    void setProgress(std::function<bool(int, int)> callback) { progress = std::move(callback); }
+    void setProgress(std::function<bool(int, int)> callback) { progress_ = std::move(callback); }
 
     // On a sheet of several checks, the place (1-based) the first detail band takes on the first
     // page; the places before it stay empty, as on a sheet whose first checks were used already.
     // Brought into 1..detailBandsPerPage().
-    void setStartPosition(int position) { startPosition = position; }
+    void setStartPosition(int position) { startPosition_ = position; }
 
     // How many detail bands of the definition fit on a page below the page header (1 when the band
     // has no height or is larger than the page).
@@ -46,11 +46,11 @@ public:
     int run(PageSink& sink);
 
 private:
-    const Definition& def;
-    const RowSource& rows;
-    QDateTime fixedNow;
-    std::function<bool(int, int)> progress;
-    int startPosition = 1;
+    const Definition& def_;
+    const RowSource& rows_;
+    QDateTime fixedNow_;
+    std::function<bool(int, int)> progress_;
+    int startPosition_ = 1;
 };
 
 // A report whose pages are counted once and laid out again whenever one is wanted, so that a run of
@@ -70,12 +70,12 @@ public:
     bool count(int steps);
     // Ends the counting early: the pages counted whole so far make the report.
     void stopCounting();
-    bool counted() const { return complete; }
-    bool cutShort() const { return cut; }
+    bool counted() const { return complete_; }
+    bool cutShort() const { return cut_; }
     // Pages known whole so far (all of them once counted).
     int pageCount() const;
     int rowsCounted() const;
-    int rowCount() const { return int(order.size()); }
+    int rowCount() const { return int(order_.size()); }
 
     DocumentInfo info() const;
     // Page `number` (1 to pageCount(), or the page being counted), laid out again.
@@ -87,14 +87,14 @@ public:
 
 private:
     struct Counter;
-    const Definition& def;
-    const RowSource& rows;
-    QDateTime moment;
-    std::vector<int> order;
-    std::vector<int> starts;  // per page: its first band's place in `order`
-    std::unique_ptr<Counter> counter;
-    bool complete = false;
-    bool cut = false;
+    const Definition& def_;
+    const RowSource& rows_;
+    QDateTime moment_;
+    std::vector<int> order_;
+    std::vector<int> starts_;  // per page: its first band's place in `order`
+    std::unique_ptr<Counter> counter_;
+    bool complete_ = false;
+    bool cut_ = false;
     int startPosition_ = 1;
 };
 

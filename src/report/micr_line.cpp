@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace report::micr {
+namespace report::Micr {
 
 namespace {
 
@@ -47,7 +47,7 @@ QString describeCharacter(QChar c)
 int positionAt(double left, double checkWidth)
 {
     // 1e-6 in keeps a character that starts exactly on a position's edge in that position.
-    return int(std::floor((checkWidth - FirstPositionOffset - left) / Pitch + 1e-6));
+    return int(std::floor((checkWidth - kFirstPositionOffset - left) / kPitch + 1e-6));
 }
 
 QString problem(const QString& text, int firstPosition)
@@ -71,7 +71,7 @@ QString problem(const QString& text, int firstPosition)
 
 QString lineProblem(const QString& text, const QRectF& box, HAlign align, double pointSize, double checkWidth)
 {
-    const double length = Pitch * pointSize / 12.0 * double(text.size());
+    const double length = kPitch * pointSize / 12.0 * double(text.size());
     double left = box.left();
     if (align == HAlign::Right)
         left = box.right() - length;
@@ -140,4 +140,4 @@ QString routingWarning(const QString& text)
     return QStringLiteral("This routing number fails its check digit; check it against your checks.");
 }
 
-} // namespace report::micr
+} // namespace report::Micr

@@ -14,14 +14,14 @@
 #include <algorithm>
 #include <optional>
 
-namespace report::micr {
+namespace report::Micr {
 
-inline constexpr double Pitch = 0.125;                  // inches per position
-inline constexpr double FirstPositionOffset = 5.0 / 16.0;  // right edge of the check to position 1
-inline constexpr int LastBankPosition = 13;             // positions 1..13 are the bank's
+inline constexpr double kPitch = 0.125;                  // inches per position
+inline constexpr double kFirstPositionOffset = 5.0 / 16.0;  // right edge of the check to position 1
+inline constexpr int kLastBankPosition = 13;             // positions 1..13 are the bank's
 // The first position of the MICR line of the default templates (where the transit field begins):
 // a text of up to 30 characters stays in positions 43 to 14.
-inline constexpr int DefaultFirstPosition = 43;
+inline constexpr int kDefaultFirstPosition = 43;
 
 // Digits, blank, and the four symbols: the letters A (transit), B (amount), C (on-us) and D (dash),
 // or U+2446..U+2449. Lower-case letters are not symbols.
@@ -43,11 +43,11 @@ int positionAt(double left, double checkWidth);
 constexpr int lowestPosition(int length, int firstPosition) { return firstPosition - std::max(length, 1) + 1; }
 
 // True when a line whose lowest position is `position` runs into the bank's amount field.
-constexpr bool reachesBankField(int position) { return position <= LastBankPosition; }
+constexpr bool reachesBankField(int position) { return position <= kLastBankPosition; }
 
 // What is wrong with `text` as a MICR line starting in `firstPosition`, for a message ("\"-\" (the
 // 4th character) is not an E-13B MICR character"), or an empty text when it can be printed.
-QString problem(const QString& text, int firstPosition = DefaultFirstPosition);
+QString problem(const QString& text, int firstPosition = kDefaultFirstPosition);
 
 // problem() for a MICR element's text placed in `box` (inches from the page's left edge) with
 // `align` at `pointSize` (12 pt is the 1/8 in pitch) on a check `checkWidth` inches wide.
@@ -72,4 +72,4 @@ QString routingQuestion(const QString& text);
 // The warning shown beside a routing number box, or an empty text.
 QString routingWarning(const QString& text);
 
-} // namespace report::micr
+} // namespace report::Micr

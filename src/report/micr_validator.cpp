@@ -2,7 +2,7 @@
 
 #include "report/micr_line.h"
 
-namespace report::micr {
+namespace report::Micr {
 
 QValidator::State Validator::validate(QString& input, int&) const
 {
@@ -30,4 +30,4 @@ QValidator::State FractionalValidator::validate(QString& input, int&) const
     return fractionalProblem(input).isEmpty() ? Acceptable : Invalid;
 }
 
-} // namespace report::micr
+} // namespace report::Micr

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QValidator>
 
-namespace report::micr {
+namespace report::Micr {
 
 // Routing and account numbers and MICR lines: E-13B characters only (see isE13BCharacter).
 class Validator : public QValidator {
@@ -27,4 +27,4 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
-} // namespace report::micr
+} // namespace report::Micr

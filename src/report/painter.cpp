@@ -24,7 +24,7 @@ struct Scale {
     QRectF rect(const QRectF& r) const { return {r.x() * x, r.y() * y, r.width() * x, r.height() * y}; }
 };
 
-constexpr Scale Units{TextUnitsPerInch, TextUnitsPerInch};
+constexpr Scale kUnits{kTextUnitsPerInch, kTextUnitsPerInch};
 
 Qt::PenStyle qtPenStyle(PenStyle s)
 {
@@ -132,7 +132,7 @@ void drawText(QPainter& painter, const TextItem& item, const Scale& s)
         const bool sideways = rotation == 90 || rotation == 270;
         // The box's size comes from the item in inches, as the layout measured it, so that the
         // text is drawn from the layout that was fitted.
-        const QSizeF boxSize = (sideways ? item.box.size().transposed() : item.box.size()) * TextUnitsPerInch;
+        const QSizeF boxSize = (sideways ? item.box.size().transposed() : item.box.size()) * kTextUnitsPerInch;
         const auto laidOut = laidOutText(item.text, item.font, boxSize.width(), item.wordWrap,
                                          qtHorizontalAlignment(item.hAlign));
         double top = 0.0;
@@ -200,10 +200,10 @@ void drawItem(QPainter& painter, const Item& item, const Scale& s)
 // Switches the painter to text units.
 Scale setUp(QPainter& painter, double dpiX, double dpiY)
 {
-    painter.scale(dpiX / Units.x, dpiY / Units.y);
+    painter.scale(dpiX / kUnits.x, dpiY / kUnits.y);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    return Units;
+    return kUnits;
 }
 
 } // namespace

@@ -26,52 +26,52 @@ QPageLayout::Orientation orientationOf(const QSizeF& inches)
 
 } // namespace
 
-PdfExporter::PdfExporter(const QString& fileName) : file(fileName) {}
+PdfExporter::PdfExporter(const QString& fileName) : file_(fileName) {}
 
 PdfExporter::~PdfExporter()
 {
     // An unfinished export is dropped: the painter ends on the temporary file, which is never
     // committed.
-    if (painter && painter->isActive())
-        painter->end();
+    if (painter_ && painter_->isActive())
+        painter_->end();
 }
 
 void PdfExporter::begin(const DocumentInfo& documentInfo)
 {
-    info = documentInfo;
-    pages = 0;
+    info_ = documentInfo;
+    pages_ = 0;
 }
 
 void PdfExporter::addPage(const Page& page)
 {
-    const QSizeF size = page.size.isEmpty() ? info.pageSize : page.size;
-    if (!writer) {
-        file.open();
-        writer = std::make_unique<QPdfWriter>(file.device());
-        writer->setResolution(resolution);
-        writer->setTitle(info.title);
-        writer->setCreator(QStringLiteral("Quillmere %1").arg(QStringLiteral(QUILLMERE_VERSION)));
-        writer->setPageLayout(QPageLayout(pageSizeOf(size), orientationOf(size), QMarginsF()));
-        painter = std::make_unique<QPainter>();
-        if (!painter->begin(writer.get()))
-            throw ExportError(QStringLiteral("Cannot write the file \"%1\"").arg(file.fileName()));
+    const QSizeF size = page.size.isEmpty() ? info_.pageSize : page.size;
+    if (!writer_) {
+        file_.open();
+        writer_ = std::make_unique<QPdfWriter>(file_.device());
+        writer_->setResolution(resolution_);
+        writer_->setTitle(info_.title);
+        writer_->setCreator(QStringLiteral("Quillmere %1").arg(QStringLiteral(QUILLMERE_VERSION)));
+        writer_->setPageLayout(QPageLayout(pageSizeOf(size), orientationOf(size), QMarginsF()));
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(writer_.get()))
+            throw ExportError(QStringLiteral("Cannot write the file \"%1\"").arg(file_.fileName()));
     } else {
         const QPageLayout wanted(pageSizeOf(size), orientationOf(size), QMarginsF());
-        if (!writer->pageLayout().isEquivalentTo(wanted))
-            writer->setPageLayout(wanted);
-        if (!writer->newPage())
-            throw ExportError(QStringLiteral("Cannot write the file \"%1\"").arg(file.fileName()));
+        if (!writer_->pageLayout().isEquivalentTo(wanted))
+            writer_->setPageLayout(wanted);
+        if (!writer_->newPage())
+            throw ExportError(QStringLiteral("Cannot write the file \"%1\"").arg(file_.fileName()));
     }
-    paintPage(*painter, page, resolution, resolution);
-    ++pages;
+    paintPage(*painter_, page, resolution_, resolution_);
+    ++pages_;
 }
 
 void PdfExporter::end()
 {
-    if (pages == 0)
+    if (pages_ == 0)
         throw ExportError(QStringLiteral("The report has no pages to export"));
-    painter->end();
-    file.commit();
+    painter_->end();
+    file_.commit();
 }
 
 } // namespace report

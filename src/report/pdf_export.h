@@ -20,7 +20,7 @@ public:
     ~PdfExporter() override;
 
     // Dots per inch of the PDF's coordinate space (default 1200): positions are kept to 1/1200 in.
-    void setResolution(int dotsPerInch) { resolution = dotsPerInch; }
+    void setResolution(int dotsPerInch) { resolution_ = dotsPerInch; }
 
     void begin(const DocumentInfo& info) override;
     void addPage(const Page& page) override;
@@ -28,12 +28,12 @@ public:
     void end() override;
 
 private:
-    ExportFile file;
-    DocumentInfo info;
-    std::unique_ptr<QPdfWriter> writer;
-    std::unique_ptr<QPainter> painter;
-    int resolution = 1200;
-    int pages = 0;
+    ExportFile file_;
+    DocumentInfo info_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    int resolution_ = 1200;
+    int pages_ = 0;
 };
 
 } // namespace report

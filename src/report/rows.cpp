@@ -11,22 +11,22 @@ int RowSource::columnIndex(const QString& name) const
     return -1;
 }
 
-TableRowSource::TableRowSource(QStringList columns) : names(std::move(columns)) {}
+TableRowSource::TableRowSource(QStringList columns) : names_(std::move(columns)) {}
 
 QVariant TableRowSource::value(int row, int column) const
 {
-    return data.at(size_t(row)).at(size_t(column));
+    return data_.at(size_t(row)).at(size_t(column));
 }
 
 void TableRowSource::addRow(std::vector<QVariant> row)
 {
-    row.resize(size_t(names.size()));
-    data.push_back(std::move(row));
+    row.resize(size_t(names_.size()));
+    data_.push_back(std::move(row));
 }
 
 void TableRowSource::setValue(int row, int column, const QVariant& value)
 {
-    data.at(size_t(row)).at(size_t(column)) = value;
+    data_.at(size_t(row)).at(size_t(column)) = value;
 }
 
 } // namespace report

@@ -33,19 +33,19 @@ class TableRowSource : public RowSource {
 public:
     explicit TableRowSource(QStringList columns = {});
 
-    int columnCount() const override { return int(names.size()); }
-    QString columnName(int column) const override { return names.at(column); }
-    int rowCount() const override { return int(data.size()); }
+    int columnCount() const override { return int(names_.size()); }
+    QString columnName(int column) const override { return names_.at(column); }
+    int rowCount() const override { return int(data_.size()); }
     QVariant value(int row, int column) const override;
 
     // A row shorter than the column list is padded with nulls; a longer one is cut.
     void addRow(std::vector<QVariant> row);
     void setValue(int row, int column, const QVariant& value);
-    void reserve(int rows) { data.reserve(size_t(rows)); }
+    void reserve(int rows) { data_.reserve(size_t(rows)); }
 
 private:
-    QStringList names;
-    std::vector<std::vector<QVariant>> data;
+    QStringList names_;
+    std::vector<std::vector<QVariant>> data_;
 };
 
 } // namespace report

@@ -13,13 +13,13 @@ namespace report {
 
 namespace {
 
-constexpr double TwipsPerInch = 1440.0;
-constexpr double EmuPerInch = 914400.0;
-constexpr double PictureDpi = 300.0;
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kEmuPerInch = 914400.0;
+constexpr double kPictureDpi = 300.0;
 
 int twips(double inches)
 {
-    return static_cast<int>(std::lround(inches * TwipsPerInch));
+    return static_cast<int>(std::lround(inches * kTwipsPerInch));
 }
 
 QByteArray num(long long value)
@@ -40,7 +40,7 @@ QByteArray property(const char* name, long long value)
 
 } // namespace
 
-RtfExporter::RtfExporter(const QString& fileName) : out(fileName) {}
+RtfExporter::RtfExporter(const QString& fileName) : out_(fileName) {}
 
 QByteArray RtfExporter::escape(const QString& text)
 {
@@ -69,37 +69,37 @@ QByteArray RtfExporter::escape(const QString& text)
 
 int RtfExporter::fontIndex(const QString& family)
 {
-    const qsizetype found = fonts.indexOf(family);
+    const qsizetype found = fonts_.indexOf(family);
     if (found >= 0)
         return static_cast<int>(found);
-    fonts.append(family);
-    return static_cast<int>(fonts.size() - 1);
+    fonts_.append(family);
+    return static_cast<int>(fonts_.size() - 1);
 }
 
 int RtfExporter::colorIndex(const QColor& color)
 {
     const QColor opaque = QColor(color.red(), color.green(), color.blue());
-    const auto found = std::find(colors.begin(), colors.end(), opaque);
-    if (found != colors.end())
-        return static_cast<int>(found - colors.begin()) + 1;  // 0 is the reader's automatic colour
-    colors.push_back(opaque);
-    return static_cast<int>(colors.size());
+    const auto found = std::find(colors_.begin(), colors_.end(), opaque);
+    if (found != colors_.end())
+        return static_cast<int>(found - colors_.begin()) + 1;  // 0 is the reader's automatic colour
+    colors_.push_back(opaque);
+    return static_cast<int>(colors_.size());
 }
 
 void RtfExporter::writeBody(const QByteArray& bytes)
 {
-    if (body.write(bytes) != bytes.size())
+    if (body_.write(bytes) != bytes.size())
         throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(out.fileName()), body.errorString()));
+                              .arg(QDir::toNativeSeparators(out_.fileName()), body_.errorString()));
 }
 
 void RtfExporter::begin(const DocumentInfo& info)
 {
-    document = info;
-    out.open();
-    if (!body.open())
+    document_ = info;
+    out_.open();
+    if (!body_.open())
         throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(out.fileName()), body.errorString()));
+                              .arg(QDir::toNativeSeparators(out_.fileName()), body_.errorString()));
     fontIndex(FontSpec().family);
 }
 
@@ -108,7 +108,7 @@ QByteArray RtfExporter::textFrame(const TextItem& text)
     QRectF box = text.box.normalized();
     // A frame cannot centre its text vertically: move the frame down by the space the lines leave.
     if (text.vAlign != VAlign::Top) {
-        const auto lines = exportsupport::layOutText(text);
+        const auto lines = ExportSupport::layOutText(text);
         if (!lines.empty() && lines.front().top > 0)
             box.setTop(box.top() + lines.front().top);
     }
@@ -143,7 +143,7 @@ QByteArray RtfExporter::textFrame(const TextItem& text)
         rtf += "\\ul";
     if (text.font.strikeOut)
         rtf += "\\strike";
-    rtf += "\\cf" + num(colorIndex(exportsupport::textColor(text))) + ' ' + escape(text.text) + "\\par}\n";
+    rtf += "\\cf" + num(colorIndex(ExportSupport::textColor(text))) + ' ' + escape(text.text) + "\\par}\n";
     return rtf;
 }
 
@@ -165,7 +165,7 @@ QByteArray RtfExporter::shape(int type, const QRectF& box, const Pen& pen, const
         rtf += property("fLine", 0);
     } else {
         rtf += property("lineColor", bgr(pen.color));
-        rtf += property("lineWidth", std::lround(pen.width * EmuPerInch));
+        rtf += property("lineWidth", std::lround(pen.width * kEmuPerInch));
         static const int dashing[] = {0, 0, 1, 2, 3};
         rtf += property("lineDashing", dashing[static_cast<int>(pen.style)]);
     }
@@ -186,7 +186,7 @@ QByteArray RtfExporter::shape(int type, const QRectF& box, const Pen& pen, const
 
 QByteArray RtfExporter::picture(const ImageItem& item)
 {
-    const auto placed = exportsupport::placeImage(item, PictureDpi);
+    const auto placed = ExportSupport::placeImage(item, kPictureDpi);
     if (!placed)
         return QByteArray();
     QByteArray png;
@@ -231,7 +231,7 @@ void RtfExporter::addPage(const Page& page)
     }
     // Each page opens with a tiny paragraph that anchors its drawing objects; the ones after the
     // first begin with a page break.
-    QByteArray rtf = pages++ > 0 ? "\\pard\\plain\\fs2\\page\n" : "";
+    QByteArray rtf = pages_++ > 0 ? "\\pard\\plain\\fs2\\page\n" : "";
     rtf += "{\\pard\\plain\\fs2 " + shapes + "\\par}\n" + frames;
     writeBody(rtf);
 }
@@ -239,42 +239,42 @@ void RtfExporter::addPage(const Page& page)
 void RtfExporter::end()
 {
     QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-    for (int i = 0; i < fonts.size(); ++i) {
-        QString family = fonts.at(i);
+    for (int i = 0; i < fonts_.size(); ++i) {
+        QString family = fonts_.at(i);
         family.remove(QLatin1Char(';'));
         head += "{\\f" + num(i) + "\\fnil\\fcharset0 " + escape(family) + ";}";
     }
     head += "}\n{\\colortbl;";
-    for (const QColor& color : colors)
+    for (const QColor& color : colors_)
         head += "\\red" + num(color.red()) + "\\green" + num(color.green()) + "\\blue" + num(color.blue()) + ';';
     head += "}\n";
-    if (!document.title.isEmpty())
-        head += "{\\info{\\title " + escape(document.title) + "}}\n";
-    const QSizeF paper = document.pageSize.isEmpty() ? QSizeF(8.5, 11.0) : document.pageSize;
+    if (!document_.title.isEmpty())
+        head += "{\\info{\\title " + escape(document_.title) + "}}\n";
+    const QSizeF paper = document_.pageSize.isEmpty() ? QSizeF(8.5, 11.0) : document_.pageSize;
     head += "\\paperw" + num(twips(paper.width())) + "\\paperh" + num(twips(paper.height()))
             + "\\margl0\\margr0\\margt0\\margb0";
-    if (document.landscape)
+    if (document_.landscape)
         head += "\\landscape";
     head += "\n\\sectd\\pgwsxn" + num(twips(paper.width())) + "\\pghsxn" + num(twips(paper.height()))
             + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0";
-    if (document.landscape)
+    if (document_.landscape)
         head += "\\lndscpsxn";
     head += '\n';
-    out.write(head);
+    out_.write(head);
 
-    if (!body.seek(0))
+    if (!body_.seek(0))
         throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(out.fileName()), body.errorString()));
-    while (!body.atEnd()) {
-        const QByteArray chunk = body.read(1 << 16);
+                              .arg(QDir::toNativeSeparators(out_.fileName()), body_.errorString()));
+    while (!body_.atEnd()) {
+        const QByteArray chunk = body_.read(1 << 16);
         if (chunk.isEmpty())
             throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
-                                  .arg(QDir::toNativeSeparators(out.fileName()), body.errorString()));
-        out.write(chunk);
+                                  .arg(QDir::toNativeSeparators(out_.fileName()), body_.errorString()));
+        out_.write(chunk);
     }
-    out.write(QByteArray("}\n"));
-    out.commit();
-    body.close();
+    out_.write(QByteArray("}\n"));
+    out_.commit();
+    body_.close();
 }
 
 } // namespace report

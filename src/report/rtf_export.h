@@ -36,12 +36,12 @@ private:
     QByteArray picture(const ImageItem& image);
     void writeBody(const QByteArray& bytes);
 
-    ExportFile out;
-    QTemporaryFile body;
-    DocumentInfo document;
-    QStringList fonts;
-    std::vector<QColor> colors;
-    int pages = 0;
+    ExportFile out_;
+    QTemporaryFile body_;
+    DocumentInfo document_;
+    QStringList fonts_;
+    std::vector<QColor> colors_;
+    int pages_ = 0;
 };
 
 } // namespace report

@@ -135,7 +135,7 @@ std::vector<CheckProblem> findCheckProblems(const Definition& definition, const 
         }
         if (problem.reason.isEmpty() && p.micr) {
             const QRectF box = e.geometry.translated(printable.left(), printable.top());
-            const QString micr = micr::lineProblem(text, box, e.style.hAlign, e.style.font.pointSize, pageWidth);
+            const QString micr = Micr::lineProblem(text, box, e.style.hAlign, e.style.font.pointSize, pageWidth);
             if (!micr.isEmpty()) {
                 problem.kind = CheckProblem::Kind::Micr;
                 problem.reason = QStringLiteral("MICR line: %1").arg(micr);

@@ -108,11 +108,11 @@ std::vector<std::u32string> fitToCells(const TextItem& text, int width, int heig
 
 } // namespace
 
-TextExporter::TextExporter(const QString& fileName) : out(fileName) {}
+TextExporter::TextExporter(const QString& fileName) : out_(fileName) {}
 
 void TextExporter::begin(const DocumentInfo&)
 {
-    out.open();
+    out_.open();
 }
 
 QStringList TextExporter::renderPage(const Page& page)
@@ -124,10 +124,10 @@ QStringList TextExporter::renderPage(const Page& page)
             if (!text)
                 continue;
             // Each text keeps to the cells under its box, so neighbours never write over each other.
-            const int left = cell(text->box.left(), CharsPerInch);
-            const int width = std::max(1, cell(text->box.right(), CharsPerInch) - left);
-            const int height = std::max(1, cell(text->box.bottom(), LinesPerInch) - cell(text->box.top(), LinesPerInch));
-            int top = cell(text->box.top(), LinesPerInch);
+            const int left = cell(text->box.left(), kCharsPerInch);
+            const int width = std::max(1, cell(text->box.right(), kCharsPerInch) - left);
+            const int height = std::max(1, cell(text->box.bottom(), kLinesPerInch) - cell(text->box.top(), kLinesPerInch));
+            int top = cell(text->box.top(), kLinesPerInch);
             const std::vector<std::u32string> lines = fitToCells(*text, width, height);
             const int count = static_cast<int>(lines.size());
             if (text->vAlign == VAlign::Center)
@@ -152,17 +152,17 @@ QStringList TextExporter::renderPage(const Page& page)
 void TextExporter::addPage(const Page& page)
 {
     QString text;
-    if (pages++ > 0)
+    if (pages_++ > 0)
         text += QLatin1Char('\f');
     const QStringList lines = renderPage(page);
     for (const QString& line : lines)
         text += line + QLatin1Char('\n');
-    out.write(text);
+    out_.write(text);
 }
 
 void TextExporter::end()
 {
-    out.commit();
+    out_.commit();
 }
 
 } // namespace report

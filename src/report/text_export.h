@@ -11,8 +11,8 @@ namespace report {
 
 class TextExporter : public PageSink {
 public:
-    static constexpr double CharsPerInch = 10.0;
-    static constexpr double LinesPerInch = 6.0;
+    static constexpr double kCharsPerInch = 10.0;
+    static constexpr double kLinesPerInch = 6.0;
 
     explicit TextExporter(const QString& fileName);
 
@@ -24,8 +24,8 @@ public:
     static QStringList renderPage(const Page& page);
 
 private:
-    ExportFile out;
-    int pages = 0;
+    ExportFile out_;
+    int pages_ = 0;
 };
 
 } // namespace report

@@ -18,7 +18,7 @@ struct Measured {
 };
 
 // Layout slack in inches, far below any device.
-constexpr double Slack = 1e-6;
+constexpr double kSlack = 1e-6;
 
 FontSpec sized(const FontSpec& font, double pointSize)
 {
@@ -31,15 +31,15 @@ FontSpec sized(const FontSpec& font, double pointSize)
 // sets the text: the layout that decided the fit is the one that is drawn.
 Measured measure(const QString& text, const FontSpec& font, double width, bool wrap, HAlign align)
 {
-    const auto laidOut = laidOutText(text, font, width * TextUnitsPerInch, wrap, qtHorizontalAlignment(align));
-    return {laidOut->size / TextUnitsPerInch, laidOut->layout.lineCount()};
+    const auto laidOut = laidOutText(text, font, width * kTextUnitsPerInch, wrap, qtHorizontalAlignment(align));
+    return {laidOut->size / kTextUnitsPerInch, laidOut->layout.lineCount()};
 }
 
 bool fits(const Measured& m, const QSizeF& box)
 {
     // A single line is never refused for its height: a box drawn a little lower than its font's
     // line keeps its text, whose ink is smaller than the line.
-    return m.size.width() <= box.width() + Slack && (m.lines <= 1 || m.size.height() <= box.height() + Slack);
+    return m.size.width() <= box.width() + kSlack && (m.lines <= 1 || m.size.height() <= box.height() + kSlack);
 }
 
 // The part of `text` that fits `box` at `font`: whole lines that fit under each other (the first
@@ -56,10 +56,10 @@ QString cutToBox(const QString& original, const FontSpec& font, const QSizeF& bo
     // One character per line break, as the layout has them, so that positions match.
     const QString text = lineBreaksAsNewLines(original);
     QTextLayout layout;
-    const double width = box.width() * TextUnitsPerInch;
+    const double width = box.width() * kTextUnitsPerInch;
     setUpTextLayout(layout, text, layoutFont(font), wrap ? width : 1e9, wrap, Qt::AlignLeft);
-    const double height = box.height() * TextUnitsPerInch;
-    const double slack = Slack * TextUnitsPerInch;
+    const double height = box.height() * kTextUnitsPerInch;
+    const double slack = kSlack * kTextUnitsPerInch;
     QString out;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);

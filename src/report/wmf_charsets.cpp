@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace report::wmfcharsets {
+namespace report::WmfCharsets {
 
 namespace {
 
@@ -14,7 +14,7 @@ struct CodePageTable {
 };
 
 // In the order they are tried: the Western page first, so that most texts keep it.
-const CodePageTable tables[] = {
+const CodePageTable kTables[] = {
     {1252, 0, {{
           0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x0000, 0x017D, 0x0000,
@@ -198,7 +198,7 @@ const CodePageTable tables[] = {
 };
 const CodePageTable* tableOf(uint8_t charset)
 {
-    for (const CodePageTable& table : tables)
+    for (const CodePageTable& table : kTables)
         if (table.charset == charset)
             return &table;
     return nullptr;
@@ -217,7 +217,7 @@ int byteOf(const CodePageTable& table, char16_t c)
 
 bool heldByAny(char16_t c)
 {
-    for (const CodePageTable& table : tables)
+    for (const CodePageTable& table : kTables)
         if (byteOf(table, c) >= 0)
             return true;
     return false;
@@ -238,9 +238,9 @@ Encoded encode(const QString& text)
     qsizetype i = 0;
     while (i < text.size()) {
         // The page that carries the text furthest from here.
-        const CodePageTable* best = &tables[0];
+        const CodePageTable* best = &kTables[0];
         qsizetype bestReach = -1;
-        for (const CodePageTable& table : tables) {
+        for (const CodePageTable& table : kTables) {
             qsizetype j = i;
             while (j < text.size()) {
                 char16_t c;
@@ -297,4 +297,4 @@ char16_t decode(uint8_t charset, uint8_t byte)
     return byte < 0x80 ? char16_t(byte) : table->high[byte - 0x80];
 }
 
-} // namespace report::wmfcharsets
+} // namespace report::WmfCharsets

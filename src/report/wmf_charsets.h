@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace report::wmfcharsets {
+namespace report::WmfCharsets {
 
 // A stretch of a text in one code page.
 struct Run {
@@ -34,4 +34,4 @@ int codePage(uint8_t charset);
 // The character a code page's byte stands for (0 where it stands for none).
 char16_t decode(uint8_t charset, uint8_t byte);
 
-} // namespace report::wmfcharsets
+} // namespace report::WmfCharsets

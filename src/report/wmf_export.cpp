@@ -16,7 +16,7 @@ namespace report {
 
 namespace {
 
-constexpr double ImageDpi = 200.0;
+constexpr double kImageDpi = 200.0;
 
 void drawText(WmfWriter& wmf, const TextItem& text, int& replaced)
 {
@@ -39,22 +39,22 @@ void drawText(WmfWriter& wmf, const TextItem& text, int& replaced)
         origin = box.topRight(), along = QPointF(0, 1), down = QPointF(-1, 0), width = box.height();
     }
     double anchor = 0.0;
-    uint16_t align = WmfWriter::AlignLeft;
+    uint16_t align = WmfWriter::kAlignLeft;
     if (text.hAlign == HAlign::Center) {
         anchor = width / 2;
-        align = WmfWriter::AlignCenter;
+        align = WmfWriter::kAlignCenter;
     } else if (text.hAlign == HAlign::Right) {
         anchor = width;
-        align = WmfWriter::AlignRight;
+        align = WmfWriter::kAlignRight;
     }
-    wmf.setTextColor(exportsupport::textColor(text));
+    wmf.setTextColor(ExportSupport::textColor(text));
     std::optional<QFontMetricsF> metrics;
-    for (const auto& line : exportsupport::layOutText(text)) {
-        const wmfcharsets::Encoded encoded = wmfcharsets::encode(line.text);
+    for (const auto& line : ExportSupport::layOutText(text)) {
+        const WmfCharsets::Encoded encoded = WmfCharsets::encode(line.text);
         replaced += encoded.replaced;
         if (encoded.runs.size() == 1) {
             wmf.setFont(text.font, rotation, encoded.runs.front().charset);
-            wmf.setTextAlign(align | WmfWriter::AlignTop);
+            wmf.setTextAlign(align | WmfWriter::kAlignTop);
             wmf.textBytes(origin + along * anchor + down * line.top, encoded.runs.front().bytes);
             continue;
         }
@@ -62,13 +62,13 @@ void drawText(WmfWriter& wmf, const TextItem& text, int& replaced)
         // where the stretch stands in the whole line.
         if (!metrics)
             metrics.emplace(layoutFont(text.font));
-        const double total = metrics->horizontalAdvance(line.text) / TextUnitsPerInch;
+        const double total = metrics->horizontalAdvance(line.text) / kTextUnitsPerInch;
         const double start = text.hAlign == HAlign::Center ? anchor - total / 2
                              : text.hAlign == HAlign::Right ? anchor - total
                                                             : anchor;
-        wmf.setTextAlign(WmfWriter::AlignLeft | WmfWriter::AlignTop);
+        wmf.setTextAlign(WmfWriter::kAlignLeft | WmfWriter::kAlignTop);
         for (const auto& run : encoded.runs) {
-            const double x = start + metrics->horizontalAdvance(line.text.left(run.start)) / TextUnitsPerInch;
+            const double x = start + metrics->horizontalAdvance(line.text.left(run.start)) / kTextUnitsPerInch;
             wmf.setFont(text.font, rotation, run.charset);
             wmf.textBytes(origin + along * x + down * line.top, run.bytes);
         }
@@ -108,18 +108,18 @@ void drawItem(WmfWriter& wmf, const Item& item, int& replaced)
         wmf.setBrush(ellipse->brush);
         wmf.ellipse(ellipse->box);
     } else if (const auto* image = std::get_if<ImageItem>(&item)) {
-        if (const auto placed = exportsupport::placeImage(*image, ImageDpi))
+        if (const auto placed = ExportSupport::placeImage(*image, kImageDpi))
             wmf.image(placed->image, placed->target);
     }
 }
 
 } // namespace
 
-WmfExporter::WmfExporter(const QString& name) : fileName(name) {}
+WmfExporter::WmfExporter(const QString& name) : fileName_(name) {}
 
 void WmfExporter::begin(const DocumentInfo& info)
 {
-    document = info;
+    document_ = info;
 }
 
 QByteArray WmfExporter::pageMetafile(const Page& page, int* replaced)
@@ -136,42 +136,42 @@ QByteArray WmfExporter::pageMetafile(const Page& page, int* replaced)
 
 QString WmfExporter::notice() const
 {
-    if (replaced == 0)
+    if (replaced_ == 0)
         return QString();
     return QStringLiteral("%1 character(s) that no Windows code page holds were written as \"?\" in the metafiles.")
-        .arg(replaced);
+        .arg(replaced_);
 }
 
 void WmfExporter::writePage(const QByteArray& metafile)
 {
-    StagedFile staged(exportsupport::numberedFileName(fileName, static_cast<int>(files.size()) + 1));
+    StagedFile staged(ExportSupport::numberedFileName(fileName_, static_cast<int>(files_.size()) + 1));
     QFile file(staged.tempPath());
     if (!file.open(QIODevice::WriteOnly) || file.write(metafile) != metafile.size() || !file.flush())
         throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
                               .arg(QDir::toNativeSeparators(staged.target()), file.errorString()));
     file.close();
-    files.push_back(std::move(staged));
+    files_.push_back(std::move(staged));
 }
 
 void WmfExporter::addPage(const Page& page)
 {
-    writePage(pageMetafile(page, &replaced));
+    writePage(pageMetafile(page, &replaced_));
 }
 
 void WmfExporter::end()
 {
     // A report without pages still yields its (empty) first file.
-    if (files.empty()) {
+    if (files_.empty()) {
         Page blank;
-        blank.size = document.pageSize.isEmpty() ? QSizeF(8.5, 11.0) : document.pageSize;
+        blank.size = document_.pageSize.isEmpty() ? QSizeF(8.5, 11.0) : document_.pageSize;
         writePage(pageMetafile(blank));
     }
-    const int written = int(files.size());
-    for (StagedFile& file : files)
+    const int written = int(files_.size());
+    for (StagedFile& file : files_)
         file.commit();
-    files.clear();
+    files_.clear();
     // Files of an earlier, longer export under the same name would pass for pages of this one.
-    for (const QString& stale : exportsupport::staleNumberedFiles(fileName, written))
+    for (const QString& stale : ExportSupport::staleNumberedFiles(fileName_, written))
         QFile::remove(stale);
 }
 

@@ -29,10 +29,10 @@ public:
 private:
     void writePage(const QByteArray& metafile);
 
-    QString fileName;
-    DocumentInfo document;
-    std::vector<StagedFile> files;
-    int replaced = 0;
+    QString fileName_;
+    DocumentInfo document_;
+    std::vector<StagedFile> files_;
+    int replaced_ = 0;
 };
 
 } // namespace report

@@ -32,11 +32,11 @@ enum : uint16_t {
     MetaStretchDib = 0x0F43,
 };
 
-constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
-constexpr uint16_t MmAnisotropic = 8;
-constexpr uint16_t Transparent = 1;
-constexpr uint32_t SrcCopy = 0x00CC0020;
-constexpr int MaxTextBytes = 4096;
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr uint16_t kMmAnisotropic = 8;
+constexpr uint16_t kTransparent = 1;
+constexpr uint32_t kSrcCopy = 0x00CC0020;
+constexpr int kMaxTextBytes = 4096;
 
 class Params {
 public:
@@ -89,17 +89,17 @@ int unitsFor(const QSizeF& page)
 
 } // namespace
 
-WmfWriter::WmfWriter(const QSizeF& pageInches) : page(pageInches), upi(unitsFor(pageInches))
+WmfWriter::WmfWriter(const QSizeF& pageInches) : page_(pageInches), upi_(unitsFor(pageInches))
 {
-    record(MetaSetMapMode, Params().word(MmAnisotropic).bytes);
+    record(MetaSetMapMode, Params().word(kMmAnisotropic).bytes);
     record(MetaSetWindowOrg, Params().sword(0).sword(0).bytes);
-    record(MetaSetWindowExt, Params().sword(y(page.height())).sword(x(page.width())).bytes);
-    record(MetaSetBkMode, Params().word(Transparent).bytes);
+    record(MetaSetWindowExt, Params().sword(y(page_.height())).sword(x(page_.width())).bytes);
+    record(MetaSetBkMode, Params().word(kTransparent).bytes);
 }
 
 int16_t WmfWriter::x(double inches) const
 {
-    return static_cast<int16_t>(std::clamp(std::lround(inches * upi), -32767L, 32767L));
+    return static_cast<int16_t>(std::clamp(std::lround(inches * upi_), -32767L, 32767L));
 }
 
 int16_t WmfWriter::y(double inches) const
@@ -115,61 +115,61 @@ int16_t WmfWriter::length(double inches) const
 void WmfWriter::record(uint16_t function, const QByteArray& params)
 {
     const uint32_t words = 3 + static_cast<uint32_t>(params.size() / 2);
-    maxRecordWords = std::max(maxRecordWords, words);
-    records += Params().dword(words).word(function).raw(params).bytes;
+    maxRecordWords_ = std::max(maxRecordWords_, words);
+    records_ += Params().dword(words).word(function).raw(params).bytes;
 }
 
 void WmfWriter::replaceObject(std::optional<int>& slot, uint16_t function, const QByteArray& params)
 {
     // A new object takes the lowest free entry of the player's object table.
-    const auto freeEntry = std::find(used.begin(), used.end(), false);
-    const int index = static_cast<int>(freeEntry - used.begin());
-    if (freeEntry == used.end())
-        used.push_back(true);
+    const auto freeEntry = std::find(used_.begin(), used_.end(), false);
+    const int index = static_cast<int>(freeEntry - used_.begin());
+    if (freeEntry == used_.end())
+        used_.push_back(true);
     else
         *freeEntry = true;
-    maxObjects = std::max(maxObjects, used.size());
+    maxObjects_ = std::max(maxObjects_, used_.size());
     record(function, params);
     record(MetaSelectObject, Params().word(static_cast<uint16_t>(index)).bytes);
     if (slot) {
         record(MetaDeleteObject, Params().word(static_cast<uint16_t>(*slot)).bytes);
-        used[*slot] = false;
+        used_[*slot] = false;
     }
     slot = index;
 }
 
 void WmfWriter::setPen(const Pen& pen)
 {
-    if (currentPen == pen)
+    if (currentPen_ == pen)
         return;
-    currentPen = pen;
+    currentPen_ = pen;
     static const uint16_t styles[] = {5 /* null */, 0 /* solid */, 1 /* dash */, 2 /* dot */, 3 /* dash-dot */};
     const int16_t width = std::max<int16_t>(1, length(pen.width));
-    replaceObject(penSlot, MetaCreatePenIndirect,
+    replaceObject(penSlot_, MetaCreatePenIndirect,
                   Params().word(styles[static_cast<int>(pen.style)]).sword(width).sword(0).dword(colorRef(pen.color)).bytes);
 }
 
 void WmfWriter::setBrush(const Brush& brush)
 {
-    if (currentBrush == brush)
+    if (currentBrush_ == brush)
         return;
-    currentBrush = brush;
+    currentBrush_ = brush;
     const uint16_t style = brush.style == BrushStyle::Solid ? 0 : 1;
-    replaceObject(brushSlot, MetaCreateBrushIndirect, Params().word(style).dword(colorRef(brush.color)).word(0).bytes);
+    replaceObject(brushSlot_, MetaCreateBrushIndirect, Params().word(style).dword(colorRef(brush.color)).word(0).bytes);
 }
 
 void WmfWriter::setFont(const FontSpec& font, int rotation, uint8_t charset)
 {
     const FontChoice choice{font, rotation, charset};
-    if (currentFont == choice)
+    if (currentFont_ == choice)
         return;
-    currentFont = choice;
+    currentFont_ = choice;
     QByteArray face = toAnsi(font.family).left(31);
     face.append(QByteArray(32 - face.size(), '\0'));
     const int16_t escapement = static_cast<int16_t>(((rotation % 360 + 360) % 360) * 10);
     // A negative height asks for that character height, as a point size does.
-    const int16_t height = static_cast<int16_t>(-std::max(1L, std::lround(font.pointSize / 72.0 * upi)));
-    replaceObject(fontSlot, MetaCreateFontIndirect,
+    const int16_t height = static_cast<int16_t>(-std::max(1L, std::lround(font.pointSize / 72.0 * upi_)));
+    replaceObject(fontSlot_, MetaCreateFontIndirect,
                   Params()
                       .sword(height)
                       .sword(0)
@@ -190,17 +190,17 @@ void WmfWriter::setFont(const FontSpec& font, int rotation, uint8_t charset)
 
 void WmfWriter::setTextColor(const QColor& color)
 {
-    if (currentTextColor == color)
+    if (currentTextColor_ == color)
         return;
-    currentTextColor = color;
+    currentTextColor_ = color;
     record(MetaSetTextColor, Params().dword(colorRef(color)).bytes);
 }
 
 void WmfWriter::setTextAlign(uint16_t flags)
 {
-    if (currentAlign == flags)
+    if (currentAlign_ == flags)
         return;
-    currentAlign = flags;
+    currentAlign_ = flags;
     record(MetaSetTextAlign, Params().word(flags).bytes);
 }
 
@@ -243,7 +243,7 @@ void WmfWriter::text(const QPointF& at, const QString& text)
 
 void WmfWriter::textBytes(const QPointF& at, const QByteArray& bytes)
 {
-    const QByteArray ansi = bytes.left(MaxTextBytes);
+    const QByteArray ansi = bytes.left(kMaxTextBytes);
     if (ansi.isEmpty())
         return;
     Params p;
@@ -277,7 +277,7 @@ void WmfWriter::image(const QImage& source, const QRectF& target)
     const int stride = (width * 3 + 3) & ~3;
     Params dib;
     dib.dword(40).sdword(width).sdword(height).word(1).word(24).dword(0).dword(uint32_t(stride) * height);
-    dib.sdword(static_cast<int32_t>(std::lround(upi / 0.0254))).sdword(static_cast<int32_t>(std::lround(upi / 0.0254)));
+    dib.sdword(static_cast<int32_t>(std::lround(upi_ / 0.0254))).sdword(static_cast<int32_t>(std::lround(upi_ / 0.0254)));
     dib.dword(0).dword(0);
     QByteArray bits(qsizetype(stride) * height, '\0');
     // Rows go bottom-up, each pixel blue, green, red.
@@ -292,7 +292,7 @@ void WmfWriter::image(const QImage& source, const QRectF& target)
     }
     const QRectF r = target.normalized();
     Params p;
-    p.dword(SrcCopy).word(0);
+    p.dword(kSrcCopy).word(0);
     p.sword(static_cast<int16_t>(height)).sword(static_cast<int16_t>(width)).sword(0).sword(0);
     p.sword(length(r.height())).sword(length(r.width())).sword(y(r.top())).sword(x(r.left()));
     p.raw(dib.bytes).raw(bits);
@@ -301,28 +301,28 @@ void WmfWriter::image(const QImage& source, const QRectF& target)
 
 QByteArray WmfWriter::finish()
 {
-    for (size_t i = 0; i < used.size(); ++i)
-        if (used[i])
+    for (size_t i = 0; i < used_.size(); ++i)
+        if (used_[i])
             record(MetaDeleteObject, Params().word(static_cast<uint16_t>(i)).bytes);
-    used.assign(used.size(), false);
-    penSlot.reset();
-    brushSlot.reset();
-    fontSlot.reset();
+    used_.assign(used_.size(), false);
+    penSlot_.reset();
+    brushSlot_.reset();
+    fontSlot_.reset();
     record(MetaEof, QByteArray());
 
     Params placeable;
-    placeable.dword(PlaceableKey).word(0);
-    placeable.sword(0).sword(0).sword(x(page.width())).sword(y(page.height()));
-    placeable.word(static_cast<uint16_t>(upi)).dword(0);
+    placeable.dword(kPlaceableKey).word(0);
+    placeable.sword(0).sword(0).sword(x(page_.width())).sword(y(page_.height()));
+    placeable.word(static_cast<uint16_t>(upi_)).dword(0);
     uint16_t checksum = 0;
     for (int i = 0; i < 20; i += 2)
         checksum ^= qFromLittleEndian<uint16_t>(placeable.bytes.constData() + i);
     placeable.word(checksum);
 
-    const uint32_t totalWords = 9 + static_cast<uint32_t>(records.size() / 2);
+    const uint32_t totalWords = 9 + static_cast<uint32_t>(records_.size() / 2);
     Params header;
-    header.word(1).word(9).word(0x0300).dword(totalWords).word(static_cast<uint16_t>(maxObjects)).dword(maxRecordWords).word(0);
-    return placeable.bytes + header.bytes + records;
+    header.word(1).word(9).word(0x0300).dword(totalWords).word(static_cast<uint16_t>(maxObjects_)).dword(maxRecordWords_).word(0);
+    return placeable.bytes + header.bytes + records_;
 }
 
 QByteArray WmfWriter::toAnsi(const QString& text)

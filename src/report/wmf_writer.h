@@ -24,12 +24,12 @@ namespace report {
 class WmfWriter {
 public:
     // Text alignment flags of the format.
-    static constexpr uint16_t AlignLeft = 0, AlignRight = 2, AlignCenter = 6;
-    static constexpr uint16_t AlignTop = 0, AlignBottom = 8, AlignBaseline = 24;
+    static constexpr uint16_t kAlignLeft = 0, kAlignRight = 2, kAlignCenter = 6;
+    static constexpr uint16_t kAlignTop = 0, kAlignBottom = 8, kAlignBaseline = 24;
 
     explicit WmfWriter(const QSizeF& pageInches);
 
-    int unitsPerInch() const { return upi; }
+    int unitsPerInch() const { return upi_; }
 
     void setPen(const Pen& pen);
     void setBrush(const Brush& brush);
@@ -64,25 +64,25 @@ private:
     // Creates an object with `function`, selects it and deletes `slot`'s previous object.
     void replaceObject(std::optional<int>& slot, uint16_t function, const QByteArray& params);
 
-    QSizeF page;
-    int upi;
-    QByteArray records;
-    uint32_t maxRecordWords = 0;
-    std::vector<bool> used;
-    size_t maxObjects = 0;
+    QSizeF page_;
+    int upi_;
+    QByteArray records_;
+    uint32_t maxRecordWords_ = 0;
+    std::vector<bool> used_;
+    size_t maxObjects_ = 0;
 
-    std::optional<int> penSlot, brushSlot, fontSlot;
-    std::optional<Pen> currentPen;
-    std::optional<Brush> currentBrush;
+    std::optional<int> penSlot_, brushSlot_, fontSlot_;
+    std::optional<Pen> currentPen_;
+    std::optional<Brush> currentBrush_;
     struct FontChoice {
         FontSpec font;
         int rotation = 0;
         uint8_t charset = 0;
         bool operator==(const FontChoice&) const = default;
     };
-    std::optional<FontChoice> currentFont;
-    std::optional<QColor> currentTextColor;
-    std::optional<uint16_t> currentAlign;
+    std::optional<FontChoice> currentFont_;
+    std::optional<QColor> currentTextColor_;
+    std::optional<uint16_t> currentAlign_;
 };
 
 } // namespace report

@@ -14,13 +14,13 @@ namespace report {
 
 namespace {
 
-constexpr unsigned MaxRows = 1048576;
-constexpr int MaxCellChars = 32767;
+constexpr unsigned kMaxRows = 1048576;
+constexpr int kMaxCellChars = 32767;
 
 // Cells hold XML text: drop what XML cannot carry and keep within a cell's length.
 QByteArray cellText(const QString& text)
 {
-    return exportsupport::xmlSafe(text).left(MaxCellChars).toUtf8();
+    return ExportSupport::xmlSafe(text).left(kMaxCellChars).toUtf8();
 }
 
 // The literal that starts with the quote at mask[i], as a quoted spreadsheet literal. Moves i to
@@ -89,13 +89,13 @@ QString dateFormat(const QString& mask)
 
 } // namespace
 
-XlsxExporter::XlsxExporter(const QString& name) : fileName(name) {}
+XlsxExporter::XlsxExporter(const QString& name) : fileName_(name) {}
 
 XlsxExporter::~XlsxExporter()
 {
     // An abandoned workbook is never written: free it without creating the file.
-    if (workbook)
-        lxw_workbook_free(workbook);
+    if (workbook_)
+        lxw_workbook_free(workbook_);
 }
 
 std::optional<double> XlsxExporter::plainNumber(const QString& text)
@@ -117,38 +117,38 @@ std::optional<double> XlsxExporter::plainNumber(const QString& text)
 
 void XlsxExporter::fail(const QString& reason)
 {
-    if (workbook) {
-        lxw_workbook_free(workbook);
-        workbook = nullptr;
+    if (workbook_) {
+        lxw_workbook_free(workbook_);
+        workbook_ = nullptr;
     }
-    staged.reset();
+    staged_.reset();
     throw ExportError(
-        QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason));
+        QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName_), reason));
 }
 
 void XlsxExporter::addSheet()
 {
-    ++sheets;
-    sheet = workbook_add_worksheet(workbook, QStringLiteral("Report%1").arg(sheets > 1 ? QString::number(sheets) : QString()).toUtf8().constData());
-    if (!sheet)
+    ++sheets_;
+    sheet_ = workbook_add_worksheet(workbook_, QStringLiteral("Report%1").arg(sheets_ > 1 ? QString::number(sheets_) : QString()).toUtf8().constData());
+    if (!sheet_)
         fail(QStringLiteral("the worksheet could not be created."));
-    row = 0;
+    row_ = 0;
 }
 
 void XlsxExporter::begin(const DocumentInfo& info)
 {
-    staged.emplace(fileName);
+    staged_.emplace(fileName_);
     // Rows go out as they come, so the workbook does not hold the report in memory.
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    workbook = workbook_new_opt(QFile::encodeName(staged->tempPath()).constData(), &options);
-    if (!workbook)
+    workbook_ = workbook_new_opt(QFile::encodeName(staged_->tempPath()).constData(), &options);
+    if (!workbook_)
         fail(QStringLiteral("the workbook could not be created."));
     if (!info.title.isEmpty()) {
         QByteArray title = cellText(info.title);
         lxw_doc_properties properties = {};
         properties.title = title.data();
-        workbook_set_properties(workbook, &properties);
+        workbook_set_properties(workbook_, &properties);
     }
     addSheet();
 }
@@ -157,14 +157,14 @@ lxw_format* XlsxExporter::format(const QString& code)
 {
     if (code.isEmpty())
         return nullptr;
-    const auto found = formats.find(code);
-    if (found != formats.end())
+    const auto found = formats_.find(code);
+    if (found != formats_.end())
         return found->second;
-    lxw_format* made = workbook_add_format(workbook);
+    lxw_format* made = workbook_add_format(workbook_);
     if (!made)
         fail(QStringLiteral("the cell format could not be created."));
     format_set_num_format(made, code.toUtf8().constData());
-    formats.emplace(code, made);
+    formats_.emplace(code, made);
     return made;
 }
 
@@ -189,7 +189,7 @@ int XlsxExporter::writeValue(unsigned row, unsigned short column, const TextItem
     using Kind = TextItem::ValueKind;
     lxw_format* cell = format(*cellFormat(text));
     if (text.valueKind == Kind::Money || text.valueKind == Kind::Number)
-        return worksheet_write_number(sheet, row, column, text.number, cell);
+        return worksheet_write_number(sheet_, row, column, text.number, cell);
     lxw_datetime moment = {};
     if (text.valueKind != Kind::Time && text.date.isValid()) {
         moment.year = text.date.year();
@@ -203,29 +203,29 @@ int XlsxExporter::writeValue(unsigned row, unsigned short column, const TextItem
     }
     // Years the spreadsheet cannot count from stay as their text.
     if (text.valueKind != Kind::Time && (moment.year < 1900 || moment.year > 9999))
-        return worksheet_write_string(sheet, row, column, cellText(text.text).constData(), nullptr);
-    return worksheet_write_datetime(sheet, row, column, &moment, cell);
+        return worksheet_write_string(sheet_, row, column, cellText(text.text).constData(), nullptr);
+    return worksheet_write_datetime(sheet_, row, column, &moment, cell);
 }
 
 void XlsxExporter::addPage(const Page& page)
 {
     for (const PrintedBand& band : page.bands) {
-        const auto texts = exportsupport::textItemsLeftToRight(band);
+        const auto texts = ExportSupport::textItemsLeftToRight(band);
         if (texts.empty())
             continue;
-        if (row >= MaxRows)
+        if (row_ >= kMaxRows)
             addSheet();
         lxw_col_t column = 0;
         for (const TextItem* text : texts) {
             lxw_error error;
             if (!text->error && text->valueKind != TextItem::ValueKind::None) {
-                error = static_cast<lxw_error>(writeValue(row, column, *text));
+                error = static_cast<lxw_error>(writeValue(row_, column, *text));
             } else if (const auto value = plainNumber(text->text)) {
-                error = worksheet_write_number(sheet, row, column, *value, nullptr);
+                error = worksheet_write_number(sheet_, row_, column, *value, nullptr);
             } else if (text->text.isEmpty()) {
                 error = LXW_NO_ERROR;
             } else {
-                error = worksheet_write_string(sheet, row, column, cellText(text->text).constData(), nullptr);
+                error = worksheet_write_string(sheet_, row_, column, cellText(text->text).constData(), nullptr);
             }
             if (error != LXW_NO_ERROR)
                 fail(QString::fromUtf8(lxw_strerror(error)));
@@ -233,20 +233,20 @@ void XlsxExporter::addPage(const Page& page)
                 break;
             ++column;
         }
-        ++row;
+        ++row_;
     }
 }
 
 void XlsxExporter::end()
 {
-    if (!workbook)
+    if (!workbook_)
         return;
-    const lxw_error error = workbook_close(workbook);  // frees the workbook
-    workbook = nullptr;
+    const lxw_error error = workbook_close(workbook_);  // frees the workbook
+    workbook_ = nullptr;
     if (error != LXW_NO_ERROR)
         fail(QString::fromUtf8(lxw_strerror(error)));
-    staged->commit();
-    staged.reset();
+    staged_->commit();
+    staged_.reset();
 }
 
 } // namespace report

@@ -42,13 +42,13 @@ private:
     int writeValue(unsigned row, unsigned short column, const TextItem& text);
     [[noreturn]] void fail(const QString& reason);
 
-    QString fileName;
-    std::optional<StagedFile> staged;
-    lxw_workbook* workbook = nullptr;
-    lxw_worksheet* sheet = nullptr;
-    std::map<QString, lxw_format*> formats;
-    int sheets = 0;
-    unsigned row = 0;
+    QString fileName_;
+    std::optional<StagedFile> staged_;
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    std::map<QString, lxw_format*> formats_;
+    int sheets_ = 0;
+    unsigned row_ = 0;
 };
 
 } // namespace report

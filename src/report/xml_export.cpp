@@ -9,7 +9,7 @@ namespace report {
 
 namespace {
 
-using exportsupport::number;
+using ExportSupport::number;
 
 QString bandKindName(BandKind kind)
 {
@@ -78,7 +78,7 @@ void XmlExporter::begin(const DocumentInfo& info)
     xml_.setAutoFormattingIndent(1);
     xml_.writeStartDocument();
     xml_.writeStartElement(QStringLiteral("report"));
-    xml_.writeAttribute(QStringLiteral("title"), exportsupport::xmlSafe(info.title));
+    xml_.writeAttribute(QStringLiteral("title"), ExportSupport::xmlSafe(info.title));
     xml_.writeAttribute(QStringLiteral("unit"), QStringLiteral("in"));
     xml_.writeAttribute(QStringLiteral("pageWidth"), number(info.pageSize.width()));
     xml_.writeAttribute(QStringLiteral("pageHeight"), number(info.pageSize.height()));
@@ -112,8 +112,8 @@ void XmlExporter::writeItem(const Item& item)
         xml_.writeStartElement(QStringLiteral("text"));
         writeBox(text->box);
         if (!text->elementName.isEmpty())
-            xml_.writeAttribute(QStringLiteral("name"), exportsupport::xmlSafe(text->elementName));
-        xml_.writeAttribute(QStringLiteral("font"), exportsupport::xmlSafe(text->font.family));
+            xml_.writeAttribute(QStringLiteral("name"), ExportSupport::xmlSafe(text->elementName));
+        xml_.writeAttribute(QStringLiteral("font"), ExportSupport::xmlSafe(text->font.family));
         xml_.writeAttribute(QStringLiteral("size"), number(text->font.pointSize, 2));
         if (text->font.bold)
             xml_.writeAttribute(QStringLiteral("bold"), boolText(true));
@@ -130,7 +130,7 @@ void XmlExporter::writeItem(const Item& item)
             xml_.writeAttribute(QStringLiteral("rotation"), QString::number(text->rotation));
         if (text->error)
             xml_.writeAttribute(QStringLiteral("error"), boolText(true));
-        xml_.writeCharacters(exportsupport::xmlSafe(text->text));
+        xml_.writeCharacters(ExportSupport::xmlSafe(text->text));
         xml_.writeEndElement();
     } else if (const auto* line = std::get_if<LineItem>(&item)) {
         xml_.writeStartElement(QStringLiteral("line"));
@@ -157,7 +157,7 @@ void XmlExporter::writeItem(const Item& item)
     } else if (const auto* image = std::get_if<ImageItem>(&item)) {
         xml_.writeStartElement(QStringLiteral("image"));
         writeBox(image->box);
-        xml_.writeAttribute(QStringLiteral("format"), exportsupport::xmlSafe(image->format));
+        xml_.writeAttribute(QStringLiteral("format"), ExportSupport::xmlSafe(image->format));
         xml_.writeEndElement();
     }
 }

@@ -28,8 +28,8 @@
 
 namespace {
 
-const QString TemplateDir = QStringLiteral(QUILLMERE_TEMPLATE_SOURCES);
-const QStringList TemplateFiles = {
+const QString kTemplateDir = QStringLiteral(QUILLMERE_TEMPLATE_SOURCES);
+const QStringList kTemplateFiles = {
     QStringLiteral("check_on_top.json"),    QStringLiteral("check_in_middle.json"),
     QStringLiteral("check_on_bottom.json"), QStringLiteral("three_per_page.json"),
     QStringLiteral("personal_with_stub.json"), QStringLiteral("blank_stock_check_on_top.json"),
@@ -130,20 +130,20 @@ report::TableRowSource rowsFor(const CheckCase& c)
 // Where the glyphs of a text item put ink, in inches on the page, set as the painter sets them.
 QRectF inkRect(const report::TextItem& t)
 {
-    constexpr double U = report::TextUnitsPerInch;
+    constexpr double kU = report::kTextUnitsPerInch;
     QTextLayout layout;
     Qt::Alignment align = Qt::AlignLeft;
     if (t.hAlign == report::HAlign::Right)
         align = Qt::AlignRight;
     else if (t.hAlign == report::HAlign::Center)
         align = Qt::AlignHCenter;
-    const QSizeF size = report::setUpTextLayout(layout, t.text, report::layoutFont(t.font), t.box.width() * U,
+    const QSizeF size = report::setUpTextLayout(layout, t.text, report::layoutFont(t.font), t.box.width() * kU,
                                                 t.wordWrap, align);
     double top = 0.0;
     if (t.vAlign == report::VAlign::Bottom)
-        top = t.box.height() * U - size.height();
+        top = t.box.height() * kU - size.height();
     else if (t.vAlign == report::VAlign::Center)
-        top = (t.box.height() * U - size.height()) / 2.0;
+        top = (t.box.height() * kU - size.height()) / 2.0;
     QRectF ink;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont font = run.rawFont();
@@ -157,12 +157,12 @@ QRectF inkRect(const report::TextItem& t)
     }
     if (ink.isNull())
         return {};
-    return QRectF(t.box.left() + ink.left() / U, t.box.top() + ink.top() / U, ink.width() / U, ink.height() / U);
+    return QRectF(t.box.left() + ink.left() / kU, t.box.top() + ink.top() / kU, ink.width() / kU, ink.height() / kU);
 }
 
 std::vector<report::Page> layOut(const QString& file, const CheckCase& c)
 {
-    const report::Definition def = report::Definition::load(QDir(TemplateDir).filePath(file));
+    const report::Definition def = report::Definition::load(QDir(kTemplateDir).filePath(file));
     const report::TableRowSource rows = rowsFor(c);
     report::LayoutEngine engine(def, rows);
     report::PageCollector pages;
@@ -188,7 +188,7 @@ protected:
 TEST_F(CheckInk, LongestTextsStayInTheirBoxesOnEveryDefaultTemplate)
 {
     const double tolerance = 0.0005;  // inches, well under a printer dot
-    for (const QString& file : TemplateFiles) {
+    for (const QString& file : kTemplateFiles) {
         for (const CheckCase& c : cases()) {
             SCOPED_TRACE(file.toStdString() + " / " + c.name);
             const std::vector<report::Page> pages = layOut(file, c);
@@ -246,9 +246,9 @@ TEST_F(CheckInk, PdfPageReadBackHasNoInkOutsideTheBoxes)
         exporter.addPage(pages.front());
         exporter.end();
     }
-    constexpr int Dpi = 150;
+    constexpr int kDpi = 150;
     QProcess run;
-    run.start(pdftoppm, {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+    run.start(pdftoppm, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), QStringLiteral("-png"),
                          QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
     ASSERT_TRUE(run.waitForFinished(60000));
     QImage image(dir.filePath(QStringLiteral("page.png")));
@@ -256,7 +256,7 @@ TEST_F(CheckInk, PdfPageReadBackHasNoInkOutsideTheBoxes)
     image = image.convertToFormat(QImage::Format_Grayscale8);
 
     std::vector<QRectF> allowed;  // inches
-    const double pixel = 1.5 / Dpi;
+    const double pixel = 1.5 / kDpi;
     for (const report::PrintedBand& band : pages.front().bands)
         for (const report::Item& item : band.items) {
             if (const auto* t = std::get_if<report::TextItem>(&item)) {
@@ -281,7 +281,7 @@ TEST_F(CheckInk, PdfPageReadBackHasNoInkOutsideTheBoxes)
         for (int x = 0; x < image.width(); ++x) {
             if (line[x] >= 160)
                 continue;
-            const QPointF at((x + 0.5) / Dpi, (y + 0.5) / Dpi);
+            const QPointF at((x + 0.5) / kDpi, (y + 0.5) / kDpi);
             const bool inside = std::any_of(allowed.begin(), allowed.end(), [&](const QRectF& r) { return r.contains(at); });
             if (!inside && stray++ == 0)
                 first = at;
@@ -295,24 +295,24 @@ TEST_F(CheckInk, PdfPageReadBackHasNoInkOutsideTheBoxes)
 TEST_F(CheckInk, TextExportKeepsEveryTextInItsCells)
 {
     auto cell = [](double inches, double perInch) { return int(std::floor(inches * perInch + 0.5)); };
-    for (const QString& file : TemplateFiles) {
+    for (const QString& file : kTemplateFiles) {
         for (const CheckCase& c : cases()) {
             SCOPED_TRACE(file.toStdString() + " / " + c.name);
             const std::vector<report::Page> pages = layOut(file, c);
             ASSERT_EQ(pages.size(), 1u);
             std::vector<QRect> cells;
             forEachText(pages.front(), [&](const report::TextItem& t) {
-                const int left = cell(t.box.left(), report::TextExporter::CharsPerInch);
-                const int top = cell(t.box.top(), report::TextExporter::LinesPerInch);
-                const int width = std::max(1, cell(t.box.right(), report::TextExporter::CharsPerInch) - left);
-                const int height = std::max(1, cell(t.box.bottom(), report::TextExporter::LinesPerInch) - top);
+                const int left = cell(t.box.left(), report::TextExporter::kCharsPerInch);
+                const int top = cell(t.box.top(), report::TextExporter::kLinesPerInch);
+                const int width = std::max(1, cell(t.box.right(), report::TextExporter::kCharsPerInch) - left);
+                const int height = std::max(1, cell(t.box.bottom(), report::TextExporter::kLinesPerInch) - top);
                 cells.push_back(QRect(left, top, width, height));
             });
             const QStringList lines = report::TextExporter::renderPage(pages.front());
             for (int row = 0; row < lines.size(); ++row) {
                 const std::u32string chars = lines[row].toStdU32String();
                 for (size_t column = 0; column < chars.size(); ++column) {
-                    if (chars[column] == U' ')
+                    if (chars[column] == kU' ')
                         continue;
                     const QPoint at(int(column), row);
                     EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const QRect& r) { return r.contains(at); }))

@@ -58,26 +58,26 @@ TEST(MicrLine, OnlyE13BCharactersInPositionsFourteenAndUp)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(micr::firstForeignCharacter(c.text), c.foreign);
-        const QString problem = micr::problem(c.text);
+        EXPECT_EQ(Micr::firstForeignCharacter(c.text), c.foreign);
+        const QString problem = Micr::problem(c.text);
         if (*c.problem)
             EXPECT_TRUE(problem.contains(QLatin1String(c.problem))) << problem.toStdString();
         else
             EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
     // Positions from the geometry: the left edge of position 43 is 5.6875 in from the right edge.
-    EXPECT_EQ(micr::positionAt(8.5 - 5.6875, 8.5), 43);
-    EXPECT_EQ(micr::positionAt(8.5 - 5.6875 + 0.06, 8.5), 42) << "between two positions counts as the lower";
-    EXPECT_EQ(micr::positionAt(8.5 - 5.0 / 16 - 0.125, 8.5), 1);
-    EXPECT_TRUE(micr::boxProblem(QStringLiteral("12-3"), QStringLiteral("routing number")).contains(QLatin1String("routing number")));
-    EXPECT_TRUE(micr::boxProblem(QStringLiteral("A12C"), QStringLiteral("routing number")).isEmpty());
+    EXPECT_EQ(Micr::positionAt(8.5 - 5.6875, 8.5), 43);
+    EXPECT_EQ(Micr::positionAt(8.5 - 5.6875 + 0.06, 8.5), 42) << "between two positions counts as the lower";
+    EXPECT_EQ(Micr::positionAt(8.5 - 5.0 / 16 - 0.125, 8.5), 1);
+    EXPECT_TRUE(Micr::boxProblem(QStringLiteral("12-3"), QStringLiteral("routing number")).contains(QLatin1String("routing number")));
+    EXPECT_TRUE(Micr::boxProblem(QStringLiteral("A12C"), QStringLiteral("routing number")).isEmpty());
 }
 
 // Weights 3, 7, 1: 021000021 sums to 30, 021000022 to 31. Only a nine-digit number is checked;
 // the transit symbols around it are not digits.
 TEST(MicrLine, RoutingCheckDigitIsCheckedOnlyOnNineDigitNumbers)
 {
-    using micr::RoutingCheck;
+    using Micr::RoutingCheck;
     const struct {
         const char* name;
         QString text;
@@ -105,12 +105,12 @@ TEST(MicrLine, RoutingCheckDigitIsCheckedOnlyOnNineDigitNumbers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(micr::checkRoutingNumber(c.text), c.expected);
-        EXPECT_EQ(micr::routingWarning(c.text).isEmpty(), c.expected != RoutingCheck::Invalid);
+        EXPECT_EQ(Micr::checkRoutingNumber(c.text), c.expected);
+        EXPECT_EQ(Micr::routingWarning(c.text).isEmpty(), c.expected != RoutingCheck::Invalid);
     }
-    EXPECT_EQ(micr::routingQuestion(QStringLiteral("A021000022A")),
+    EXPECT_EQ(Micr::routingQuestion(QStringLiteral("A021000022A")),
               QStringLiteral("The routing number 021000022 fails its check digit. Print anyway?"));
-    EXPECT_TRUE(micr::routingQuestion(QStringLiteral("021000021")).isEmpty());
+    EXPECT_TRUE(Micr::routingQuestion(QStringLiteral("021000021")).isEmpty());
 }
 
 TEST(MicrLine, LayoutAndCheckMarkLinesABankCouldNotRead)

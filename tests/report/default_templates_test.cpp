@@ -32,11 +32,11 @@
 
 namespace {
 
-const QString TemplateDir = QStringLiteral(QUILLMERE_TEMPLATE_DIR);
+const QString kTemplateDir = QStringLiteral(QUILLMERE_TEMPLATE_DIR);
 
 QJsonArray manifest()
 {
-    QFile file(QDir(TemplateDir).filePath(QStringLiteral("templates.json")));
+    QFile file(QDir(kTemplateDir).filePath(QStringLiteral("templates.json")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).array();
@@ -89,7 +89,7 @@ report::TableRowSource sampleRows(int count)
 }
 
 // Checks per letter sheet for each shipped template.
-const std::map<QString, int> ChecksPerPage = {
+const std::map<QString, int> kChecksPerPage = {
     {QStringLiteral("check_on_top.json"), 1},
     {QStringLiteral("check_in_middle.json"), 1},
     {QStringLiteral("check_on_bottom.json"), 1},
@@ -106,7 +106,7 @@ protected:
 TEST_F(DefaultTemplates, ManifestDescribesEveryTemplate)
 {
     const QJsonArray list = manifest();
-    ASSERT_GE(list.size(), 6) << "no manifest in " << TemplateDir.toStdString();
+    ASSERT_GE(list.size(), 6) << "no manifest in " << kTemplateDir.toStdString();
     const QRegularExpression key(QStringLiteral("^[0-9A-F]{32}$"));
     QSet<QString> ids, names, files;
     for (const QJsonValue& v : list) {
@@ -121,8 +121,8 @@ TEST_F(DefaultTemplates, ManifestDescribesEveryTemplate)
         EXPECT_LE(name.size(), 50);
         EXPECT_FALSE(paper.isEmpty());
         EXPECT_LE(paper.size(), 100);
-        EXPECT_TRUE(QFile::exists(QDir(TemplateDir).filePath(file)));
-        EXPECT_TRUE(ChecksPerPage.count(file)) << "new template: say how many checks a sheet holds";
+        EXPECT_TRUE(QFile::exists(QDir(kTemplateDir).filePath(file)));
+        EXPECT_TRUE(kChecksPerPage.count(file)) << "new template: say how many checks a sheet holds";
         ids << id;
         names << name;
         files << file;
@@ -139,9 +139,9 @@ TEST_F(DefaultTemplates, LayOutOverPrintRows)
     for (const QJsonValue& v : manifest()) {
         const QString file = v.toObject().value(QLatin1String("file")).toString();
         SCOPED_TRACE(file.toStdString());
-        const report::Definition def = report::Definition::load(QDir(TemplateDir).filePath(file));
+        const report::Definition def = report::Definition::load(QDir(kTemplateDir).filePath(file));
         EXPECT_EQ(def.dataset.table.compare(QLatin1String("Check"), Qt::CaseInsensitive), 0);
-        const int perPage = ChecksPerPage.at(file);
+        const int perPage = kChecksPerPage.at(file);
 
         for (const int rowCount : {1, perPage + 1, 7}) {
             const report::TableRowSource rows = sampleRows(rowCount);
@@ -181,22 +181,22 @@ TEST_F(DefaultTemplates, LayOutOverPrintRows)
 TEST_F(DefaultTemplates, BlankStockMicrLineIsInTheClearBand)
 {
     const report::Definition def = report::Definition::load(
-        QDir(TemplateDir).filePath(QStringLiteral("blank_stock_check_on_top.json")));
+        QDir(kTemplateDir).filePath(QStringLiteral("blank_stock_check_on_top.json")));
     const report::TableRowSource rows = sampleRows(1);
     report::LayoutEngine engine(def, rows);
     report::PageCollector pages;
     engine.run(pages);
     ASSERT_EQ(pages.pages.size(), 1u);
 
-    constexpr double Dpi = 1200;
-    constexpr double CheckBottom = 3.5, CheckRight = 8.5;
-    constexpr double BandTop = CheckBottom - 0.625;
-    QImage image(int(CheckRight * Dpi), int(0.625 * Dpi), QImage::Format_Grayscale8);
+    constexpr double kDpi = 1200;
+    constexpr double kCheckBottom = 3.5, kCheckRight = 8.5;
+    constexpr double kBandTop = kCheckBottom - 0.625;
+    QImage image(int(kCheckRight * kDpi), int(0.625 * kDpi), QImage::Format_Grayscale8);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.translate(0, -BandTop * Dpi);
-        report::paintPage(painter, pages.pages.front(), Dpi, Dpi);
+        painter.translate(0, -kBandTop * kDpi);
+        report::paintPage(painter, pages.pages.front(), kDpi, kDpi);
     }
     int top = image.height(), bottom = -1, left = image.width();
     for (int y = 0; y < image.height(); ++y) {
@@ -211,12 +211,12 @@ TEST_F(DefaultTemplates, BlankStockMicrLineIsInTheClearBand)
     }
     ASSERT_GE(bottom, 0) << "no MICR line printed";
     const double tolerance = 0.002;
-    EXPECT_NEAR(BandTop + bottom / Dpi, CheckBottom - 0.25, tolerance) << "baseline";
-    EXPECT_NEAR((bottom - top) / Dpi, 0.117, tolerance) << "only the E-13B line may print here";
+    EXPECT_NEAR(kBandTop + bottom / kDpi, kCheckBottom - 0.25, tolerance) << "baseline";
+    EXPECT_NEAR((bottom - top) / kDpi, 0.117, tolerance) << "only the E-13B line may print here";
     // The first character is the transit symbol at position 43: its ink lies in that position.
-    const double firstCell = CheckRight - 5.6875;
-    EXPECT_GE(left / Dpi, firstCell);
-    EXPECT_LT(left / Dpi, firstCell + 0.125);
+    const double firstCell = kCheckRight - 5.6875;
+    EXPECT_GE(left / kDpi, firstCell);
+    EXPECT_LT(left / kDpi, firstCell + 0.125);
 }
 
 } // namespace
@@ -226,7 +226,7 @@ TEST_F(DefaultTemplates, BlankStockMicrLineIsInTheClearBand)
 // PDF read back by an independent reader.
 TEST_F(DefaultTemplates, StartPositionLeavesTheUsedPlacesOfTheFirstSheetEmpty)
 {
-    const report::Definition def = report::Definition::load(QDir(TemplateDir).filePath(QStringLiteral("three_per_page.json")));
+    const report::Definition def = report::Definition::load(QDir(kTemplateDir).filePath(QStringLiteral("three_per_page.json")));
     ASSERT_EQ(report::LayoutEngine::detailBandsPerPage(def), 3);
     const auto rows = sampleRows(2);
     const double place = def.band(report::BandKind::Detail).height;
@@ -299,7 +299,7 @@ TEST_F(DefaultTemplates, AlignmentTestPageMarksEveryCheckAndCarriesRulers)
 {
     for (const char* file : {"three_per_page.json", "check_on_top.json"}) {
         SCOPED_TRACE(file);
-        const report::Definition def = report::Definition::load(QDir(TemplateDir).filePath(QLatin1String(file)));
+        const report::Definition def = report::Definition::load(QDir(kTemplateDir).filePath(QLatin1String(file)));
         const report::Page page = report::alignmentTestPage(def);
         std::vector<QRectF> checks;
         int voids = 0;

@@ -11,7 +11,7 @@ using namespace report;
 
 namespace {
 
-const ExportFormat ownFormats[] = {ExportFormat::Rtf, ExportFormat::Text, ExportFormat::Wmf, ExportFormat::Html,
+const ExportFormat kOwnFormats[] = {ExportFormat::Rtf, ExportFormat::Text, ExportFormat::Wmf, ExportFormat::Html,
                                    ExportFormat::Csv, ExportFormat::Xml, ExportFormat::Xlsx};
 
 void run(PageSink& sink, int pages)
@@ -26,7 +26,7 @@ void run(PageSink& sink, int pages)
 TEST(ExportFailure, AFolderThatCannotBeWrittenThrowsAndLeavesNoFile)
 {
     QTemporaryDir dir;
-    for (ExportFormat format : ownFormats) {
+    for (ExportFormat format : kOwnFormats) {
         const auto& info = exportFormatInfo(format);
         const QString name = dir.filePath("missing/checks." + info.extension);
         auto sink = makeExporter(format, name);
@@ -43,7 +43,7 @@ TEST(ExportFailure, AFolderThatCannotBeWrittenThrowsAndLeavesNoFile)
 
 TEST(ExportFailure, AnAbandonedExportKeepsTheOldFileAndLeavesNothingElse)
 {
-    for (ExportFormat format : ownFormats) {
+    for (ExportFormat format : kOwnFormats) {
         QTemporaryDir dir;
         const auto& info = exportFormatInfo(format);
         const QString name = dir.filePath("checks." + info.extension);
@@ -64,7 +64,7 @@ TEST(ExportFailure, AnAbandonedExportKeepsTheOldFileAndLeavesNothingElse)
 
 TEST(ExportFailure, AFinishedExportReplacesTheOldFile)
 {
-    for (ExportFormat format : ownFormats) {
+    for (ExportFormat format : kOwnFormats) {
         QTemporaryDir dir;
         const auto& info = exportFormatInfo(format);
         const QString name = dir.filePath("checks." + info.extension);

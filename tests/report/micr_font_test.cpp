@@ -21,24 +21,24 @@ extern const std::size_t micrFontSize;
 
 namespace {
 
-constexpr int Dpi = 1200;
-constexpr double PitchPx = 0.125 * Dpi;       // 150
-constexpr double HeightPx = 0.117 * Dpi;      // 140.4
-constexpr double TolerancePx = 0.001 * Dpi;   // 1.2
-constexpr int Left = 100;
-constexpr int Baseline = 300;
+constexpr int kDpi = 1200;
+constexpr double kPitchPx = 0.125 * kDpi;       // 150
+constexpr double kHeightPx = 0.117 * kDpi;      // 140.4
+constexpr double kTolerancePx = 0.001 * kDpi;   // 1.2
+constexpr int kLeft = 100;
+constexpr int kBaseline = 300;
 
 QImage render(const QString& family, const QString& text)
 {
-    QImage image(Left * 2 + int(PitchPx) * int(text.size()), 450, QImage::Format_Grayscale8);
-    const int dotsPerMeter = qRound(Dpi / 0.0254);
+    QImage image(kLeft * 2 + int(kPitchPx) * int(text.size()), 450, QImage::Format_Grayscale8);
+    const int dotsPerMeter = qRound(kDpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setPen(Qt::black);
     painter.setFont(QFont(family, 12));
-    painter.drawText(QPointF(Left, Baseline), text);
+    painter.drawText(QPointF(kLeft, kBaseline), text);
     painter.end();
     return image;
 }
@@ -93,8 +93,8 @@ TEST_F(MicrFont, LineHasE13BHeightAndPitch)
     std::optional<double> firstRight;
     int firstIndex = -1;
     for (int i = 0; i < text.size(); ++i) {
-        const int cell = Left + int(i * PitchPx);
-        const auto ink = inkIn(image, cell, cell + int(PitchPx));
+        const int cell = kLeft + int(i * kPitchPx);
+        const auto ink = inkIn(image, cell, cell + int(kPitchPx));
         SCOPED_TRACE(QStringLiteral("character %1 '%2'").arg(i).arg(text[i]).toStdString());
         if (text[i] == u' ') {
             EXPECT_FALSE(ink) << "a blank must leave its cell empty";
@@ -103,23 +103,23 @@ TEST_F(MicrFont, LineHasE13BHeightAndPitch)
         ASSERT_TRUE(ink);
         const int height = ink->bottom - ink->top;
         if (text[i] == u'C' || text[i] == u'D')
-            EXPECT_LT(height, HeightPx - 4 * TolerancePx);
+            EXPECT_LT(height, kHeightPx - 4 * kTolerancePx);
         else
-            EXPECT_NEAR(height, HeightPx, TolerancePx);
-        EXPECT_NEAR(ink->bottom, Baseline, TolerancePx) << "glyph must stand on the baseline";
-        EXPECT_LE(ink->right - ink->left, 0.091 * Dpi + TolerancePx) << "wider than 7 squares";
+            EXPECT_NEAR(height, kHeightPx, kTolerancePx);
+        EXPECT_NEAR(ink->bottom, kBaseline, kTolerancePx) << "glyph must stand on the baseline";
+        EXPECT_LE(ink->right - ink->left, 0.091 * kDpi + kTolerancePx) << "wider than 7 squares";
         if (!firstRight) {
             firstRight = ink->right;
             firstIndex = i;
         } else {
             // Measured against the first character, so that small errors cannot add up unseen.
-            EXPECT_NEAR(ink->right - *firstRight, (i - firstIndex) * PitchPx, TolerancePx);
+            EXPECT_NEAR(ink->right - *firstRight, (i - firstIndex) * kPitchPx, kTolerancePx);
         }
     }
 
     const QFontMetricsF metrics(QFont(report::micrFontFamily(), 12), &image);
-    EXPECT_NEAR(metrics.horizontalAdvance(text), text.size() * PitchPx, TolerancePx);
-    EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral(" ")), PitchPx, TolerancePx);
+    EXPECT_NEAR(metrics.horizontalAdvance(text), text.size() * kPitchPx, kTolerancePx);
+    EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral(" ")), kPitchPx, kTolerancePx);
 }
 
 TEST_F(MicrFont, SymbolCodepointsAndGnuMicrShareTheGlyphs)

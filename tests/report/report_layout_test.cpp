@@ -164,7 +164,7 @@ TEST(ReportLayout, BrokenExpressionsPrintAnErrorMark)
     for (const char* name : {"Bad", "Unknown", "Zero"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(textItem(band, QLatin1String(name))->error);
-        EXPECT_EQ(textItem(band, QLatin1String(name))->text, ErrorMark);
+        EXPECT_EQ(textItem(band, QLatin1String(name))->text, kErrorMark);
         EXPECT_FALSE(textItem(band, QLatin1String(name))->problem.isEmpty()) << "the reason travels with the mark";
     }
     EXPECT_TRUE(textItem(band, QStringLiteral("Unknown"))->problem.contains(QLatin1String("Payee9")));
