@@ -23,12 +23,12 @@ public:
     void accept() override;
 
 private:
-    report::Dataset start;
-    QComboBox* table;
-    QComboBox* sortField;
-    QCheckBox* descending;
-    ExpressionEditor* filter;
-    QLabel* problem;
+    report::Dataset start_;
+    QComboBox* table_;
+    QComboBox* sortField_;
+    QCheckBox* descending_;
+    ExpressionEditor* filter_;
+    QLabel* problem_;
 };
 
 } // namespace designer

@@ -74,7 +74,7 @@ report::ElementKind kindOf(Mode mode)
 } // namespace
 
 DesignView::DesignView(ReportDesigner* owner, QGraphicsScene* scene)
-    : QGraphicsView(scene, owner), designer(owner)
+    : QGraphicsView(scene, owner), designer_(owner)
 {
     setObjectName(QStringLiteral("designArea"));
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -86,7 +86,7 @@ DesignView::DesignView(ReportDesigner* owner, QGraphicsScene* scene)
     setDragMode(QGraphicsView::NoDrag);
     verticalScrollBar()->setSingleStep(kWheelStep);
     horizontalScrollBar()->setSingleStep(kWheelStep);
-    rubber = new QRubberBand(QRubberBand::Rectangle, viewport());
+    rubber_ = new QRubberBand(QRubberBand::Rectangle, viewport());
 }
 
 int DesignView::elementAt(const QPointF& p) const
@@ -106,7 +106,7 @@ int DesignView::elementAt(const QPointF& p) const
 
 std::optional<std::pair<int, int>> DesignView::handleAt(const QPoint& vp) const
 {
-    const auto* d = designer->d.get();
+    const auto* d = designer_->d.get();
     const double reach = SelectionItem::kHandlePixels / 2.0 + 2.0;
     for (auto it = d->selection.rbegin(); it != d->selection.rend(); ++it) {
         const auto points = SelectionItem::handlePoints(d->sceneRectOf(*it));
@@ -121,7 +121,7 @@ std::optional<std::pair<int, int>> DesignView::handleAt(const QPoint& vp) const
 
 std::optional<report::BandKind> DesignView::bandEdgeAt(const QPoint& vp) const
 {
-    const PageGeometry geo = designer->d->geometry();
+    const PageGeometry geo = designer_->d->geometry();
     for (const auto& b : geo.bands()) {
         const QPoint left = mapFromScene(b.rect.bottomLeft());
         const QPoint right = mapFromScene(b.rect.bottomRight());
@@ -133,23 +133,23 @@ std::optional<report::BandKind> DesignView::bandEdgeAt(const QPoint& vp) const
 
 void DesignView::resizeBand(double deltaY)
 {
-    auto* d = designer->d.get();
-    if (!d->geometry().band(band))
+    auto* d = designer_->d.get();
+    if (!d->geometry().band(band_))
         return;
     report::Definition after = d->def();
-    const double start = PageGeometry::toUnits(original.empty() ? 0 : original.front().geometry.height());
+    const double start = PageGeometry::toUnits(original_.empty() ? 0 : original_.front().geometry.height());
     double height = start + deltaY;
     if (d->def().page.snapToGrid)
         height = snap(height);
-    after.band(band).height = PageGeometry::toInches(std::max(height, kMinimumUnits));
-    if (after.band(band) == d->def().band(band))
+    after.band(band_).height = PageGeometry::toInches(std::max(height, kMinimumUnits));
+    if (after.band(band_) == d->def().band(band_))
         return;
-    d->undoStack->push(new ChangeReportCommand(d->document, after, tr("Band height"), mergeKey));
+    d->undoStack->push(new ChangeReportCommand(d->document, after, tr("Band height"), mergeKey_));
 }
 
 double DesignView::snap(double units) const
 {
-    const double grid = designer->d->def().page.gridSize * UnitsPerInch;
+    const double grid = designer_->d->def().page.gridSize * kUnitsPerInch;
     if (grid <= 0)
         return units;
     return std::round(units / grid) * grid;
@@ -162,46 +162,46 @@ void DesignView::mousePressEvent(QMouseEvent* event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    auto* d = designer->d.get();
-    pressViewport = event->position().toPoint();
-    pressScene = mapToScene(pressViewport);
-    original.clear();
-    moving = false;
+    auto* d = designer_->d.get();
+    pressViewport_ = event->position().toPoint();
+    pressScene_ = mapToScene(pressViewport_);
+    original_.clear();
+    moving_ = false;
     if (d->mode != Mode::Select) {
-        drag = Drag::Insert;
+        drag_ = Drag::Insert;
         return;
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (auto h = handleAt(pressViewport); h && !shift) {
-        drag = Drag::Resize;
-        anchorId = h->first;
-        handle = h->second;
-        if (const report::Element* e = d->def().findElementById(anchorId))
-            original = {*e};
-        mergeKey = d->nextMergeKey++;
+    if (auto h = handleAt(pressViewport_); h && !shift) {
+        drag_ = Drag::Resize;
+        anchorId_ = h->first;
+        handle_ = h->second;
+        if (const report::Element* e = d->def().findElementById(anchorId_))
+            original_ = {*e};
+        mergeKey_ = d->nextMergeKey++;
         return;
     }
-    const int id = elementAt(pressScene);
-    if (auto edge = bandEdgeAt(pressViewport); edge && !id) {
-        drag = Drag::BandResize;
-        band = *edge;
+    const int id = elementAt(pressScene_);
+    if (auto edge = bandEdgeAt(pressViewport_); edge && !id) {
+        drag_ = Drag::BandResize;
+        band_ = *edge;
         // The band's starting height travels in a stand-in element, beside the other drags.
         report::Element start;
-        start.geometry.setHeight(d->def().band(band).height);
-        original = {start};
-        mergeKey = d->nextMergeKey++;
-        d->setSelection({}, bandObjectName(band));
+        start.geometry.setHeight(d->def().band(band_).height);
+        original_ = {start};
+        mergeKey_ = d->nextMergeKey++;
+        d->setSelection({}, bandObjectName(band_));
         return;
     }
     if (id) {
         std::vector<int> ids = d->selection;
         const bool selected = std::find(ids.begin(), ids.end(), id) != ids.end();
-        collapseOnRelease = selected && !shift && ids.size() > 1;
+        collapseOnRelease_ = selected && !shift && ids.size() > 1;
         if (shift) {
             if (selected) {
                 ids.erase(std::find(ids.begin(), ids.end(), id));
                 d->setSelection(ids);
-                drag = Drag::None;
+                drag_ = Drag::None;
                 return;
             }
             ids.push_back(id);
@@ -209,43 +209,43 @@ void DesignView::mousePressEvent(QMouseEvent* event)
             ids = {id};
         }
         d->setSelection(ids);
-        drag = Drag::Move;
-        anchorId = id;
-        original = d->selectedElementValues();
-        mergeKey = d->nextMergeKey++;
+        drag_ = Drag::Move;
+        anchorId_ = id;
+        original_ = d->selectedElementValues();
+        mergeKey_ = d->nextMergeKey++;
         return;
     }
-    drag = Drag::Rubber;
-    rubber->setGeometry(QRect(pressViewport, QSize()));
-    rubber->show();
+    drag_ = Drag::Rubber;
+    rubber_->setGeometry(QRect(pressViewport_, QSize()));
+    rubber_->show();
 }
 
 void DesignView::mouseMoveEvent(QMouseEvent* event)
 {
-    auto* d = designer->d.get();
+    auto* d = designer_->d.get();
     const QPoint vp = event->position().toPoint();
     const QPointF sp = mapToScene(vp);
     d->emitPosition(sp);
     if (d->ruler)
         d->ruler->setMarker(d->ruler->origin() + (sp.x()) * transform().m11());
     const bool snapOn = d->def().page.snapToGrid && !(event->modifiers() & Qt::AltModifier);
-    switch (drag) {
+    switch (drag_) {
     case Drag::Move:
         // A shaky click is no move; once the drag has started it follows the mouse everywhere.
-        if (!moving && (vp - pressViewport).manhattanLength() < QApplication::startDragDistance())
+        if (!moving_ && (vp - pressViewport_).manhattanLength() < QApplication::startDragDistance())
             return;
-        moving = true;
-        collapseOnRelease = false;
-        moveSelection(sp - pressScene, snapOn);
+        moving_ = true;
+        collapseOnRelease_ = false;
+        moveSelection(sp - pressScene_, snapOn);
         break;
     case Drag::Resize:
-        resizeElement(sp - pressScene);
+        resizeElement(sp - pressScene_);
         break;
     case Drag::BandResize:
-        resizeBand(sp.y() - pressScene.y());
+        resizeBand(sp.y() - pressScene_.y());
         break;
     case Drag::Rubber:
-        rubber->setGeometry(QRect(pressViewport, vp).normalized());
+        rubber_->setGeometry(QRect(pressViewport_, vp).normalized());
         break;
     default:
         updateCursor(vp);
@@ -259,43 +259,43 @@ void DesignView::mouseReleaseEvent(QMouseEvent* event)
         QGraphicsView::mouseReleaseEvent(event);
         return;
     }
-    const Drag was = drag;
-    drag = Drag::None;
-    if (was == Drag::Move && collapseOnRelease)
-        designer->d->setSelection({anchorId});
-    collapseOnRelease = false;
-    mergeKey = 0;
-    original.clear();
+    const Drag was = drag_;
+    drag_ = Drag::None;
+    if (was == Drag::Move && collapseOnRelease_)
+        designer_->d->setSelection({anchorId_});
+    collapseOnRelease_ = false;
+    mergeKey_ = 0;
+    original_.clear();
     if (was == Drag::Rubber)
         finishRubber(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier);
     else if (was == Drag::Insert)
         finishInsert(mapToScene(event->position().toPoint()));
     else if (was == Drag::Move || was == Drag::Resize || was == Drag::BandResize)
-        designer->d->emitSelectionInfo();
+        designer_->d->emitSelectionInfo();
 }
 
 void DesignView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || designer->d->mode != Mode::Select)
+    if (event->button() != Qt::LeftButton || designer_->d->mode != Mode::Select)
         return;
-    drag = Drag::None;
-    rubber->hide();
+    drag_ = Drag::None;
+    rubber_->hide();
     const QPointF sp = mapToScene(event->position().toPoint());
     if (const int id = elementAt(sp)) {
-        if (const report::Element* e = designer->d->def().findElementById(id))
-            designer->editProperties(e->name);
-    } else if (designer->d->geometry().bandAt(sp)) {
-        designer->editReportOptions();
+        if (const report::Element* e = designer_->d->def().findElementById(id))
+            designer_->editProperties(e->name);
+    } else if (designer_->d->geometry().bandAt(sp)) {
+        designer_->editReportOptions();
     }
 }
 
 void DesignView::moveSelection(const QPointF& delta, bool snapOn)
 {
-    auto* d = designer->d.get();
+    auto* d = designer_->d.get();
     const PageGeometry geo = d->geometry();
-    const auto anchor = std::find_if(original.begin(), original.end(),
-                                     [this](const report::Element& e) { return e.id == anchorId; });
-    if (anchor == original.end() || geo.bands().empty())
+    const auto anchor = std::find_if(original_.begin(), original_.end(),
+                                     [this](const report::Element& e) { return e.id == anchorId_; });
+    if (anchor == original_.end() || geo.bands().empty())
         return;
     // The element under the mouse lands on the grid of the band it is dropped on; the others
     // keep their places relative to it.
@@ -310,25 +310,25 @@ void DesignView::moveSelection(const QPointF& delta, bool snapOn)
         rel = QPointF(snap(rel.x()), snap(rel.y()));
     QPointF snapped = band->rect.topLeft() + rel - r0.topLeft();
     // The selection as a whole stays on the paper, at its edge when the mouse goes past it.
-    snapped += shiftOntoPaper(unitedSceneRects(geo, original).translated(snapped), geo.paper());
+    snapped += shiftOntoPaper(unitedSceneRects(geo, original_).translated(snapped), geo.paper());
 
-    std::vector<report::Element> after = original;
+    std::vector<report::Element> after = original_;
     for (report::Element& e : after) {
         const QRectF r = geo.sceneRect(e).translated(snapped);
         const auto b = geo.nearestBand(r.top());
         e.band = b->kind;
         e.geometry = geo.bandRelativeInches(b->kind, r);
     }
-    d->pushChange(after, tr("Move"), mergeKey);
+    d->pushChange(after, tr("Move"), mergeKey_);
 }
 
 void DesignView::resizeElement(const QPointF& delta)
 {
-    auto* d = designer->d.get();
-    if (original.empty())
+    auto* d = designer_->d.get();
+    if (original_.empty())
         return;
     const PageGeometry geo = d->geometry();
-    const report::Element& e0 = original.front();
+    const report::Element& e0 = original_.front();
     const QRectF r0 = geo.sceneRect(e0);
     QPointF origin = geo.paper().topLeft();
     if (auto b = geo.band(e0.band))
@@ -337,10 +337,10 @@ void DesignView::resizeElement(const QPointF& delta)
     auto edge = [&](double v) { return snapOn ? snap(v) : v; };
     double l = r0.left() - origin.x(), t = r0.top() - origin.y();
     double r = r0.right() - origin.x(), b = r0.bottom() - origin.y();
-    const bool moveLeft = handle == 0 || handle == 6 || handle == 7;
-    const bool moveRight = handle == 2 || handle == 3 || handle == 4;
-    const bool moveTop = handle == 0 || handle == 1 || handle == 2;
-    const bool moveBottom = handle == 4 || handle == 5 || handle == 6;
+    const bool moveLeft = handle_ == 0 || handle_ == 6 || handle_ == 7;
+    const bool moveRight = handle_ == 2 || handle_ == 3 || handle_ == 4;
+    const bool moveTop = handle_ == 0 || handle_ == 1 || handle_ == 2;
+    const bool moveBottom = handle_ == 4 || handle_ == 5 || handle_ == 6;
     // The dragged edges stop at the paper's edges.
     const QRectF paper = geo.paper().translated(-origin);
     if (moveLeft)
@@ -354,19 +354,19 @@ void DesignView::resizeElement(const QPointF& delta)
     report::Element e = e0;
     e.geometry = QRectF(PageGeometry::toInches(l), PageGeometry::toInches(t), PageGeometry::toInches(r - l),
                         PageGeometry::toInches(b - t));
-    d->pushChange({e}, tr("Resize"), mergeKey);
+    d->pushChange({e}, tr("Resize"), mergeKey_);
 }
 
 void DesignView::finishRubber(const QPoint& vp, bool add)
 {
-    auto* d = designer->d.get();
-    rubber->hide();
-    const QRect area = QRect(pressViewport, vp).normalized();
+    auto* d = designer_->d.get();
+    rubber_->hide();
+    const QRect area = QRect(pressViewport_, vp).normalized();
     if (area.width() < 3 && area.height() < 3) {
         // A click on the paper selects the band under it.
         if (add)
             return;
-        const auto band = d->geometry().bandAt(pressScene);
+        const auto band = d->geometry().bandAt(pressScene_);
         d->setSelection({}, band ? bandObjectName(band->kind) : QString());
         return;
     }
@@ -381,19 +381,19 @@ void DesignView::finishRubber(const QPoint& vp, bool add)
 
 void DesignView::finishInsert(const QPointF& sp)
 {
-    auto* d = designer->d.get();
+    auto* d = designer_->d.get();
     const PageGeometry geo = d->geometry();
-    const auto band = geo.bandAt(pressScene);
+    const auto band = geo.bandAt(pressScene_);
     if (!band)
         return;
     const QPointF origin = band->rect.topLeft();
     const bool snapOn = d->def().page.snapToGrid;
     auto edge = [&](double v) { return snapOn ? snap(v) : v; };
-    const QPointF start(edge(pressScene.x() - origin.x()), edge(pressScene.y() - origin.y()));
+    const QPointF start(edge(pressScene_.x() - origin.x()), edge(pressScene_.y() - origin.y()));
     // A new element starts on the paper: a drawn one is cut at its edges, a clicked one moved.
     const QRectF paper = geo.paper().translated(-origin);
     QRectF r;
-    if ((mapFromScene(sp) - pressViewport).manhattanLength() < QApplication::startDragDistance()) {
+    if ((mapFromScene(sp) - pressViewport_).manhattanLength() < QApplication::startDragDistance()) {
         r = QRectF(start, defaultInsertSize(d->mode));
     } else {
         const QPointF end(edge(sp.x() - origin.x()), edge(sp.y() - origin.y()));
@@ -412,7 +412,7 @@ void DesignView::finishInsert(const QPointF& sp)
 
 void DesignView::updateCursor(const QPoint& vp)
 {
-    auto* d = designer->d.get();
+    auto* d = designer_->d.get();
     if (d->mode != Mode::Select) {
         viewport()->setCursor(Qt::CrossCursor);
         return;
@@ -433,7 +433,7 @@ void DesignView::updateCursor(const QPoint& vp)
 
 void DesignView::nudge(int dx, int dy, bool resize)
 {
-    auto* d = designer->d.get();
+    auto* d = designer_->d.get();
     const std::vector<report::Element> before = d->selectedElementValues();
     if (before.empty())
         return;
@@ -469,13 +469,13 @@ void DesignView::nudge(int dx, int dy, bool resize)
 
 void DesignView::keyPressEvent(QKeyEvent* event)
 {
-    auto* d = designer->d.get();
+    auto* d = designer_->d.get();
     // The host's toolbar may carry the same shortcuts; then they never reach the view.
-    if (event->matches(QKeySequence::Undo)) { designer->undo(); return; }
-    if (event->matches(QKeySequence::Redo)) { designer->redo(); return; }
-    if (event->matches(QKeySequence::Cut)) { designer->cut(); return; }
-    if (event->matches(QKeySequence::Copy)) { designer->copy(); return; }
-    if (event->matches(QKeySequence::Paste)) { designer->paste(); return; }
+    if (event->matches(QKeySequence::Undo)) { designer_->undo(); return; }
+    if (event->matches(QKeySequence::Redo)) { designer_->redo(); return; }
+    if (event->matches(QKeySequence::Cut)) { designer_->cut(); return; }
+    if (event->matches(QKeySequence::Copy)) { designer_->copy(); return; }
+    if (event->matches(QKeySequence::Paste)) { designer_->paste(); return; }
     if (event->matches(QKeySequence::SelectAll)) {
         std::vector<int> ids;
         for (const auto& [id, item] : d->items)
@@ -490,17 +490,17 @@ void DesignView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: nudge(1, 0, shift); return;
     case Qt::Key_Up: nudge(0, -1, shift); return;
     case Qt::Key_Down: nudge(0, 1, shift); return;
-    case Qt::Key_Delete: designer->deleteSelection(); return;
+    case Qt::Key_Delete: designer_->deleteSelection(); return;
     case Qt::Key_Escape:
         if (d->mode != Mode::Select)
-            designer->setMode(Mode::Select);
+            designer_->setMode(Mode::Select);
         else
             d->setSelection({});
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (d->selection.size() == 1)
-            designer->editProperties(designer->selectedName());
+            designer_->editProperties(designer_->selectedName());
         return;
     default:
         break;
@@ -510,7 +510,7 @@ void DesignView::keyPressEvent(QKeyEvent* event)
 
 void DesignView::contextMenuEvent(QContextMenuEvent* event)
 {
-    auto* d = designer->d.get();
+    auto* d = designer_->d.get();
     if (d->mode != Mode::Select)
         return;
     // A right click on an element that is not selected picks it first, as in any editor.
@@ -519,17 +519,17 @@ void DesignView::contextMenuEvent(QContextMenuEvent* event)
         d->setSelection({id});
     const bool any = !d->selection.empty();
     QMenu menu(this);
-    menu.addAction(tr("Cu&t"), designer, &ReportDesigner::cut)->setEnabled(any);
-    menu.addAction(tr("&Copy"), designer, &ReportDesigner::copy)->setEnabled(any);
-    menu.addAction(tr("&Paste"), designer, &ReportDesigner::paste)->setEnabled(designer->canPaste());
-    menu.addAction(tr("&Delete"), designer, &ReportDesigner::deleteSelection)->setEnabled(any);
+    menu.addAction(tr("Cu&t"), designer_, &ReportDesigner::cut)->setEnabled(any);
+    menu.addAction(tr("&Copy"), designer_, &ReportDesigner::copy)->setEnabled(any);
+    menu.addAction(tr("&Paste"), designer_, &ReportDesigner::paste)->setEnabled(designer_->canPaste());
+    menu.addAction(tr("&Delete"), designer_, &ReportDesigner::deleteSelection)->setEnabled(any);
     menu.addSeparator();
-    const QString name = designer->selectedName();
-    menu.addAction(tr("P&roperties..."), designer, [this, name] {
+    const QString name = designer_->selectedName();
+    menu.addAction(tr("P&roperties..."), designer_, [this, name] {
         if (name.isEmpty())
-            designer->editReportOptions();
+            designer_->editReportOptions();
         else
-            designer->editProperties(name);
+            designer_->editProperties(name);
     })->setEnabled(d->selection.size() <= 1);
     menu.exec(event->globalPos());
 }
@@ -540,9 +540,9 @@ void DesignView::wheelEvent(QWheelEvent* event)
     const int delta = event->angleDelta().y();
     if (delta != 0 && (event->modifiers() & Qt::ControlModifier)) {
         if (delta > 0)
-            designer->zoomIn();
+            designer_->zoomIn();
         else
-            designer->zoomOut();
+            designer_->zoomOut();
     } else if (delta != 0) {
         QScrollBar* bar = verticalScrollBar();
         bar->setValue(bar->value() + (delta < 0 ? kWheelStep : -kWheelStep));

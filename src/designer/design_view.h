@@ -57,18 +57,18 @@ private:
     void updateCursor(const QPoint& viewportPoint);
     void nudge(int dx, int dy, bool resize);
 
-    ReportDesigner* designer;
-    Drag drag = Drag::None;
-    QPoint pressViewport;
-    QPointF pressScene;
-    int anchorId = 0;
-    int handle = -1;
-    report::BandKind band = report::BandKind::Detail;
-    bool moving = false;
-    bool collapseOnRelease = false;  // a click on one of several selected elements picks it alone
-    int mergeKey = 0;
-    std::vector<report::Element> original;
-    QRubberBand* rubber = nullptr;
+    ReportDesigner* designer_;
+    Drag drag_ = Drag::None;
+    QPoint pressViewport_;
+    QPointF pressScene_;
+    int anchorId_ = 0;
+    int handle_ = -1;
+    report::BandKind band_ = report::BandKind::Detail;
+    bool moving_ = false;
+    bool collapseOnRelease_ = false;  // a click on one of several selected elements picks it alone
+    int mergeKey_ = 0;
+    std::vector<report::Element> original_;
+    QRubberBand* rubber_ = nullptr;
 };
 
 } // namespace designer

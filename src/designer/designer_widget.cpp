@@ -42,7 +42,7 @@ using report::ElementKind;
 namespace {
 
 // Elements on the clipboard: a report definition holding just them, so any designer reads them.
-const QString ClipboardMimeType = QStringLiteral("application/x-quillmere-report-elements");
+const QString kClipboardMimeType = QStringLiteral("application/x-quillmere-report-elements");
 
 QString kindBaseName(ElementKind kind)
 {
@@ -138,7 +138,7 @@ void ReportDesigner::Private::syncSelectionMarks()
     for (int id : selection)
         rects.push_back(sceneRectOf(id));
     QRectF other;
-    if (selectedOther == ReportObjectName)
+    if (selectedOther == kReportObjectName)
         other = geometry().paper();
     else if (auto kind = bandFromObjectName(selectedOther))
         if (auto band = geometry().band(*kind))
@@ -152,7 +152,7 @@ void ReportDesigner::Private::updateRuler()
         return;
     const QPoint paperLeft = view->mapFromScene(QPointF(0, 0));
     const QPoint inRuler = view->viewport()->mapTo(q, paperLeft) - ruler->pos();
-    ruler->setScale(inRuler.x(), UnitsPerInch * def().page.zoom / 100.0, def().page.unit);
+    ruler->setScale(inRuler.x(), kUnitsPerInch * def().page.zoom / 100.0, def().page.unit);
 }
 
 void ReportDesigner::Private::setSelection(std::vector<int> ids, const QString& other)
@@ -259,7 +259,7 @@ void ReportDesigner::Private::emitSelectionInfo()
     } else if (auto kind = bandFromObjectName(selectedOther)) {
         text = ReportDesigner::tr("%1 band, %2 %3 high")
                    .arg(PaperItem::bandCaption(*kind), length(def().band(*kind).height), unit);
-    } else if (selectedOther == ReportObjectName) {
+    } else if (selectedOther == kReportObjectName) {
         const QSizeF s = def().page.pageSize();
         text = ReportDesigner::tr("Report, %1 x %2 %3").arg(length(s.width()), length(s.height()), unit);
     }
@@ -448,7 +448,7 @@ void ReportDesigner::copy()
         return;
     const QByteArray json = clip.toJson();
     auto* mime = new QMimeData;
-    mime->setData(ClipboardMimeType, json);
+    mime->setData(kClipboardMimeType, json);
     mime->setText(QString::fromUtf8(json));
     QApplication::clipboard()->setMimeData(mime);
 }
@@ -466,7 +466,7 @@ void ReportDesigner::cut()
 bool ReportDesigner::canPaste() const
 {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
-    return mime && (mime->hasFormat(ClipboardMimeType)
+    return mime && (mime->hasFormat(kClipboardMimeType)
                     || mime->text().contains(QLatin1String("\"quillmere-report\"")));
 }
 
@@ -475,7 +475,7 @@ void ReportDesigner::paste()
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!mime)
         return;
-    const QByteArray json = mime->hasFormat(ClipboardMimeType) ? mime->data(ClipboardMimeType)
+    const QByteArray json = mime->hasFormat(kClipboardMimeType) ? mime->data(kClipboardMimeType)
                                                                : mime->text().toUtf8();
     Definition clip;
     try {
@@ -492,7 +492,7 @@ void ReportDesigner::paste()
     for (const Element& e : def.elements)
         taken.insert(e.name.toLower());
     auto isTaken = [&](const QString& name) {
-        return taken.count(name.toLower()) || name.compare(ReportObjectName, Qt::CaseInsensitive) == 0
+        return taken.count(name.toLower()) || name.compare(kReportObjectName, Qt::CaseInsensitive) == 0
                || bandFromObjectName(name);
     };
     // A paste lands where the elements were; onto copies of themselves it moves two grid steps on.
@@ -552,7 +552,7 @@ void ReportDesigner::deleteSelection()
 
 QStringList ReportDesigner::elementNames() const
 {
-    QStringList names{ReportObjectName};
+    QStringList names{kReportObjectName};
     const PageGeometry geo = d->geometry();
     for (const auto& band : geo.bands())
         names << bandObjectName(band.kind);
@@ -565,8 +565,8 @@ QStringList ReportDesigner::elementNames() const
 
 bool ReportDesigner::selectElement(const QString& name)
 {
-    if (name.compare(ReportObjectName, Qt::CaseInsensitive) == 0) {
-        d->setSelection({}, ReportObjectName);
+    if (name.compare(kReportObjectName, Qt::CaseInsensitive) == 0) {
+        d->setSelection({}, kReportObjectName);
         return true;
     }
     if (auto kind = bandFromObjectName(name)) {
@@ -609,7 +609,7 @@ void ReportDesigner::clearSelection()
 
 bool ReportDesigner::editProperties(const QString& name)
 {
-    if (name.compare(ReportObjectName, Qt::CaseInsensitive) == 0 || bandFromObjectName(name))
+    if (name.compare(kReportObjectName, Qt::CaseInsensitive) == 0 || bandFromObjectName(name))
         return editReportOptions();
     const Element* found = d->def().findElement(name);
     if (!found)

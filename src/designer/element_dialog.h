@@ -30,14 +30,14 @@ public:
 
 protected:
     // Where subclasses put their own widgets (below name and position).
-    QVBoxLayout* content() const { return body; }
+    QVBoxLayout* content() const { return body_; }
     // Copies the subclass's widgets into `element`.
     virtual void store(report::Element& element) const = 0;
     // A reason the values cannot be taken, or empty.
     virtual QString problem() const { return {}; }
 
-    const report::Element& initial() const { return start; }
-    report::MeasureUnit unit() const { return measureUnit; }
+    const report::Element& initial() const { return start_; }
+    report::MeasureUnit unit() const { return measureUnit_; }
     void showProblem(const QString& text);
 
 private slots:
@@ -45,18 +45,18 @@ private slots:
     void limitToPaper();
 
 private:
-    report::Element start;
-    QStringList takenNames;
-    report::MeasureUnit measureUnit;
-    QLineEdit* nameEdit;
-    LengthBox* left;
-    LengthBox* top;
-    LengthBox* width;
-    LengthBox* height;
-    QVBoxLayout* body;
-    QLabel* problemLabel;
-    QLabel* paperLabel = nullptr;
-    QRectF paper;  // inches, relative to the element's band
+    report::Element start_;
+    QStringList takenNames_;
+    report::MeasureUnit measureUnit_;
+    QLineEdit* nameEdit_;
+    LengthBox* left_;
+    LengthBox* top_;
+    LengthBox* width_;
+    LengthBox* height_;
+    QVBoxLayout* body_;
+    QLabel* problemLabel_;
+    QLabel* paperLabel_ = nullptr;
+    QRectF paper_;  // inches, relative to the element's band
 
     void showPaperLimits(bool wasOnPaper);
 };

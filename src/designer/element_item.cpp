@@ -94,7 +94,7 @@ void ElementItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     const bool emptyText = text && text->text.isEmpty();
     const bool emptyImage = shown_.kind == ElementKind::Image && shown_.imageData.isEmpty();
     if (!emptyText && !emptyImage)
-        report::paintItem(*painter, item, UnitsPerInch, UnitsPerInch);
+        report::paintItem(*painter, item, kUnitsPerInch, kUnitsPerInch);
     painter->restore();
 
     // What an element without visible content is, so that it can be found and picked up.

@@ -19,34 +19,34 @@ ExpressionDialog::ExpressionDialog(const report::Element& element, const report:
     auto* tabs = new QTabWidget;
     auto* first = new QWidget;
     auto* firstLayout = new QVBoxLayout(first);
-    editor = new ExpressionEditor(element.text, fields);
-    editor->setObjectName(QStringLiteral("expressionEditor"));
-    displayFormat = new QLineEdit(element.displayFormat);
-    displayFormat->setObjectName(QStringLiteral("edtDisplayFormat"));
-    displayFormat->setPlaceholderText(tr("e.g. #,##0.00 or mm/dd/yyyy"));
+    editor_ = new ExpressionEditor(element.text, fields);
+    editor_->setObjectName(QStringLiteral("expressionEditor"));
+    displayFormat_ = new QLineEdit(element.displayFormat);
+    displayFormat_->setObjectName(QStringLiteral("edtDisplayFormat"));
+    displayFormat_->setPlaceholderText(tr("e.g. #,##0.00 or mm/dd/yyyy"));
     auto* form = new QFormLayout;
-    form->addRow(tr("&Display format:"), displayFormat);
-    firstLayout->addWidget(editor, 1);
+    form->addRow(tr("&Display format:"), displayFormat_);
+    firstLayout->addWidget(editor_, 1);
     firstLayout->addLayout(form);
     tabs->addTab(first, tr("&Expression"));
-    styleEditor = new TextStyleEditor(element.style);
-    styleEditor->setObjectName(QStringLiteral("textStyle"));
-    tabs->addTab(styleEditor, tr("&Appearance"));
+    styleEditor_ = new TextStyleEditor(element.style);
+    styleEditor_->setObjectName(QStringLiteral("textStyle"));
+    tabs->addTab(styleEditor_, tr("&Appearance"));
     content()->addWidget(tabs);
     resize(560, 520);
 }
 
 void ExpressionDialog::store(report::Element& element) const
 {
-    element.text = editor->expression();
-    element.displayFormat = displayFormat->text();
-    element.style = styleEditor->style();
+    element.text = editor_->expression();
+    element.displayFormat = displayFormat_->text();
+    element.style = styleEditor_->style();
 }
 
 QString ExpressionDialog::problem() const
 {
-    const QString family = styleEditor->familyProblem();
-    return family.isEmpty() ? editor->problem(true) : family;
+    const QString family = styleEditor_->familyProblem();
+    return family.isEmpty() ? editor_->problem(true) : family;
 }
 
 } // namespace designer

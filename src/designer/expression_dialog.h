@@ -22,9 +22,9 @@ protected:
     QString problem() const override;
 
 private:
-    ExpressionEditor* editor;
-    QLineEdit* displayFormat;
-    TextStyleEditor* styleEditor;
+    ExpressionEditor* editor_;
+    QLineEdit* displayFormat_;
+    TextStyleEditor* styleEditor_;
 };
 
 } // namespace designer

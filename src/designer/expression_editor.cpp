@@ -18,29 +18,29 @@ ExpressionEditor::ExpressionEditor(const QString& expression, const QStringList&
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    edit = new QPlainTextEdit(expression);
-    edit->setObjectName(QStringLiteral("edtExpression"));
-    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    edit->setTabChangesFocus(true);
-    edit->setMinimumHeight(60);
-    fieldList = new QListWidget;
-    fieldList->setObjectName(QStringLiteral("lstFields"));
-    functionList = new QListWidget;
-    functionList->setObjectName(QStringLiteral("lstFunctions"));
-    functionList->addItems(functionSignatures());
+    edit_ = new QPlainTextEdit(expression);
+    edit_->setObjectName(QStringLiteral("edtExpression"));
+    edit_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    edit_->setTabChangesFocus(true);
+    edit_->setMinimumHeight(60);
+    fieldList_ = new QListWidget;
+    fieldList_->setObjectName(QStringLiteral("lstFields"));
+    functionList_ = new QListWidget;
+    functionList_->setObjectName(QStringLiteral("lstFunctions"));
+    functionList_->addItems(functionSignatures());
     setFields(fields);
     auto* caption = new QLabel(tr("E&xpression:"));
-    caption->setBuddy(edit);
+    caption->setBuddy(edit_);
     grid->addWidget(caption, 0, 0, 1, 2);
-    grid->addWidget(edit, 1, 0, 1, 2);
+    grid->addWidget(edit_, 1, 0, 1, 2);
     grid->addWidget(new QLabel(tr("Fields of Check (double-click to insert):")), 2, 0);
     grid->addWidget(new QLabel(tr("Functions (double-click to insert):")), 2, 1);
-    grid->addWidget(fieldList, 3, 0);
-    grid->addWidget(functionList, 3, 1);
+    grid->addWidget(fieldList_, 3, 0);
+    grid->addWidget(functionList_, 3, 1);
     grid->setRowStretch(1, 1);
     grid->setRowStretch(3, 2);
-    connect(fieldList, &QListWidget::itemDoubleClicked, this, &ExpressionEditor::insertField);
-    connect(functionList, &QListWidget::itemDoubleClicked, this, &ExpressionEditor::insertFunction);
+    connect(fieldList_, &QListWidget::itemDoubleClicked, this, &ExpressionEditor::insertField);
+    connect(functionList_, &QListWidget::itemDoubleClicked, this, &ExpressionEditor::insertFunction);
 }
 
 QStringList ExpressionEditor::functionSignatures()
@@ -63,24 +63,24 @@ QStringList ExpressionEditor::functionSignatures()
 
 QString ExpressionEditor::expression() const
 {
-    return edit->toPlainText().trimmed();
+    return edit_->toPlainText().trimmed();
 }
 
 void ExpressionEditor::setExpression(const QString& expression)
 {
-    edit->setPlainText(expression);
+    edit_->setPlainText(expression);
 }
 
 void ExpressionEditor::setFields(const QStringList& fields)
 {
-    fieldList->clear();
-    fieldList->addItems(fields);
+    fieldList_->clear();
+    fieldList_->addItems(fields);
 }
 
 void ExpressionEditor::insertField(QListWidgetItem* item)
 {
-    edit->insertPlainText(QStringLiteral("Check.") + item->text());
-    edit->setFocus();
+    edit_->insertPlainText(QStringLiteral("Check.") + item->text());
+    edit_->setFocus();
 }
 
 void ExpressionEditor::insertFunction(QListWidgetItem* item)
@@ -88,13 +88,13 @@ void ExpressionEditor::insertFunction(QListWidgetItem* item)
     const QString signature = item->text();
     const int paren = signature.indexOf(QLatin1Char('('));
     if (paren < 0) {
-        edit->insertPlainText(signature);
+        edit_->insertPlainText(signature);
     } else {
         // The name and its parentheses, with the cursor between them for the arguments.
-        edit->insertPlainText(signature.left(paren) + QStringLiteral("()"));
-        edit->moveCursor(QTextCursor::Left);
+        edit_->insertPlainText(signature.left(paren) + QStringLiteral("()"));
+        edit_->moveCursor(QTextCursor::Left);
     }
-    edit->setFocus();
+    edit_->setFocus();
 }
 
 QString ExpressionEditor::problem(bool allowEmpty) const

@@ -34,9 +34,9 @@ private:
     void insertField(QListWidgetItem* item);
     void insertFunction(QListWidgetItem* item);
 
-    QPlainTextEdit* edit;
-    QListWidget* fieldList;
-    QListWidget* functionList;
+    QPlainTextEdit* edit_;
+    QListWidget* fieldList_;
+    QListWidget* functionList_;
 };
 
 } // namespace designer

@@ -20,48 +20,48 @@
 namespace designer {
 
 ImageDialog::ImageDialog(const report::Element& element, const report::Definition& definition, QWidget* parent)
-    : ElementDialog(element, definition, parent), data(element.imageData), format(element.imageFormat)
+    : ElementDialog(element, definition, parent), data_(element.imageData), format_(element.imageFormat)
 {
     setObjectName(QStringLiteral("ImageDialog"));
     setWindowTitle(tr("Image Properties"));
     auto* box = new QGroupBox(tr("Picture"));
     auto* grid = new QGridLayout(box);
-    preview = new QLabel;
-    preview->setObjectName(QStringLiteral("lblPreview"));
-    preview->setFixedSize(200, 140);
-    preview->setAlignment(Qt::AlignCenter);
-    preview->setFrameShape(QFrame::StyledPanel);
-    info = new QLabel;
-    info->setObjectName(QStringLiteral("lblImageInfo"));
+    preview_ = new QLabel;
+    preview_->setObjectName(QStringLiteral("lblPreview"));
+    preview_->setFixedSize(200, 140);
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setFrameShape(QFrame::StyledPanel);
+    info_ = new QLabel;
+    info_->setObjectName(QStringLiteral("lblImageInfo"));
     auto* load = new QPushButton(tr("&Load..."));
     load->setObjectName(QStringLiteral("btnLoadImage"));
     auto* clear = new QPushButton(tr("&Clear"));
     clear->setObjectName(QStringLiteral("btnClearImage"));
-    stretch = new QCheckBox(tr("&Stretch to the element"));
-    stretch->setObjectName(QStringLiteral("chkStretch"));
-    keepAspect = new QCheckBox(tr("&Keep aspect ratio"));
-    keepAspect->setObjectName(QStringLiteral("chkKeepAspect"));
-    center = new QCheckBox(tr("C&entre"));
-    center->setObjectName(QStringLiteral("chkCenter"));
-    stretch->setChecked(element.fit != report::ImageFit::Clip);
-    keepAspect->setChecked(element.fit != report::ImageFit::Stretch);
-    center->setChecked(element.center);
-    grid->addWidget(preview, 0, 0, 5, 1);
+    stretch_ = new QCheckBox(tr("&Stretch to the element"));
+    stretch_->setObjectName(QStringLiteral("chkStretch"));
+    keepAspect_ = new QCheckBox(tr("&Keep aspect ratio"));
+    keepAspect_->setObjectName(QStringLiteral("chkKeepAspect"));
+    center_ = new QCheckBox(tr("C&entre"));
+    center_->setObjectName(QStringLiteral("chkCenter"));
+    stretch_->setChecked(element.fit != report::ImageFit::Clip);
+    keepAspect_->setChecked(element.fit != report::ImageFit::Stretch);
+    center_->setChecked(element.center);
+    grid->addWidget(preview_, 0, 0, 5, 1);
     grid->addWidget(load, 0, 1);
     grid->addWidget(clear, 1, 1);
-    grid->addWidget(stretch, 2, 1);
-    grid->addWidget(keepAspect, 3, 1);
-    grid->addWidget(center, 4, 1);
-    grid->addWidget(info, 5, 0, 1, 2);
+    grid->addWidget(stretch_, 2, 1);
+    grid->addWidget(keepAspect_, 3, 1);
+    grid->addWidget(center_, 4, 1);
+    grid->addWidget(info_, 5, 0, 1, 2);
     content()->addWidget(box);
     connect(load, &QPushButton::clicked, this, &ImageDialog::chooseFile);
     connect(clear, &QPushButton::clicked, this, [this] {
-        data.clear();
-        format.clear();
+        data_.clear();
+        format_.clear();
         showPreview();
     });
-    connect(stretch, &QCheckBox::toggled, keepAspect, &QCheckBox::setEnabled);
-    keepAspect->setEnabled(stretch->isChecked());
+    connect(stretch_, &QCheckBox::toggled, keepAspect_, &QCheckBox::setEnabled);
+    keepAspect_->setEnabled(stretch_->isChecked());
     showPreview();
 }
 
@@ -86,9 +86,9 @@ QString ImageDialog::loadFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         why = tr("Cannot read \"%1\": %2").arg(QFileInfo(fileName).fileName(), file.errorString());
-    } else if (file.size() > MaxFileBytes) {
+    } else if (file.size() > kMaxFileBytes) {
         why = tr("\"%1\" is too large for a check template (more than %2 MB).")
-                  .arg(QFileInfo(fileName).fileName()).arg(MaxFileBytes / (1024 * 1024));
+                  .arg(QFileInfo(fileName).fileName()).arg(kMaxFileBytes / (1024 * 1024));
     } else {
         const QByteArray bytes = file.readAll();
         QBuffer buffer;
@@ -99,12 +99,12 @@ QString ImageDialog::loadFile(const QString& fileName)
             if (QImage::fromData(bytes).isNull()) {
                 why = tr("\"%1\" is not a picture that can be read.").arg(QFileInfo(fileName).fileName());
             } else {
-                data = bytes;
-                format = kind == "png" ? QStringLiteral("png") : QStringLiteral("jpg");
+                data_ = bytes;
+                format_ = kind == "png" ? QStringLiteral("png") : QStringLiteral("jpg");
             }
         } else if (QSvgRenderer(bytes).isValid()) {
-            data = bytes;
-            format = QStringLiteral("svg");
+            data_ = bytes;
+            format_ = QStringLiteral("svg");
         } else {
             const QImage image = QImage::fromData(bytes);
             if (image.isNull()) {
@@ -113,8 +113,8 @@ QString ImageDialog::loadFile(const QString& fileName)
                 QBuffer png;
                 png.open(QIODevice::WriteOnly);
                 image.save(&png, "PNG");
-                data = png.data();
-                format = QStringLiteral("png");
+                data_ = png.data();
+                format_ = QStringLiteral("png");
             }
         }
     }
@@ -125,40 +125,40 @@ QString ImageDialog::loadFile(const QString& fileName)
 
 void ImageDialog::showPreview()
 {
-    QPixmap pixmap(preview->size());
+    QPixmap pixmap(preview_->size());
     pixmap.fill(Qt::white);
     QString text = tr("No picture");
-    if (!data.isEmpty()) {
+    if (!data_.isEmpty()) {
         QPainter p(&pixmap);
         const QRectF area = QRectF(pixmap.rect()).adjusted(4, 4, -4, -4);
-        if (format == QLatin1String("svg")) {
-            QSvgRenderer svg(data);
+        if (format_ == QLatin1String("svg")) {
+            QSvgRenderer svg(data_);
             const QSizeF size = QSizeF(svg.defaultSize()).scaled(area.size(), Qt::KeepAspectRatio);
             svg.render(&p, QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size));
-            text = tr("SVG drawing, %1 KB").arg((data.size() + 1023) / 1024);
+            text = tr("SVG drawing, %1 KB").arg((data_.size() + 1023) / 1024);
         } else {
-            const QImage image = QImage::fromData(data);
+            const QImage image = QImage::fromData(data_);
             const QSizeF size = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
             text = tr("%1 picture, %2 x %3 pixels, %4 KB")
-                       .arg(format.toUpper()).arg(image.width()).arg(image.height())
-                       .arg((data.size() + 1023) / 1024);
+                       .arg(format_.toUpper()).arg(image.width()).arg(image.height())
+                       .arg((data_.size() + 1023) / 1024);
         }
     }
-    preview->setPixmap(pixmap);
-    info->setText(text);
+    preview_->setPixmap(pixmap);
+    info_->setText(text);
 }
 
 void ImageDialog::store(report::Element& element) const
 {
-    element.imageData = data;
-    element.imageFormat = format;
-    if (!stretch->isChecked())
+    element.imageData = data_;
+    element.imageFormat = format_;
+    if (!stretch_->isChecked())
         element.fit = report::ImageFit::Clip;
     else
-        element.fit = keepAspect->isChecked() ? report::ImageFit::KeepAspect : report::ImageFit::Stretch;
-    element.center = center->isChecked();
+        element.fit = keepAspect_->isChecked() ? report::ImageFit::KeepAspect : report::ImageFit::Stretch;
+    element.center = center_->isChecked();
 }
 
 } // namespace designer

@@ -19,7 +19,7 @@ public:
     // turned into PNG). On failure the old picture stays and the reason is shown and returned.
     QString loadFile(const QString& fileName);
 
-    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 protected:
     void store(report::Element& element) const override;
@@ -28,13 +28,13 @@ private:
     void chooseFile();
     void showPreview();
 
-    QByteArray data;
-    QString format;
-    QLabel* preview;
-    QLabel* info;
-    QCheckBox* stretch;
-    QCheckBox* keepAspect;
-    QCheckBox* center;
+    QByteArray data_;
+    QString format_;
+    QLabel* preview_;
+    QLabel* info_;
+    QCheckBox* stretch_;
+    QCheckBox* keepAspect_;
+    QCheckBox* center_;
 };
 
 } // namespace designer

@@ -13,30 +13,30 @@ LabelDialog::LabelDialog(const report::Element& element, const report::Definitio
 {
     setObjectName(QStringLiteral("LabelDialog"));
     setWindowTitle(tr("Label Properties"));
-    text = new QPlainTextEdit(element.text);
-    text->setObjectName(QStringLiteral("edtText"));
-    text->setTabChangesFocus(true);
-    text->setMaximumHeight(80);
-    styleEditor = new TextStyleEditor(element.style);
-    styleEditor->setObjectName(QStringLiteral("textStyle"));
+    text_ = new QPlainTextEdit(element.text);
+    text_->setObjectName(QStringLiteral("edtText"));
+    text_->setTabChangesFocus(true);
+    text_->setMaximumHeight(80);
+    styleEditor_ = new TextStyleEditor(element.style);
+    styleEditor_->setObjectName(QStringLiteral("textStyle"));
     auto* caption = new QLabel(tr("&Text:"));
-    caption->setBuddy(text);
+    caption->setBuddy(text_);
     content()->addWidget(caption);
-    content()->addWidget(text);
-    content()->addWidget(styleEditor);
-    text->setFocus();
-    text->selectAll();
+    content()->addWidget(text_);
+    content()->addWidget(styleEditor_);
+    text_->setFocus();
+    text_->selectAll();
 }
 
 void LabelDialog::store(report::Element& element) const
 {
-    element.text = text->toPlainText();
-    element.style = styleEditor->style();
+    element.text = text_->toPlainText();
+    element.style = styleEditor_->style();
 }
 
 QString LabelDialog::problem() const
 {
-    return styleEditor->familyProblem();
+    return styleEditor_->familyProblem();
 }
 
 } // namespace designer

@@ -20,8 +20,8 @@ protected:
     QString problem() const override;
 
 private:
-    QPlainTextEdit* text;
-    TextStyleEditor* styleEditor;
+    QPlainTextEdit* text_;
+    TextStyleEditor* styleEditor_;
 };
 
 } // namespace designer

@@ -15,10 +15,10 @@
 
 namespace designer {
 
-constexpr double UnitsPerInch = 96.0;
+constexpr double kUnitsPerInch = 96.0;
 
 // Names of the report and of its bands in the element chooser.
-inline const QString ReportObjectName = QStringLiteral("Report");
+inline const QString kReportObjectName = QStringLiteral("Report");
 QString bandObjectName(report::BandKind kind);
 std::optional<report::BandKind> bandFromObjectName(const QString& name);
 
@@ -31,11 +31,11 @@ public:
         QRectF rect;  // scene units
     };
 
-    QRectF paper() const { return paperRect; }
+    QRectF paper() const { return paperRect_; }
     // The paper, grown to hold bands that run past its bottom.
     QRectF sceneRect() const;
     // By value, so that a loop over PageGeometry(...).bands() is safe.
-    std::vector<BandArea> bands() const { return areas; }
+    std::vector<BandArea> bands() const { return areas_; }
     std::optional<BandArea> band(report::BandKind kind) const;
     // The band under `scenePoint` (its x ignored), if any.
     std::optional<BandArea> bandAt(const QPointF& scenePoint) const;
@@ -46,12 +46,12 @@ public:
     QRectF sceneRect(const report::Element& element) const;
     QRectF bandRelativeInches(report::BandKind kind, const QRectF& sceneRect) const;
 
-    static double toUnits(double inches) { return inches * UnitsPerInch; }
-    static double toInches(double units) { return units / UnitsPerInch; }
+    static double toUnits(double inches) { return inches * kUnitsPerInch; }
+    static double toInches(double units) { return units / kUnitsPerInch; }
 
 private:
-    QRectF paperRect;
-    std::vector<BandArea> areas;
+    QRectF paperRect_;
+    std::vector<BandArea> areas_;
 };
 
 } // namespace designer

@@ -19,7 +19,7 @@ using report::BandKind;
 using report::PaperKind;
 
 ReportOptionsDialog::ReportOptionsDialog(const report::Definition& definition, QWidget* parent)
-    : QDialog(parent), start(definition)
+    : QDialog(parent), start_(definition)
 {
     setObjectName(QStringLiteral("ReportOptionsDialog"));
     setWindowTitle(tr("Report Layout Options"));
@@ -29,37 +29,37 @@ ReportOptionsDialog::ReportOptionsDialog(const report::Definition& definition, Q
 
     auto* paperBox = new QGroupBox(tr("Paper"));
     auto* paperForm = new QGridLayout(paperBox);
-    paper = new QComboBox;
-    paper->setObjectName(QStringLiteral("cmbPaper"));
-    paper->addItem(tr("Letter (8.5 x 11 in)"), int(PaperKind::Letter));
-    paper->addItem(tr("Legal (8.5 x 14 in)"), int(PaperKind::Legal));
-    paper->addItem(tr("A4 (210 x 297 mm)"), int(PaperKind::A4));
-    paper->addItem(tr("Executive (7.25 x 10.5 in)"), int(PaperKind::Executive));
-    paper->addItem(tr("Custom"), int(PaperKind::Custom));
-    paper->setCurrentIndex(paper->findData(int(page.paper)));
-    paperWidth = new LengthBox(u, 0.5, 100);
-    paperWidth->setObjectName(QStringLiteral("edtPaperWidth"));
-    paperHeight = new LengthBox(u, 0.5, 100);
-    paperHeight->setObjectName(QStringLiteral("edtPaperHeight"));
-    paperWidth->setInches(page.customSize.width());
-    paperHeight->setInches(page.customSize.height());
-    orientation = new QComboBox;
-    orientation->setObjectName(QStringLiteral("cmbOrientation"));
-    orientation->addItem(tr("Portrait"), int(report::Orientation::Portrait));
-    orientation->addItem(tr("Landscape"), int(report::Orientation::Landscape));
-    orientation->setCurrentIndex(orientation->findData(int(page.orientation)));
+    paper_ = new QComboBox;
+    paper_->setObjectName(QStringLiteral("cmbPaper"));
+    paper_->addItem(tr("Letter (8.5 x 11 in)"), int(PaperKind::Letter));
+    paper_->addItem(tr("Legal (8.5 x 14 in)"), int(PaperKind::Legal));
+    paper_->addItem(tr("A4 (210 x 297 mm)"), int(PaperKind::A4));
+    paper_->addItem(tr("Executive (7.25 x 10.5 in)"), int(PaperKind::Executive));
+    paper_->addItem(tr("Custom"), int(PaperKind::Custom));
+    paper_->setCurrentIndex(paper_->findData(int(page.paper)));
+    paperWidth_ = new LengthBox(u, 0.5, 100);
+    paperWidth_->setObjectName(QStringLiteral("edtPaperWidth"));
+    paperHeight_ = new LengthBox(u, 0.5, 100);
+    paperHeight_->setObjectName(QStringLiteral("edtPaperHeight"));
+    paperWidth_->setInches(page.customSize.width());
+    paperHeight_->setInches(page.customSize.height());
+    orientation_ = new QComboBox;
+    orientation_->setObjectName(QStringLiteral("cmbOrientation"));
+    orientation_->addItem(tr("Portrait"), int(report::Orientation::Portrait));
+    orientation_->addItem(tr("Landscape"), int(report::Orientation::Landscape));
+    orientation_->setCurrentIndex(orientation_->findData(int(page.orientation)));
     auto* sizeCaption = new QLabel(tr("&Size:"));
-    sizeCaption->setBuddy(paper);
+    sizeCaption->setBuddy(paper_);
     paperForm->addWidget(sizeCaption, 0, 0);
-    paperForm->addWidget(paper, 0, 1, 1, 3);
+    paperForm->addWidget(paper_, 0, 1, 1, 3);
     paperForm->addWidget(new QLabel(tr("Width:")), 1, 0);
-    paperForm->addWidget(paperWidth, 1, 1);
+    paperForm->addWidget(paperWidth_, 1, 1);
     paperForm->addWidget(new QLabel(tr("Height:")), 1, 2);
-    paperForm->addWidget(paperHeight, 1, 3);
+    paperForm->addWidget(paperHeight_, 1, 3);
     auto* orientationCaption = new QLabel(tr("&Orientation:"));
-    orientationCaption->setBuddy(orientation);
+    orientationCaption->setBuddy(orientation_);
     paperForm->addWidget(orientationCaption, 2, 0);
-    paperForm->addWidget(orientation, 2, 1);
+    paperForm->addWidget(orientation_, 2, 1);
     layout->addWidget(paperBox);
 
     auto* marginBox = new QGroupBox(tr("Margins"));
@@ -68,41 +68,41 @@ ReportOptionsDialog::ReportOptionsDialog(const report::Definition& definition, Q
     const QString marginCaptions[] = {tr("Left:"), tr("Top:"), tr("Right:"), tr("Bottom:")};
     const double marginValues[] = {page.margins.left, page.margins.top, page.margins.right, page.margins.bottom};
     for (int i = 0; i < 4; ++i) {
-        margins[i] = new LengthBox(u, 0, 50);
-        margins[i]->setObjectName(QLatin1String(marginNames[i]));
-        margins[i]->setInches(marginValues[i]);
+        margins_[i] = new LengthBox(u, 0, 50);
+        margins_[i]->setObjectName(QLatin1String(marginNames[i]));
+        margins_[i]->setInches(marginValues[i]);
         marginGrid->addWidget(new QLabel(marginCaptions[i]), i / 2, (i % 2) * 2);
-        marginGrid->addWidget(margins[i], i / 2, (i % 2) * 2 + 1);
+        marginGrid->addWidget(margins_[i], i / 2, (i % 2) * 2 + 1);
     }
     layout->addWidget(marginBox);
 
     auto* generalBox = new QGroupBox(tr("Report"));
     auto* general = new QFormLayout(generalBox);
-    unit = new QComboBox;
-    unit->setObjectName(QStringLiteral("cmbUnit"));
-    unit->addItem(tr("Inches"), int(report::MeasureUnit::Inches));
-    unit->addItem(tr("Millimeters"), int(report::MeasureUnit::Millimetres));
-    unit->setCurrentIndex(unit->findData(int(u)));
-    title = new QLineEdit(page.title);
-    title->setObjectName(QStringLiteral("edtTitle"));
-    snapToGrid = new QCheckBox(tr("S&nap to grid"));
-    snapToGrid->setObjectName(QStringLiteral("chkSnapToGrid"));
-    snapToGrid->setChecked(page.snapToGrid);
-    printIfEmpty = new QCheckBox(tr("&Print when there are no rows"));
-    printIfEmpty->setObjectName(QStringLiteral("chkPrintIfEmpty"));
-    printIfEmpty->setChecked(page.printIfEmpty);
-    firstPageHeader = new QCheckBox(tr("Page header on the &first page"));
-    firstPageHeader->setObjectName(QStringLiteral("chkFirstPageHeader"));
-    firstPageHeader->setChecked(page.firstPageHeader);
-    lastPageFooter = new QCheckBox(tr("Page footer on the &last page"));
-    lastPageFooter->setObjectName(QStringLiteral("chkLastPageFooter"));
-    lastPageFooter->setChecked(page.lastPageFooter);
-    general->addRow(tr("&Title:"), title);
-    general->addRow(tr("&Units:"), unit);
-    general->addRow(snapToGrid);
-    general->addRow(printIfEmpty);
-    general->addRow(firstPageHeader);
-    general->addRow(lastPageFooter);
+    unit_ = new QComboBox;
+    unit_->setObjectName(QStringLiteral("cmbUnit"));
+    unit_->addItem(tr("Inches"), int(report::MeasureUnit::Inches));
+    unit_->addItem(tr("Millimeters"), int(report::MeasureUnit::Millimetres));
+    unit_->setCurrentIndex(unit_->findData(int(u)));
+    title_ = new QLineEdit(page.title);
+    title_->setObjectName(QStringLiteral("edtTitle"));
+    snapToGrid_ = new QCheckBox(tr("S&nap to grid"));
+    snapToGrid_->setObjectName(QStringLiteral("chkSnapToGrid"));
+    snapToGrid_->setChecked(page.snapToGrid);
+    printIfEmpty_ = new QCheckBox(tr("&Print when there are no rows"));
+    printIfEmpty_->setObjectName(QStringLiteral("chkPrintIfEmpty"));
+    printIfEmpty_->setChecked(page.printIfEmpty);
+    firstPageHeader_ = new QCheckBox(tr("Page header on the &first page"));
+    firstPageHeader_->setObjectName(QStringLiteral("chkFirstPageHeader"));
+    firstPageHeader_->setChecked(page.firstPageHeader);
+    lastPageFooter_ = new QCheckBox(tr("Page footer on the &last page"));
+    lastPageFooter_->setObjectName(QStringLiteral("chkLastPageFooter"));
+    lastPageFooter_->setChecked(page.lastPageFooter);
+    general->addRow(tr("&Title:"), title_);
+    general->addRow(tr("&Units:"), unit_);
+    general->addRow(snapToGrid_);
+    general->addRow(printIfEmpty_);
+    general->addRow(firstPageHeader_);
+    general->addRow(lastPageFooter_);
     layout->addWidget(generalBox);
 
     auto* bandBox = new QGroupBox(tr("Bands"));
@@ -110,57 +110,57 @@ ReportOptionsDialog::ReportOptionsDialog(const report::Definition& definition, Q
     for (int i = 0; i < 5; ++i) {
         const auto kind = BandKind(i);
         const QString key = QString(report::bandKindName(kind)).replace(0, 1, report::bandKindName(kind)[0].toUpper());
-        bandOn[size_t(i)] = new QCheckBox(PaperItem::bandCaption(kind));
-        bandOn[size_t(i)]->setObjectName(QStringLiteral("chkBand") + key);
-        bandOn[size_t(i)]->setChecked(definition.band(kind).enabled);
-        bandHeight[size_t(i)] = new LengthBox(u, 0.01, 100);
-        bandHeight[size_t(i)]->setObjectName(QStringLiteral("edtBand%1Height").arg(key));
-        bandHeight[size_t(i)]->setInches(definition.band(kind).height);
-        bandGrid->addWidget(bandOn[size_t(i)], i, 0);
-        bandGrid->addWidget(bandHeight[size_t(i)], i, 1);
-        connect(bandOn[size_t(i)], &QCheckBox::toggled, bandHeight[size_t(i)], &QWidget::setEnabled);
-        bandHeight[size_t(i)]->setEnabled(bandOn[size_t(i)]->isChecked());
+        bandOn_[size_t(i)] = new QCheckBox(PaperItem::bandCaption(kind));
+        bandOn_[size_t(i)]->setObjectName(QStringLiteral("chkBand") + key);
+        bandOn_[size_t(i)]->setChecked(definition.band(kind).enabled);
+        bandHeight_[size_t(i)] = new LengthBox(u, 0.01, 100);
+        bandHeight_[size_t(i)]->setObjectName(QStringLiteral("edtBand%1Height").arg(key));
+        bandHeight_[size_t(i)]->setInches(definition.band(kind).height);
+        bandGrid->addWidget(bandOn_[size_t(i)], i, 0);
+        bandGrid->addWidget(bandHeight_[size_t(i)], i, 1);
+        connect(bandOn_[size_t(i)], &QCheckBox::toggled, bandHeight_[size_t(i)], &QWidget::setEnabled);
+        bandHeight_[size_t(i)]->setEnabled(bandOn_[size_t(i)]->isChecked());
     }
     layout->addWidget(bandBox);
 
-    problem = new QLabel;
-    problem->setObjectName(QStringLiteral("lblProblem"));
-    problem->setStyleSheet(QStringLiteral("color: #b00020;"));
-    problem->hide();
-    layout->addWidget(problem);
+    problem_ = new QLabel;
+    problem_->setObjectName(QStringLiteral("lblProblem"));
+    problem_->setStyleSheet(QStringLiteral("color: #b00020;"));
+    problem_->hide();
+    layout->addWidget(problem_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &ReportOptionsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ReportOptionsDialog::reject);
     layout->addWidget(buttons);
 
-    connect(paper, &QComboBox::currentIndexChanged, this, &ReportOptionsDialog::syncPaper);
+    connect(paper_, &QComboBox::currentIndexChanged, this, &ReportOptionsDialog::syncPaper);
     syncPaper();
 }
 
 void ReportOptionsDialog::syncPaper()
 {
-    const bool custom = PaperKind(paper->currentData().toInt()) == PaperKind::Custom;
-    paperWidth->setEnabled(custom);
-    paperHeight->setEnabled(custom);
+    const bool custom = PaperKind(paper_->currentData().toInt()) == PaperKind::Custom;
+    paperWidth_->setEnabled(custom);
+    paperHeight_->setEnabled(custom);
 }
 
 report::Definition ReportOptionsDialog::definition() const
 {
-    report::Definition d = start;
+    report::Definition d = start_;
     report::PageSetup& page = d.page;
-    page.paper = PaperKind(paper->currentData().toInt());
-    page.customSize = QSizeF(paperWidth->inches(), paperHeight->inches());
-    page.orientation = report::Orientation(orientation->currentData().toInt());
-    page.margins = {margins[0]->inches(), margins[1]->inches(), margins[2]->inches(), margins[3]->inches()};
-    page.unit = report::MeasureUnit(unit->currentData().toInt());
-    page.title = title->text();
-    page.snapToGrid = snapToGrid->isChecked();
-    page.printIfEmpty = printIfEmpty->isChecked();
-    page.firstPageHeader = firstPageHeader->isChecked();
-    page.lastPageFooter = lastPageFooter->isChecked();
+    page.paper = PaperKind(paper_->currentData().toInt());
+    page.customSize = QSizeF(paperWidth_->inches(), paperHeight_->inches());
+    page.orientation = report::Orientation(orientation_->currentData().toInt());
+    page.margins = {margins_[0]->inches(), margins_[1]->inches(), margins_[2]->inches(), margins_[3]->inches()};
+    page.unit = report::MeasureUnit(unit_->currentData().toInt());
+    page.title = title_->text();
+    page.snapToGrid = snapToGrid_->isChecked();
+    page.printIfEmpty = printIfEmpty_->isChecked();
+    page.firstPageHeader = firstPageHeader_->isChecked();
+    page.lastPageFooter = lastPageFooter_->isChecked();
     for (size_t i = 0; i < 5; ++i) {
-        d.bands[i].enabled = bandOn[i]->isChecked();
-        d.bands[i].height = bandHeight[i]->inches();
+        d.bands[i].enabled = bandOn_[i]->isChecked();
+        d.bands[i].height = bandHeight_[i]->inches();
     }
     return d;
 }
@@ -174,8 +174,8 @@ void ReportOptionsDialog::accept()
         why = tr("The margins leave no room on the paper.");
     else if (std::none_of(d.bands.begin(), d.bands.end(), [](const report::Band& b) { return b.enabled; }))
         why = tr("Switch on at least one band.");
-    problem->setText(why);
-    problem->setVisible(!why.isEmpty());
+    problem_->setText(why);
+    problem_->setVisible(!why.isEmpty());
     if (why.isEmpty())
         QDialog::accept();
 }

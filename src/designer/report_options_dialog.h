@@ -30,21 +30,21 @@ public:
 private:
     void syncPaper();
 
-    report::Definition start;
-    QComboBox* paper;
-    LengthBox* paperWidth;
-    LengthBox* paperHeight;
-    QComboBox* orientation;
-    LengthBox* margins[4];
-    QComboBox* unit;
-    QLineEdit* title;
-    QCheckBox* snapToGrid;
-    QCheckBox* printIfEmpty;
-    QCheckBox* firstPageHeader;
-    QCheckBox* lastPageFooter;
-    std::array<QCheckBox*, 5> bandOn;
-    std::array<LengthBox*, 5> bandHeight;
-    QLabel* problem;
+    report::Definition start_;
+    QComboBox* paper_;
+    LengthBox* paperWidth_;
+    LengthBox* paperHeight_;
+    QComboBox* orientation_;
+    LengthBox* margins_[4];
+    QComboBox* unit_;
+    QLineEdit* title_;
+    QCheckBox* snapToGrid_;
+    QCheckBox* printIfEmpty_;
+    QCheckBox* firstPageHeader_;
+    QCheckBox* lastPageFooter_;
+    std::array<QCheckBox*, 5> bandOn_;
+    std::array<LengthBox*, 5> bandHeight_;
+    QLabel* problem_;
 };
 
 } // namespace designer

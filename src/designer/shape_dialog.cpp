@@ -23,66 +23,66 @@ ShapeDialog::ShapeDialog(const report::Element& element, const report::Definitio
     setWindowTitle(tr("Shape Properties"));
     auto* box = new QGroupBox(tr("Shape"));
     auto* form = new QFormLayout(box);
-    shape = new QComboBox;
-    shape->setObjectName(QStringLiteral("cmbShape"));
-    shape->addItem(tr("Rectangle"), int(ShapeKind::Rectangle));
-    shape->addItem(tr("Rounded rectangle"), int(ShapeKind::RoundedRectangle));
-    shape->addItem(tr("Ellipse"), int(ShapeKind::Ellipse));
-    shape->addItem(tr("Horizontal line"), int(ShapeKind::HorizontalLine));
-    shape->addItem(tr("Vertical line"), int(ShapeKind::VerticalLine));
-    shape->addItem(tr("Diagonal line (down)"), int(ShapeKind::DiagonalDown));
-    shape->addItem(tr("Diagonal line (up)"), int(ShapeKind::DiagonalUp));
-    shape->setCurrentIndex(shape->findData(int(element.shape)));
-    cornerRadius = new LengthBox(unit(), 0, 10);
-    cornerRadius->setObjectName(QStringLiteral("edtCornerRadius"));
-    cornerRadius->setInches(element.cornerRadius);
-    penStyle = new QComboBox;
-    penStyle->setObjectName(QStringLiteral("cmbPenStyle"));
-    addPenStyles(penStyle, true);
-    penStyle->setCurrentIndex(penStyle->findData(int(element.pen.style)));
-    penColor = new ColorButton(element.pen.color);
-    penColor->setObjectName(QStringLiteral("btnPenColor"));
-    penWidth = new QDoubleSpinBox;
-    penWidth->setObjectName(QStringLiteral("spnPenWidth"));
-    penWidth->setRange(0.25, 72);
-    penWidth->setDecimals(2);
-    penWidth->setSingleStep(0.25);
-    penWidth->setSuffix(tr(" pt"));
-    penWidth->setValue(element.pen.width * 72.0);
-    brushStyle = new QComboBox;
-    brushStyle->setObjectName(QStringLiteral("cmbBrushStyle"));
-    brushStyle->addItem(tr("None"), int(report::BrushStyle::None));
-    brushStyle->addItem(tr("Solid"), int(report::BrushStyle::Solid));
-    brushStyle->setCurrentIndex(brushStyle->findData(int(element.brush.style)));
-    brushColor = new ColorButton(element.brush.color);
-    brushColor->setObjectName(QStringLiteral("btnBrushColor"));
-    form->addRow(tr("&Kind:"), shape);
-    form->addRow(tr("Corner &radius:"), cornerRadius);
-    form->addRow(tr("&Pen:"), penStyle);
-    form->addRow(tr("Pen color:"), penColor);
-    form->addRow(tr("Pen &width:"), penWidth);
-    form->addRow(tr("&Fill:"), brushStyle);
-    form->addRow(tr("Fill color:"), brushColor);
+    shape_ = new QComboBox;
+    shape_->setObjectName(QStringLiteral("cmbShape"));
+    shape_->addItem(tr("Rectangle"), int(ShapeKind::Rectangle));
+    shape_->addItem(tr("Rounded rectangle"), int(ShapeKind::RoundedRectangle));
+    shape_->addItem(tr("Ellipse"), int(ShapeKind::Ellipse));
+    shape_->addItem(tr("Horizontal line"), int(ShapeKind::HorizontalLine));
+    shape_->addItem(tr("Vertical line"), int(ShapeKind::VerticalLine));
+    shape_->addItem(tr("Diagonal line (down)"), int(ShapeKind::DiagonalDown));
+    shape_->addItem(tr("Diagonal line (up)"), int(ShapeKind::DiagonalUp));
+    shape_->setCurrentIndex(shape_->findData(int(element.shape)));
+    cornerRadius_ = new LengthBox(unit(), 0, 10);
+    cornerRadius_->setObjectName(QStringLiteral("edtCornerRadius"));
+    cornerRadius_->setInches(element.cornerRadius);
+    penStyle_ = new QComboBox;
+    penStyle_->setObjectName(QStringLiteral("cmbPenStyle"));
+    addPenStyles(penStyle_, true);
+    penStyle_->setCurrentIndex(penStyle_->findData(int(element.pen.style)));
+    penColor_ = new ColorButton(element.pen.color);
+    penColor_->setObjectName(QStringLiteral("btnPenColor"));
+    penWidth_ = new QDoubleSpinBox;
+    penWidth_->setObjectName(QStringLiteral("spnPenWidth"));
+    penWidth_->setRange(0.25, 72);
+    penWidth_->setDecimals(2);
+    penWidth_->setSingleStep(0.25);
+    penWidth_->setSuffix(tr(" pt"));
+    penWidth_->setValue(element.pen.width * 72.0);
+    brushStyle_ = new QComboBox;
+    brushStyle_->setObjectName(QStringLiteral("cmbBrushStyle"));
+    brushStyle_->addItem(tr("None"), int(report::BrushStyle::None));
+    brushStyle_->addItem(tr("Solid"), int(report::BrushStyle::Solid));
+    brushStyle_->setCurrentIndex(brushStyle_->findData(int(element.brush.style)));
+    brushColor_ = new ColorButton(element.brush.color);
+    brushColor_->setObjectName(QStringLiteral("btnBrushColor"));
+    form->addRow(tr("&Kind:"), shape_);
+    form->addRow(tr("Corner &radius:"), cornerRadius_);
+    form->addRow(tr("&Pen:"), penStyle_);
+    form->addRow(tr("Pen color:"), penColor_);
+    form->addRow(tr("Pen &width:"), penWidth_);
+    form->addRow(tr("&Fill:"), brushStyle_);
+    form->addRow(tr("Fill color:"), brushColor_);
     content()->addWidget(box);
     auto sync = [this] {
-        cornerRadius->setEnabled(ShapeKind(shape->currentData().toInt()) == ShapeKind::RoundedRectangle);
-        brushColor->setEnabled(brushStyle->currentData().toInt() == int(report::BrushStyle::Solid));
+        cornerRadius_->setEnabled(ShapeKind(shape_->currentData().toInt()) == ShapeKind::RoundedRectangle);
+        brushColor_->setEnabled(brushStyle_->currentData().toInt() == int(report::BrushStyle::Solid));
     };
-    connect(shape, &QComboBox::currentIndexChanged, this, sync);
-    connect(brushStyle, &QComboBox::currentIndexChanged, this, sync);
+    connect(shape_, &QComboBox::currentIndexChanged, this, sync);
+    connect(brushStyle_, &QComboBox::currentIndexChanged, this, sync);
     sync();
 }
 
 void ShapeDialog::store(report::Element& element) const
 {
-    element.shape = ShapeKind(shape->currentData().toInt());
-    element.cornerRadius = cornerRadius->inches();
-    element.pen.style = report::PenStyle(penStyle->currentData().toInt());
-    element.pen.color = penColor->color();
-    if (std::abs(penWidth->value() - initial().pen.width * 72.0) >= 0.005)
-        element.pen.width = penWidth->value() / 72.0;
-    element.brush.style = report::BrushStyle(brushStyle->currentData().toInt());
-    element.brush.color = brushColor->color();
+    element.shape = ShapeKind(shape_->currentData().toInt());
+    element.cornerRadius = cornerRadius_->inches();
+    element.pen.style = report::PenStyle(penStyle_->currentData().toInt());
+    element.pen.color = penColor_->color();
+    if (std::abs(penWidth_->value() - initial().pen.width * 72.0) >= 0.005)
+        element.pen.width = penWidth_->value() / 72.0;
+    element.brush.style = report::BrushStyle(brushStyle_->currentData().toInt());
+    element.brush.color = brushColor_->color();
 }
 
 } // namespace designer

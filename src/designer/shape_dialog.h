@@ -21,13 +21,13 @@ protected:
     void store(report::Element& element) const override;
 
 private:
-    QComboBox* shape;
-    QComboBox* penStyle;
-    ColorButton* penColor;
-    QDoubleSpinBox* penWidth;
-    QComboBox* brushStyle;
-    ColorButton* brushColor;
-    LengthBox* cornerRadius;
+    QComboBox* shape_;
+    QComboBox* penStyle_;
+    ColorButton* penColor_;
+    QDoubleSpinBox* penWidth_;
+    QComboBox* brushStyle_;
+    ColorButton* brushColor_;
+    LengthBox* cornerRadius_;
 };
 
 } // namespace designer

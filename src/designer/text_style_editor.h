@@ -30,27 +30,27 @@ private:
     void chooseFont();
     void showFamilyNote();
 
-    report::TextStyle initial;
-    QComboBox* family;
-    QLabel* fontProblem;
-    QDoubleSpinBox* size;
-    QCheckBox* bold;
-    QCheckBox* italic;
-    QCheckBox* underline;
-    QCheckBox* strikeOut;
-    ColorButton* color;
-    ColorButton* background;
-    QComboBox* hAlign;
-    QComboBox* vAlign;
-    QCheckBox* wordWrap;
-    QCheckBox* autoSize;
-    QComboBox* rotation;
-    QComboBox* fit;
-    QDoubleSpinBox* minimumSize;
-    QCheckBox* frameSides[4];
-    ColorButton* frameColor;
-    QDoubleSpinBox* frameWidth;
-    QComboBox* frameStyle;
+    report::TextStyle initial_;
+    QComboBox* family_;
+    QLabel* fontProblem_;
+    QDoubleSpinBox* size_;
+    QCheckBox* bold_;
+    QCheckBox* italic_;
+    QCheckBox* underline_;
+    QCheckBox* strikeOut_;
+    ColorButton* color_;
+    ColorButton* background_;
+    QComboBox* hAlign_;
+    QComboBox* vAlign_;
+    QCheckBox* wordWrap_;
+    QCheckBox* autoSize_;
+    QComboBox* rotation_;
+    QComboBox* fit_;
+    QDoubleSpinBox* minimumSize_;
+    QCheckBox* frameSides_[4];
+    ColorButton* frameColor_;
+    QDoubleSpinBox* frameWidth_;
+    QComboBox* frameStyle_;
 };
 
 // Fills a combo box with the pen styles, each carrying its report::PenStyle as data.

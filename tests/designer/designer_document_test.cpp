@@ -178,7 +178,7 @@ TEST_F(DesignerTest, CutInOneDesignerPastesInAnother)
     EXPECT_EQ(pasted.text, "Pay to the order of");
     EXPECT_NE(pasted.id, target->definition().elements.front().id);
     // It would lie on the original: it moves two grid steps down and right.
-    EXPECT_DOUBLE_EQ(pasted.geometry.x(), 1.0 + 8 * Unit);
+    EXPECT_DOUBLE_EQ(pasted.geometry.x(), 1.0 + 8 * kUnit);
     EXPECT_EQ(target->selectedName(), "Payee1");
 
     target->paste();

@@ -73,8 +73,8 @@ TEST_F(DesignerTest, InsertsEveryKindThroughItsModeAndDialog)
         EXPECT_EQ(dialogs, QStringList{c.dialog});
         EXPECT_EQ(e.kind, c.kind);
         EXPECT_EQ(e.band, report::BandKind::Detail);
-        EXPECT_DOUBLE_EQ(e.geometry.x(), snapped(50) * Unit);
-        EXPECT_DOUBLE_EQ(e.geometry.y(), snapped(30) * Unit);
+        EXPECT_DOUBLE_EQ(e.geometry.x(), snapped(50) * kUnit);
+        EXPECT_DOUBLE_EQ(e.geometry.y(), snapped(30) * kUnit);
         c.check(e);
         EXPECT_EQ(designer->mode(), Mode::Select);
         EXPECT_EQ(designer->selectedName(), e.name);
@@ -90,10 +90,10 @@ TEST_F(DesignerTest, InsertByDraggingARectangleSnapsItsCorners)
     dragMouse(*designer, at(*designer, 50, 30), at(*designer, 150, 91));
     ASSERT_EQ(designer->definition().elements.size(), 1u);
     const QRectF g = designer->definition().elements.front().geometry;
-    EXPECT_DOUBLE_EQ(g.left(), 52 * Unit);  // 12.5 grid steps round up
-    EXPECT_DOUBLE_EQ(g.top(), 32 * Unit);
-    EXPECT_DOUBLE_EQ(g.right(), 152 * Unit);
-    EXPECT_DOUBLE_EQ(g.bottom(), 92 * Unit);
+    EXPECT_DOUBLE_EQ(g.left(), 52 * kUnit);  // 12.5 grid steps round up
+    EXPECT_DOUBLE_EQ(g.top(), 32 * kUnit);
+    EXPECT_DOUBLE_EQ(g.right(), 152 * kUnit);
+    EXPECT_DOUBLE_EQ(g.bottom(), 92 * kUnit);
 }
 
 TEST_F(DesignerTest, InsertOutsideEveryBandAddsNothing)
@@ -125,8 +125,8 @@ TEST_F(DesignerTest, MouseDragMovesOnTheGridAsOneUndoStep)
     // Press inside the label at (96, 96)..(192, 120) and move 13 right, 18 down.
     dragMouse(*designer, at(*designer, 110, 100), at(*designer, 123, 118));
     const QRectF g = designer->definition().elements.front().geometry;
-    EXPECT_DOUBLE_EQ(g.x(), snapped(96 + 13) * Unit);
-    EXPECT_DOUBLE_EQ(g.y(), snapped(96 + 18) * Unit);
+    EXPECT_DOUBLE_EQ(g.x(), snapped(96 + 13) * kUnit);
+    EXPECT_DOUBLE_EQ(g.y(), snapped(96 + 18) * kUnit);
     EXPECT_DOUBLE_EQ(g.width(), 1.0);
     EXPECT_EQ(designer->undoStack()->count(), 1);
     designer->undo();
@@ -155,7 +155,7 @@ TEST_F(DesignerTest, DragIntoAnotherBandMovesTheElementThere)
     dragMouse(*designer, at(*designer, 110, 200), at(*designer, 110, 40));
     const report::Element& e = designer->definition().elements.front();
     EXPECT_EQ(e.band, report::BandKind::PageHeader);
-    EXPECT_DOUBLE_EQ(e.geometry.y(), 32 * Unit);
+    EXPECT_DOUBLE_EQ(e.geometry.y(), 32 * kUnit);
 }
 
 TEST_F(DesignerTest, ArrowKeysMoveTheSelectionByOneUnit)
@@ -166,8 +166,8 @@ TEST_F(DesignerTest, ArrowKeysMoveTheSelectionByOneUnit)
     key(*designer, Qt::Key_Down);
     key(*designer, Qt::Key_Down);
     const QRectF g = designer->definition().elements.front().geometry;
-    EXPECT_DOUBLE_EQ(g.x(), 1.0 + Unit);
-    EXPECT_DOUBLE_EQ(g.y(), 1.0 + 2 * Unit);
+    EXPECT_DOUBLE_EQ(g.x(), 1.0 + kUnit);
+    EXPECT_DOUBLE_EQ(g.y(), 1.0 + 2 * kUnit);
     key(*designer, Qt::Key_Delete);
     EXPECT_TRUE(designer->definition().elements.empty());
 }
@@ -180,8 +180,8 @@ TEST_F(DesignerTest, HandleResizeSnapsAndStopsAtTheMinimumSize)
     dragMouse(*designer, at(*designer, 192, 120), at(*designer, 222, 130));
     QRectF g = designer->definition().elements.front().geometry;
     EXPECT_DOUBLE_EQ(g.topLeft().x(), 1.0);
-    EXPECT_DOUBLE_EQ(g.right(), snapped(222) * Unit);
-    EXPECT_DOUBLE_EQ(g.bottom(), snapped(130) * Unit);
+    EXPECT_DOUBLE_EQ(g.right(), snapped(222) * kUnit);
+    EXPECT_DOUBLE_EQ(g.bottom(), snapped(130) * kUnit);
     EXPECT_EQ(designer->undoStack()->count(), 1);
 
     // Far past the opposite corner: the element keeps 5 by 5 units.
@@ -190,8 +190,8 @@ TEST_F(DesignerTest, HandleResizeSnapsAndStopsAtTheMinimumSize)
     g = designer->definition().elements.front().geometry;
     EXPECT_DOUBLE_EQ(g.x(), 1.0);
     EXPECT_DOUBLE_EQ(g.y(), 1.0);
-    EXPECT_NEAR(g.width(), 5 * Unit, 1e-12);
-    EXPECT_NEAR(g.height(), 5 * Unit, 1e-12);
+    EXPECT_NEAR(g.width(), 5 * kUnit, 1e-12);
+    EXPECT_NEAR(g.height(), 5 * kUnit, 1e-12);
 }
 
 TEST_F(DesignerTest, UndoGoesBackThreeStepsAndRedoForward)
@@ -203,10 +203,10 @@ TEST_F(DesignerTest, UndoGoesBackThreeStepsAndRedoForward)
     EXPECT_EQ(designer->undoStack()->count(), 3);
     for (int i = 0; i < 4; ++i)
         designer->undo();
-    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.x(), 1.0 + Unit);
+    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.x(), 1.0 + kUnit);
     designer->redo();
     designer->redo();
-    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.x(), 1.0 + 3 * Unit);
+    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.x(), 1.0 + 3 * kUnit);
 }
 
 TEST_F(DesignerTest, ClickShiftClickAndRubberBandSelect)
@@ -270,7 +270,7 @@ TEST_F(DesignerTest, DraggingABandEdgeChangesItsHeightAsOneStep)
 {
     designer->setDefinition(oneLabel());  // detail band 3.5 in = 336 units
     dragMouse(*designer, at(*designer, 600, 336), at(*designer, 600, 421));
-    EXPECT_DOUBLE_EQ(designer->definition().band(report::BandKind::Detail).height, snapped(336 + 85) * Unit);
+    EXPECT_DOUBLE_EQ(designer->definition().band(report::BandKind::Detail).height, snapped(336 + 85) * kUnit);
     EXPECT_EQ(designer->selectedName(), "DetailBand");
     EXPECT_EQ(designer->undoStack()->count(), 1);
     designer->undo();

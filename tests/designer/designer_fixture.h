@@ -38,7 +38,7 @@ protected:
         return d;
     }
 
-    static constexpr double Unit = 1.0 / designer::UnitsPerInch;
+    static constexpr double kUnit = 1.0 / designer::kUnitsPerInch;
 
     QWidget* viewport(designer::ReportDesigner& d) const { return d.designArea()->viewport(); }
 

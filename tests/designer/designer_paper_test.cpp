@@ -14,7 +14,7 @@
 namespace {
 
 // A letter page without margins is 816 by 1056 units; the detail band starts at its top left.
-constexpr double PaperRight = 8.5;
+constexpr double kPaperRight = 8.5;
 
 void type(QWidget* box, const QString& text)
 {
@@ -71,16 +71,16 @@ TEST_F(DesignerPaperTest, KeysStopAtThePapersEdge)
     EXPECT_FALSE(designer->undoStack()->canUndo());
 
     // Against the right edge: neither Right nor Shift+Right takes it past.
-    designer->setDefinition(labelAt(PaperRight - 1.0, 1.0));
+    designer->setDefinition(labelAt(kPaperRight - 1.0, 1.0));
     ASSERT_TRUE(designer->selectElement("Payee"));
     key(*designer, Qt::Key_Right);
     key(*designer, Qt::Key_Right, Qt::ShiftModifier);
     const QRectF g = designer->definition().elements.front().geometry;
-    EXPECT_DOUBLE_EQ(g.right(), PaperRight);
+    EXPECT_DOUBLE_EQ(g.right(), kPaperRight);
     EXPECT_DOUBLE_EQ(g.width(), 1.0);
     // Growing downwards still works where there is room.
     key(*designer, Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.height(), 0.25 + Unit);
+    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.height(), 0.25 + kUnit);
 }
 
 // The position and size boxes take only what keeps the element on the paper and say so; an
@@ -131,7 +131,7 @@ TEST_F(DesignerPaperTest, PropertyDialogKeepsTheElementOnThePaper)
         EXPECT_LE(left->value(), 7.5);
     };
     ASSERT_TRUE(designer->editProperties("Payee"));
-    EXPECT_LE(designer->definition().elements.front().geometry.right(), PaperRight);
+    EXPECT_LE(designer->definition().elements.front().geometry.right(), kPaperRight);
 }
 
 // The family box takes installed families only: a name that is none is refused as it is typed or
