@@ -91,7 +91,7 @@ void BM_PreviewBlankChecks(benchmark::State& state)
         before = statusMegabytes("VmRSS:");
         QElapsedTimer clock;
         clock.start();
-        auto* page = new TfrmPreview(host, definition);
+        auto* page = new printing::TfrmPreview(host, definition);
         page->resize(900, 700);
         page->show();
         QApplication::processEvents();

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace printing {
+
 namespace {
 
 // The dialog belongs to the print preview and shares its help topic.
@@ -103,3 +105,5 @@ void TfrmAlignment::accept()
     printing::storePrinterOffset(printerName(), offset());
     QDialog::accept();
 }
+
+} // namespace printing

@@ -8,6 +8,8 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 
+namespace printing {
+
 // The printer alignment dialog: the horizontal and vertical offset of one printer, in inches or
 // millimetres as the user's locale measures. OK keeps them for the printer named in the box.
 class TfrmAlignment : public QDialog {
@@ -33,3 +35,5 @@ private:
     QDoubleSpinBox* spnHorizontal_ = nullptr;
     QDoubleSpinBox* spnVertical_ = nullptr;
 };
+
+} // namespace printing

@@ -23,6 +23,8 @@
 
 #include <exception>
 
+namespace printing {
+
 namespace {
 
 using Rule = std::optional<QString> (*)(const QString&);
@@ -55,7 +57,7 @@ TfrmBlankorData::TfrmBlankorData(platform::PageHost& host, QWidget* parent)
     , host_(host)
 {
     setObjectName(QStringLiteral("frmBlankorData"));
-    platform::HelpTopic::set(this, HelpTopic);
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Data or Blank"));
 
     auto* buttons = new printing::PageButtons(this);
@@ -64,55 +66,55 @@ TfrmBlankorData::TfrmBlankorData(platform::PageHost& host, QWidget* parent)
     connect(btnNext, &QPushButton::clicked, this, &TfrmBlankorData::btnNextClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmBlankorData::btnHelpClick);
 
-    DBRadioGroup1 = new QGroupBox(tr("Checks to Print"), this);
-    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
-    rbData_ = new QRadioButton(tr("Print Checks with Data"), DBRadioGroup1);
+    DBRadioGroup1_ = new QGroupBox(tr("Checks to Print"), this);
+    DBRadioGroup1_->setObjectName(QStringLiteral("DBRadioGroup1"));
+    rbData_ = new QRadioButton(tr("Print Checks with Data"), DBRadioGroup1_);
     rbData_->setObjectName(QStringLiteral("rbPrintChecksWithData"));
-    rbBlank_ = new QRadioButton(QStringLiteral("Print Blank Checks"), DBRadioGroup1);
+    rbBlank_ = new QRadioButton(QStringLiteral("Print Blank Checks"), DBRadioGroup1_);
     rbBlank_->setObjectName(QStringLiteral("rbPrintBlankChecks"));
-    auto* group = new QButtonGroup(DBRadioGroup1);
+    auto* group = new QButtonGroup(DBRadioGroup1_);
     group->addButton(rbData_, 0);
     group->addButton(rbBlank_, 1);
-    auto* groupLayout = new QVBoxLayout(DBRadioGroup1);
+    auto* groupLayout = new QVBoxLayout(DBRadioGroup1_);
     groupLayout->addWidget(rbData_);
     groupLayout->addWidget(rbBlank_);
     connect(rbBlank_, &QRadioButton::toggled, this, &TfrmBlankorData::applyVisibility);
 
-    lblStartingCheckNo = new QLabel(QStringLiteral("Starting Check No."), this);
-    lblStartingCheckNo->setObjectName(QStringLiteral("lblStartingCheckNo"));
-    edtStartingCheckNo = numberEdit(
+    lblStartingCheckNo_ = new QLabel(QStringLiteral("Starting Check No."), this);
+    lblStartingCheckNo_->setObjectName(QStringLiteral("lblStartingCheckNo"));
+    edtStartingCheckNo_ = numberEdit(
         QStringLiteral("edtStartingCheckNo"), &printing::CheckNumbers::startProblem,
-        QStringLiteral("Digits only, up to %1; empty for checks without numbers.").arg(printing::CheckNumbers::Largest), this);
-    lblStartingCheckNo->setBuddy(edtStartingCheckNo);
-    lblNumberofChecks = new QLabel(QStringLiteral("Number of Checks"), this);
-    lblNumberofChecks->setObjectName(QStringLiteral("lblNumberofChecks"));
-    edtNumberofChecks = numberEdit(QStringLiteral("edtNumberofChecks"), &printing::CheckNumbers::countProblem,
+        QStringLiteral("Digits only, up to %1; empty for checks without numbers.").arg(printing::CheckNumbers::kLargest), this);
+    lblStartingCheckNo_->setBuddy(edtStartingCheckNo_);
+    lblNumberofChecks_ = new QLabel(QStringLiteral("Number of Checks"), this);
+    lblNumberofChecks_->setObjectName(QStringLiteral("lblNumberofChecks"));
+    edtNumberofChecks_ = numberEdit(QStringLiteral("edtNumberofChecks"), &printing::CheckNumbers::countProblem,
                                    QStringLiteral("Digits only, at least 1."), this);
-    lblNumberofChecks->setBuddy(edtNumberofChecks);
+    lblNumberofChecks_->setBuddy(edtNumberofChecks_);
 
     lblNumbersProblem_ = new QLabel(this);
     lblNumbersProblem_->setObjectName(QStringLiteral("lblNumbersProblem"));
     lblNumbersProblem_->setStyleSheet(QStringLiteral("color: #b00000;"));
     lblNumbersProblem_->setWordWrap(true);
     lblNumbersProblem_->hide();
-    for (QLineEdit* edit : {edtStartingCheckNo, edtNumberofChecks}) {
+    for (QLineEdit* edit : {edtStartingCheckNo_, edtNumberofChecks_}) {
         connect(edit, &QLineEdit::inputRejected, this, [this, edit] { showNumbersProblem(edit, true); });
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { showNumbersProblem(edit, false); });
     }
 
     auto* numbers = new QGridLayout;
-    numbers->addWidget(lblStartingCheckNo, 0, 0);
-    numbers->addWidget(edtStartingCheckNo, 0, 1);
-    numbers->addWidget(lblNumberofChecks, 1, 0);
-    numbers->addWidget(edtNumberofChecks, 1, 1);
+    numbers->addWidget(lblStartingCheckNo_, 0, 0);
+    numbers->addWidget(edtStartingCheckNo_, 0, 1);
+    numbers->addWidget(lblNumberofChecks_, 1, 0);
+    numbers->addWidget(edtNumberofChecks_, 1, 1);
     numbers->addWidget(lblNumbersProblem_, 2, 0, 1, 3);
     numbers->setColumnStretch(2, 1);
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(24, 16, 24, 16);
     content->setSpacing(12);
-    DBRadioGroup1->setMaximumWidth(420);
-    content->addWidget(DBRadioGroup1);
+    DBRadioGroup1_->setMaximumWidth(420);
+    content->addWidget(DBRadioGroup1_);
     content->addLayout(numbers);
     content->addStretch(1);
 
@@ -122,8 +124,8 @@ TfrmBlankorData::TfrmBlankorData(platform::PageHost& host, QWidget* parent)
     layout->addLayout(content, 1);
 
     setTabOrder(rbData_, rbBlank_);
-    setTabOrder(rbBlank_, edtStartingCheckNo);
-    setTabOrder(edtStartingCheckNo, edtNumberofChecks);
+    setTabOrder(rbBlank_, edtStartingCheckNo_);
+    setTabOrder(edtStartingCheckNo_, edtNumberofChecks_);
 
     FormCreate();
     // The focus starts on the choice the page opened with, where Tab would find it.
@@ -135,23 +137,23 @@ void TfrmBlankorData::FormCreate()
     const QVariantMap config = printing::ConfigRow::read(host_.database());
     const bool blank = config.value(QStringLiteral("ConfigBlank")).toBool();
     (blank ? rbBlank_ : rbData_)->setChecked(true);
-    edtStartingCheckNo->setText(printing::CheckNumbers::startBoxText(config.value(QStringLiteral("ConfigCheckNo"))));
-    edtNumberofChecks->setText(printing::CheckNumbers::countBoxText(config.value(QStringLiteral("ConfigNoOfChecks"))));
+    edtStartingCheckNo_->setText(printing::CheckNumbers::startBoxText(config.value(QStringLiteral("ConfigCheckNo"))));
+    edtNumberofChecks_->setText(printing::CheckNumbers::countBoxText(config.value(QStringLiteral("ConfigNoOfChecks"))));
     applyVisibility();
 }
 
 void TfrmBlankorData::applyVisibility()
 {
     const bool blank = rbBlank_->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(lblStartingCheckNo), static_cast<QWidget*>(edtStartingCheckNo),
-                       static_cast<QWidget*>(lblNumberofChecks), static_cast<QWidget*>(edtNumberofChecks)})
+    for (QWidget* w : {static_cast<QWidget*>(lblStartingCheckNo_), static_cast<QWidget*>(edtStartingCheckNo_),
+                       static_cast<QWidget*>(lblNumberofChecks_), static_cast<QWidget*>(edtNumberofChecks_)})
         w->setVisible(blank);
     lblNumbersProblem_->setVisible(blank && !lblNumbersProblem_->text().isEmpty());
 }
 
 std::optional<QString> TfrmBlankorData::boxProblem(QLineEdit* edit) const
 {
-    return edit == edtStartingCheckNo ? printing::CheckNumbers::startProblem(edit->text())
+    return edit == edtStartingCheckNo_ ? printing::CheckNumbers::startProblem(edit->text())
                                       : printing::CheckNumbers::countProblem(edit->text());
 }
 
@@ -165,9 +167,9 @@ void TfrmBlankorData::showNumbersProblem(QLineEdit* edit, bool rejected)
 {
     if (rejected) {
         // The keystroke was refused: say why by the rule of the box.
-        setNumbersProblem(edit == edtStartingCheckNo
+        setNumbersProblem(edit == edtStartingCheckNo_
                               ? QStringLiteral("The starting check number takes digits only, up to %1.")
-                                    .arg(printing::CheckNumbers::Largest)
+                                    .arg(printing::CheckNumbers::kLargest)
                               : QStringLiteral("The number of checks takes digits only and is at least 1."));
         return;
     }
@@ -177,7 +179,7 @@ void TfrmBlankorData::showNumbersProblem(QLineEdit* edit, bool rejected)
 
 QLineEdit* TfrmBlankorData::firstBoxWithProblem()
 {
-    for (QLineEdit* edit : {edtStartingCheckNo, edtNumberofChecks})
+    for (QLineEdit* edit : {edtStartingCheckNo_, edtNumberofChecks_})
         if (const auto problem = boxProblem(edit)) {
             setNumbersProblem(*problem);
             return edit;
@@ -196,14 +198,14 @@ void TfrmBlankorData::btnNextClick()
                 wrong->setFocus();
                 return;
             }
-            const QString start = printing::CheckNumbers::normalizedStartText(edtStartingCheckNo->text());
-            if (const auto problem = printing::CheckNumbers::blankRunProblem(start, edtNumberofChecks->text())) {
+            const QString start = printing::CheckNumbers::normalizedStartText(edtStartingCheckNo_->text());
+            if (const auto problem = printing::CheckNumbers::blankRunProblem(start, edtNumberofChecks_->text())) {
                 setNumbersProblem(*problem);
-                edtNumberofChecks->setFocus();
+                edtNumberofChecks_->setFocus();
                 return;
             }
-            const qint64 count = printing::CheckNumbers::requestedCount(edtNumberofChecks->text());
-            if (count > printing::CheckNumbers::LargeRun
+            const qint64 count = printing::CheckNumbers::requestedCount(edtNumberofChecks_->text());
+            if (count > printing::CheckNumbers::kLargeRun
                 && !host_.messageBox().confirm(
                     QStringLiteral("%1 blank checks is a large run: it takes a while to prepare and many sheets "
                                    "of check paper to print.\n\nDo you want to make %1 checks?")
@@ -212,18 +214,18 @@ void TfrmBlankorData::btnNextClick()
         }
         // Checks with data hide the boxes: a number they cannot hold keeps the stored one.
         QVariantMap values{{QStringLiteral("ConfigBlank"), blank}};
-        if (!boxProblem(edtStartingCheckNo)) {
-            edtStartingCheckNo->setText(printing::CheckNumbers::normalizedStartText(edtStartingCheckNo->text()));
-            values.insert(QStringLiteral("ConfigCheckNo"), printing::CheckNumbers::storedCheckNo(edtStartingCheckNo->text()));
+        if (!boxProblem(edtStartingCheckNo_)) {
+            edtStartingCheckNo_->setText(printing::CheckNumbers::normalizedStartText(edtStartingCheckNo_->text()));
+            values.insert(QStringLiteral("ConfigCheckNo"), printing::CheckNumbers::storedCheckNo(edtStartingCheckNo_->text()));
         }
-        if (!boxProblem(edtNumberofChecks))
-            values.insert(QStringLiteral("ConfigNoOfChecks"), printing::CheckNumbers::count(edtNumberofChecks->text()));
+        if (!boxProblem(edtNumberofChecks_))
+            values.insert(QStringLiteral("ConfigNoOfChecks"), printing::CheckNumbers::count(edtNumberofChecks_->text()));
         printing::ConfigRow::write(db, values);
         if (!blank) {
             host_.ShowData();
             return;
         }
-        printing::PrintRows::MakeBlankRows(db, edtStartingCheckNo->text(), edtNumberofChecks->text());
+        printing::PrintRows::MakeBlankRows(db, edtStartingCheckNo_->text(), edtNumberofChecks_->text());
         host_.ShowTypeOfCheck();
     } catch (const std::exception& e) {
         platform::showError(host_.messageBox(), e);
@@ -232,5 +234,7 @@ void TfrmBlankorData::btnNextClick()
 
 void TfrmBlankorData::btnHelpClick()
 {
-    host_.showHelp(HelpTopic);
+    host_.showHelp(kHelpTopic);
 }
+
+} // namespace printing

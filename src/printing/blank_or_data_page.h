@@ -14,6 +14,8 @@ namespace platform {
 class PageHost;
 }
 
+namespace printing {
+
 // The first page of the wizard: checks with data or blank checks, and for blank checks the
 // starting check number and the number of checks. The choice and the numbers live in `config`.
 class TfrmBlankorData : public QWidget {
@@ -24,7 +26,7 @@ public:
     // The page's factory for the main window's page registry.
     static QWidget* create(platform::PageHost& host, QWidget* parent) { return new TfrmBlankorData(host, parent); }
 
-    static constexpr int HelpTopic = 12;
+    static constexpr int kHelpTopic = 12;
 
 private:
     void FormCreate();
@@ -39,12 +41,14 @@ private:
     QLineEdit* firstBoxWithProblem();
 
     platform::PageHost& host_;
-    QGroupBox* DBRadioGroup1 = nullptr;
+    QGroupBox* DBRadioGroup1_ = nullptr;
     QRadioButton* rbData_ = nullptr;
     QRadioButton* rbBlank_ = nullptr;
-    QLabel* lblStartingCheckNo = nullptr;
-    QLineEdit* edtStartingCheckNo = nullptr;
-    QLabel* lblNumberofChecks = nullptr;
-    QLineEdit* edtNumberofChecks = nullptr;
+    QLabel* lblStartingCheckNo_ = nullptr;
+    QLineEdit* edtStartingCheckNo_ = nullptr;
+    QLabel* lblNumberofChecks_ = nullptr;
+    QLineEdit* edtNumberofChecks_ = nullptr;
     QLabel* lblNumbersProblem_ = nullptr;
 };
+
+} // namespace printing

@@ -78,7 +78,7 @@ std::optional<qint64> digitsValue(const QString& digits)
     if (significant.size() > 10)
         return std::nullopt;
     const qint64 value = significant.toLongLong();
-    return value > CheckNumbers::Largest ? std::nullopt : std::optional<qint64>(value);
+    return value > CheckNumbers::kLargest ? std::nullopt : std::optional<qint64>(value);
 }
 
 } // namespace
@@ -91,7 +91,7 @@ std::optional<QString> CheckNumbers::startProblem(const QString& text)
     if (!allDigits(t))
         return QStringLiteral("The starting check number takes digits only.");
     if (!digitsValue(t))
-        return QStringLiteral("The largest check number is %1.").arg(Largest);
+        return QStringLiteral("The largest check number is %1.").arg(kLargest);
     return std::nullopt;
 }
 
@@ -104,7 +104,7 @@ std::optional<QString> CheckNumbers::countProblem(const QString& text)
         return QStringLiteral("The number of checks takes digits only.");
     const auto value = digitsValue(t);
     if (!value)
-        return QStringLiteral("At most %1 checks can be made at once.").arg(Largest);
+        return QStringLiteral("At most %1 checks can be made at once.").arg(kLargest);
     if (*value == 0)
         return QStringLiteral("Make at least one check.");
     return std::nullopt;

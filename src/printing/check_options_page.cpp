@@ -23,6 +23,8 @@
 
 #include <exception>
 
+namespace printing {
+
 namespace {
 
 const QString kRouting = QStringLiteral("ConfigRoutingNumber");
@@ -45,7 +47,7 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
     , host_(host)
 {
     setObjectName(QStringLiteral("frmCheckOptions"));
-    platform::HelpTopic::set(this, HelpTopic);
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Additional Check Information"));
 
     auto* buttons = new printing::PageButtons(this);
@@ -120,7 +122,7 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
     }
 
     for (QLineEdit* edit : {routing, account}) {
-        edit->setValidator(new report::micr::Validator(edit));
+        edit->setValidator(new report::Micr::Validator(edit));
         connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
             lblMicrRule_->setText(QStringLiteral("%1 only takes digits, blanks and the letters A, B, C and D.")
                                       .arg(edit->objectName() == QLatin1String("edtRoutingNumber")
@@ -130,7 +132,7 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
         });
     }
     // The fractional number prints in the ordinary font above the MICR line: "11-35/1210".
-    fractional->setValidator(new report::micr::FractionalValidator(fractional));
+    fractional->setValidator(new report::Micr::FractionalValidator(fractional));
     fractional->setToolTip(QStringLiteral("Digits, blanks, \"-\" and \"/\", as in 11-35/1210."));
     connect(fractional, &QLineEdit::inputRejected, this, [this] {
         lblMicrRule_->setText(QStringLiteral("The fractional number only takes digits, blanks, \"-\" and \"/\"."));
@@ -179,7 +181,7 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
 
 void TfrmCheckOptions::showRoutingWarning(const QString& text)
 {
-    const QString warning = report::micr::routingWarning(text);
+    const QString warning = report::Micr::routingWarning(text);
     lblRoutingWarning_->setText(warning);
     lblRoutingWarning_->setVisible(!warning.isEmpty());
 }
@@ -189,7 +191,7 @@ bool TfrmCheckOptions::routingNumberAccepted()
     for (const BoundEdit& b : edits_) {
         if (b.field != kRouting)
             continue;
-        const QString question = report::micr::routingQuestion(b.edit->text());
+        const QString question = report::Micr::routingQuestion(b.edit->text());
         if (!question.isEmpty() && !host_.messageBox().confirm(question)) {
             b.edit->setFocus();
             return false;
@@ -269,7 +271,7 @@ bool TfrmCheckOptions::micrNumbersPrintable()
                                                   : QString();
         if (box.isEmpty())
             continue;
-        const QString problem = report::micr::boxProblem(b.edit->text(), box);
+        const QString problem = report::Micr::boxProblem(b.edit->text(), box);
         if (!problem.isEmpty()) {
             host_.messageBox().error(problem);
             b.edit->setFocus();
@@ -312,5 +314,7 @@ void TfrmCheckOptions::btnNextClick()
 
 void TfrmCheckOptions::btnHelpClick()
 {
-    host_.showHelp(HelpTopic);
+    host_.showHelp(kHelpTopic);
 }
+
+} // namespace printing

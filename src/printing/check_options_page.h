@@ -13,6 +13,8 @@ namespace platform {
 class PageHost;
 }
 
+namespace printing {
+
 // The additional check information page: the account holder's lines that every check carries,
 // held in the `config` row. Edits stay on the page until Back or Next posts them.
 class TfrmCheckOptions : public QWidget {
@@ -22,7 +24,7 @@ public:
 
     static QWidget* create(platform::PageHost& host, QWidget* parent) { return new TfrmCheckOptions(host, parent); }
 
-    static constexpr int HelpTopic = 34;
+    static constexpr int kHelpTopic = 34;
 
 protected:
     // Closing the window with typed, unposted input asks "Save changes?";
@@ -54,3 +56,5 @@ private:
     QLabel* lblMicrRule_ = nullptr;
     QLabel* lblRoutingWarning_ = nullptr;
 };
+
+} // namespace printing

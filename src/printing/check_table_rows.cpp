@@ -51,7 +51,7 @@ CheckTableRows::CheckTableRows(store::Database& db)
     select_ = QStringLiteral("SELECT %1 FROM \"check\" WHERE rowid >= ?1 ORDER BY rowid LIMIT ?2").arg(quoted.join(u','));
     store::Statement q = db.prepare(QStringLiteral("SELECT rowid FROM \"check\" ORDER BY rowid"));
     while (q.next()) {
-        if (count_ % BlockRows == 0)
+        if (count_ % kBlockRows == 0)
             blockStarts_.push_back(q.columnInt64(0));
         ++count_;
     }
@@ -61,7 +61,7 @@ CheckTableRows::CheckTableRows(store::Database& db)
 
 const CheckTableRows::Block& CheckTableRows::blockOf(int row) const
 {
-    const int first = row - row % BlockRows;
+    const int first = row - row % kBlockRows;
     Block* oldest = &cache_.front();
     for (Block& block : cache_) {
         if (block.first == first) {
@@ -73,8 +73,8 @@ const CheckTableRows::Block& CheckTableRows::blockOf(int row) const
     }
     const auto& columns = report::checkColumns();
     store::Statement q = db_.prepare(select_);
-    q.bind(1, blockStarts_.at(size_t(first / BlockRows)));
-    q.bind(2, BlockRows);
+    q.bind(1, blockStarts_.at(size_t(first / kBlockRows)));
+    q.bind(2, kBlockRows);
     oldest->first = -1;
     oldest->rows.clear();
     while (q.next()) {

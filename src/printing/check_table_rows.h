@@ -29,7 +29,7 @@ public:
     int rowCount() const override { return count_; }
     QVariant value(int row, int column) const override;
 
-    static constexpr int BlockRows = 128;
+    static constexpr int kBlockRows = 128;
 
 private:
     struct Block {
@@ -43,7 +43,7 @@ private:
     QStringList names_;
     QString select_;
     int count_ = 0;
-    // The rowid of every BlockRows-th row: where each block starts in the table.
+    // The rowid of every kBlockRows-th row: where each block starts in the table.
     std::vector<qint64> blockStarts_;
     mutable std::vector<Block> cache_;
     mutable quint64 clock_ = 0;

@@ -45,6 +45,8 @@
 #include <exception>
 #include <functional>
 
+namespace printing {
+
 namespace {
 
 // Where the save dialog of the export opens next time.
@@ -118,7 +120,7 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     , definition_(definition)
 {
     setObjectName(QStringLiteral("frmPreview"));
-    platform::HelpTopic::set(this, HelpTopic);
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Print Preview"));
 
     auto* panel = new QWidget(this);
@@ -295,7 +297,7 @@ QWidget* TfrmPreview::nothingToPreview(platform::PageHost& host, QWidget* parent
     auto* help = new QPushButton(QStringLiteral("&Help"), page);
     help->setObjectName(QStringLiteral("btnHelp"));
     QObject::connect(back, &QPushButton::clicked, page, [&host] { host.ShowCheckOptions(); });
-    QObject::connect(help, &QPushButton::clicked, page, [&host] { host.showHelp(HelpTopic); });
+    QObject::connect(help, &QPushButton::clicked, page, [&host] { host.showHelp(kHelpTopic); });
     buttons->addStretch(1);
     buttons->addWidget(back);
     buttons->addWidget(help);
@@ -304,7 +306,7 @@ QWidget* TfrmPreview::nothingToPreview(platform::PageHost& host, QWidget* parent
     layout->addWidget(text);
     layout->addLayout(buttons);
     layout->addStretch(1);
-    platform::HelpTopic::set(page, HelpTopic);
+    platform::HelpTopic::set(page, kHelpTopic);
     platform::PageKeys::install(page, back, back);
     return page;
 }
@@ -504,7 +506,7 @@ bool TfrmPreview::acceptProblems(const QString& action)
     if (problems.empty())
         return true;
     return host_.messageBox().confirm(QStringLiteral("%1.\n\nThe checks would carry \"%2\" there. %3 them anyway?")
-                                          .arg(problems.front().describe(), report::ErrorMark,
+                                          .arg(problems.front().describe(), report::kErrorMark,
                                                action == QLatin1String("print") ? QStringLiteral("Print")
                                                                                  : QStringLiteral("Export")));
 }
@@ -528,7 +530,7 @@ void TfrmPreview::btnBackClick()
 
 void TfrmPreview::btnHelpClick()
 {
-    host_.showHelp(HelpTopic);
+    host_.showHelp(kHelpTopic);
 }
 
 void TfrmPreview::btnFirstClick()
@@ -762,3 +764,5 @@ void TfrmPreview::closeEvent(QCloseEvent* event)
     platform::Settings::setValue(kSettingsGroup, kZoomKey, zoom());
     QWidget::closeEvent(event);
 }
+
+} // namespace printing

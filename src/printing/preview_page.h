@@ -14,7 +14,6 @@
 
 class QLabel;
 class QSpinBox;
-class TfrmAlignment;
 class QPrinter;
 class QProgressBar;
 class QAbstractButton;
@@ -25,9 +24,10 @@ class PageHost;
 }
 
 namespace printing {
+
 class CheckTableRows;
 class PreviewArea;
-}
+class TfrmAlignment;
 
 // The print preview page: the pages that the current template's report makes from the print
 // rows, one at a time, with printing and export. The first page is laid out and shown when the page
@@ -48,7 +48,7 @@ public:
     static QWidget* create(platform::PageHost& host, QWidget* parent);
     static QWidget* nothingToPreview(platform::PageHost& host, QWidget* parent);
 
-    static constexpr int HelpTopic = 18;
+    static constexpr int kHelpTopic = 18;
     static constexpr int kZoomStep = 20;
 
     // What the export's save dialog answered.
@@ -155,3 +155,5 @@ private:
     QAbstractButton* btnPrevious_ = nullptr;
     QAbstractButton* btnNextPage_ = nullptr;
 };
+
+} // namespace printing

@@ -268,7 +268,7 @@ bool PrintRows::FollowLastPrinted(store::Database& db)
         return false;
     const qint64 highest = q.columnInt64(0);
     // Past the largest check number there is no next one: the stored start stays.
-    if (highest < 0 || highest >= CheckNumbers::Largest)
+    if (highest < 0 || highest >= CheckNumbers::kLargest)
         return false;
     ConfigRow::write(db, {{QStringLiteral("ConfigCheckNo"), int(highest + 1)}});
     return true;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using printing::CheckNumbers;
+namespace CheckNumbers = printing::CheckNumbers;
 
 TEST(CheckNumbers, BoxesOpenWithTheStoredValuesOrTheirFallbacks)
 {

@@ -21,8 +21,9 @@
 #include <memory>
 #include <optional>
 
-namespace {
+namespace printing::test {
 
+namespace {
 
 class PagesTest : public PrintingFixture {
 protected:
@@ -509,3 +510,5 @@ TEST_F(PagesTest, CheckOptionsWarnAboutARoutingNumberThatFailsItsCheckDigit)
         EXPECT_EQ(host.calls, QStringList{"ShowPreview"});
     }
 }
+
+} // namespace printing::test

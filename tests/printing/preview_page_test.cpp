@@ -40,10 +40,11 @@
 #include <memory>
 #include <optional>
 
+namespace printing::test {
+
 namespace {
 
-const QString TemplateId = QStringLiteral("94DE7D7EFBEE49BF88574FA8D07A7C5C");
-
+const QString kTemplateId = QStringLiteral("94DE7D7EFBEE49BF88574FA8D07A7C5C");
 
 // The page with its two dialogs answered from the test.
 class ScriptedPreview : public TfrmPreview {
@@ -150,7 +151,7 @@ protected:
         definition = report::Definition::load(
             QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/check_on_top.json"));
         store::TableRows::insert(db, QStringLiteral("template"),
-                                 {{QStringLiteral("TemplateID"), TemplateId},
+                                 {{QStringLiteral("TemplateID"), kTemplateId},
                                   {QStringLiteral("TemplateName"), QStringLiteral("Check on Top")},
                                   {QStringLiteral("Template"), definition.toJson()}});
     }
@@ -186,7 +187,7 @@ protected:
     static bool enabled(QWidget* page, const char* name) { return child(page, name)->isEnabled(); }
 
     report::Definition definition;
-    testsupport::RecordingPageHost host{db, TemplateId};
+    testsupport::RecordingPageHost host{db, kTemplateId};
 };
 
 } // namespace
@@ -518,10 +519,10 @@ TEST_F(PreviewPageTest, NoPageWithoutItsTemplate)
         back->click();
         nothing->findChild<QPushButton*>(QStringLiteral("btnHelp"))->click();
         EXPECT_EQ(host.calls, QStringList{QStringLiteral("ShowCheckOptions")});
-        EXPECT_EQ(host.helpTopics, QList<int>{TfrmPreview::HelpTopic});
+        EXPECT_EQ(host.helpTopics, QList<int>{TfrmPreview::kHelpTopic});
     }
 
-    host.current = TemplateId;
+    host.current = kTemplateId;
     std::unique_ptr<QWidget> page(TfrmPreview::create(host, nullptr));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(label(page.get(), "lblPage"), QStringLiteral("1 of 1"));
@@ -795,3 +796,5 @@ TEST_F(PreviewPageTest, LongRunShowsItsFirstPageAtOnceAndCountsTheRestWithCancel
     click(cut.get(), "btnExport");
     EXPECT_EQ(pdfPageCount(out.filePath(QStringLiteral("cut.pdf"))), kept);
 }
+
+} // namespace printing::test

@@ -11,7 +11,7 @@
 #include <QSet>
 #include <functional>
 
-using printing::PrintRows;
+namespace PrintRows = printing::PrintRows;
 
 namespace {
 
