@@ -31,6 +31,8 @@
 
 #include <exception>
 
+namespace checkdata {
+
 namespace {
 
 const QString kSelectMany = QStringLiteral("You can hold Ctrl and click to select multiple checks.");
@@ -89,7 +91,7 @@ TfrmData::TfrmData(platform::PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), locale_(QLocale())
 {
     setObjectName(QStringLiteral("frmData"));
-    platform::HelpTopic::set(this, HelpTopic);
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Quillmere - Check Data"));
 
     auto* bar = new QWidget(this);
@@ -118,48 +120,48 @@ TfrmData::TfrmData(platform::PageHost& host, QWidget* parent)
     barLayout->addStretch(1);
 
     model_ = new checkdata::CheckDataModel(host_.database(), locale_, this);
-    gridData = new QTableView(this);
-    gridData->setObjectName(QStringLiteral("gridData"));
-    gridData->setModel(model_);
-    gridData->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridData->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    gridData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridData->setWordWrap(true);
-    gridData->verticalHeader()->hide();
-    gridData->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    gridData->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    gridData->setContextMenuPolicy(Qt::CustomContextMenu);
-    gridData->installEventFilter(new EnterFilter(this));
+    gridData_ = new QTableView(this);
+    gridData_->setObjectName(QStringLiteral("gridData"));
+    gridData_->setModel(model_);
+    gridData_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridData_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    gridData_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridData_->setWordWrap(true);
+    gridData_->verticalHeader()->hide();
+    gridData_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    gridData_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    gridData_->setContextMenuPolicy(Qt::CustomContextMenu);
+    gridData_->installEventFilter(new EnterFilter(this));
     // The list's cells and titles at 9 points; Qt scales points to the monitor's resolution.
-    QFont listFont = gridData->font();
+    QFont listFont = gridData_->font();
     listFont.setPointSize(9);
-    gridData->setFont(listFont);
-    gridData->horizontalHeader()->setFont(listFont);
-    platform::FitGridColumns(gridData, checkdata::CheckDataModel::columnShares());
+    gridData_->setFont(listFont);
+    gridData_->horizontalHeader()->setFont(listFont);
+    platform::FitGridColumns(gridData_, checkdata::CheckDataModel::columnShares());
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1_ = new QMenu(this);
+    PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
     auto item = [&](const QString& name, const QString& caption, void (TfrmData::*slot)()) {
-        QAction* a = PopupMenu1->addAction(caption);
+        QAction* a = PopupMenu1_->addAction(caption);
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
     item(QStringLiteral("miDeleteData"), QStringLiteral("Delete"), &TfrmData::btnDeleteClick);
-    PopupMenu1->addSeparator();
-    miCheckPrintSelected = item(QStringLiteral("miCheckPrintSelected"), QStringLiteral("Check Print for Selected"),
+    PopupMenu1_->addSeparator();
+    miCheckPrintSelected_ = item(QStringLiteral("miCheckPrintSelected"), QStringLiteral("Check Print for Selected"),
                                 &TfrmData::miCheckPrintSelectedClick);
     item(QStringLiteral("miUncheckPrintSelected"), QStringLiteral("Uncheck Print for Selected"),
          &TfrmData::miUncheckPrintSelectedClick);
-    PopupMenu1->addSeparator();
+    PopupMenu1_->addSeparator();
     item(QStringLiteral("miCheckPrintonAll"), QStringLiteral("Check Print on All"), &TfrmData::miCheckPrintAllClick);
     item(QStringLiteral("miUncheckPrintonAll"), QStringLiteral("Uncheck Print on All"), &TfrmData::miUncheckPrintAllClick);
-    PopupMenu1->addSeparator();
+    PopupMenu1_->addSeparator();
     item(QStringLiteral("miImportCheckData"), QStringLiteral("Import Check Data"), &TfrmData::ImportData1Click);
     item(QStringLiteral("miExportCheckData"), QStringLiteral("Export Check Data"), &TfrmData::ExportCheckData1Click);
 
-    connect(gridData, &QWidget::customContextMenuRequested, this, &TfrmData::PopupMenu1Popup);
-    connect(gridData, &QAbstractItemView::doubleClicked, this, &TfrmData::gridDataDblClick);
+    connect(gridData_, &QWidget::customContextMenuRequested, this, &TfrmData::PopupMenu1Popup);
+    connect(gridData_, &QAbstractItemView::doubleClicked, this, &TfrmData::gridDataDblClick);
     connect(btnBack, &QPushButton::clicked, this, &TfrmData::btnBackClick);
     connect(btnNext, &QPushButton::clicked, this, &TfrmData::btnNextClick);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmData::btnAddClick);
@@ -171,19 +173,19 @@ TfrmData::TfrmData(platform::PageHost& host, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
-    layout->addWidget(gridData, 1);
+    layout->addWidget(gridData_, 1);
     // Enter on the list edits its record (above); elsewhere on the page it is Next.
-    platform::PageKeys::install(this, btnNext, gridData);
+    platform::PageKeys::install(this, btnNext, gridData_);
 
     if (model_->rowCount() > 0)
-        gridData->selectionModel()->setCurrentIndex(model_->index(0, checkdata::CheckDataModel::CheckNo),
+        gridData_->selectionModel()->setCurrentIndex(model_->index(0, checkdata::CheckDataModel::CheckNo),
                                                     QItemSelectionModel::NoUpdate);
 }
 
 QStringList TfrmData::selectedIds() const
 {
     QList<int> rows;
-    for (const QModelIndex& i : gridData->selectionModel()->selectedRows())
+    for (const QModelIndex& i : gridData_->selectionModel()->selectedRows())
         rows << i.row();
     std::sort(rows.begin(), rows.end());
     QStringList ids;
@@ -194,7 +196,7 @@ QStringList TfrmData::selectedIds() const
 
 QString TfrmData::currentId() const
 {
-    return model_->dataId(gridData->currentIndex().row());
+    return model_->dataId(gridData_->currentIndex().row());
 }
 
 void TfrmData::makeCurrent(const QString& dataId, bool select)
@@ -203,9 +205,9 @@ void TfrmData::makeCurrent(const QString& dataId, bool select)
     if (row < 0)
         return;
     const QModelIndex index = model_->index(row, checkdata::CheckDataModel::CheckNo);
-    gridData->selectionModel()->setCurrentIndex(
+    gridData_->selectionModel()->setCurrentIndex(
         index, select ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
-    gridData->scrollTo(index);
+    gridData_->scrollTo(index);
 }
 
 void TfrmData::reloadList()
@@ -214,8 +216,8 @@ void TfrmData::reloadList()
     model_->reload();
     if (!current.isEmpty())
         makeCurrent(current);
-    if (!gridData->currentIndex().isValid() && model_->rowCount() > 0)
-        gridData->selectionModel()->setCurrentIndex(model_->index(0, 1), QItemSelectionModel::NoUpdate);
+    if (!gridData_->currentIndex().isValid() && model_->rowCount() > 0)
+        gridData_->selectionModel()->setCurrentIndex(model_->index(0, 1), QItemSelectionModel::NoUpdate);
 }
 
 void TfrmData::guarded(const std::function<void()>& command)
@@ -306,7 +308,7 @@ void TfrmData::miDeleteClick()
         return;
     guarded([&] {
         checkdata::DeleteRecords(host_.database(), ids);
-        gridData->clearSelection();
+        gridData_->clearSelection();
         reloadList();
     });
 }
@@ -320,7 +322,7 @@ void TfrmData::btnDeleteClick()
     const QStringList ids = selectedIds();
     guarded([&] {
         checkdata::DeleteRecords(host_.database(), ids);
-        gridData->clearSelection();
+        gridData_->clearSelection();
         reloadList();
     });
 }
@@ -332,10 +334,10 @@ void TfrmData::setPrintSelected(bool print)
         return;
     guarded([&] {
         checkdata::SetPrint(host_.database(), ids, print);
-        const QModelIndexList selected = gridData->selectionModel()->selectedRows();
+        const QModelIndexList selected = gridData_->selectionModel()->selectedRows();
         reloadList();
         for (const QModelIndex& i : selected)
-            gridData->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            gridData_->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
 }
 
@@ -356,8 +358,8 @@ void TfrmData::miUncheckPrintAllClick() { setPrintAll(false); }
 
 void TfrmData::PopupMenu1Popup(const QPoint& pos)
 {
-    miCheckPrintSelected->setEnabled(model_->rowCount() > 0);
-    PopupMenu1->popup(gridData->viewport()->mapToGlobal(pos));
+    miCheckPrintSelected_->setEnabled(model_->rowCount() > 0);
+    PopupMenu1_->popup(gridData_->viewport()->mapToGlobal(pos));
 }
 
 void TfrmData::btnSearchClick()
@@ -423,5 +425,7 @@ void TfrmData::btnBackClick()
 
 void TfrmData::btnHelpClick()
 {
-    host_.showHelp(HelpTopic);
+    host_.showHelp(kHelpTopic);
 }
+
+} // namespace checkdata

@@ -14,9 +14,8 @@ class PageHost;
 }
 
 namespace checkdata {
-class CheckDataModel;
-}
 
+class CheckDataModel;
 class TfrmDataDlg;
 
 // The check data page: the check records of `data`, in check-number order, with the commands
@@ -28,9 +27,9 @@ public:
     TfrmData(platform::PageHost& host, QWidget* parent = nullptr);
 
     static QWidget* create(platform::PageHost& host, QWidget* parent) { return new TfrmData(host, parent); }
-    static constexpr int HelpTopic = 13;
+    static constexpr int kHelpTopic = 13;
 
-    QTableView* grid() const { return gridData; }
+    QTableView* grid() const { return gridData_; }
     checkdata::CheckDataModel* model() const { return model_; }
 
     // How the record dialog is shown; tests put a function here that fills and ends it.
@@ -81,9 +80,11 @@ private:
     platform::PageHost& host_;
     QLocale locale_;
     checkdata::CheckDataModel* model_ = nullptr;
-    QTableView* gridData = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* miCheckPrintSelected = nullptr;
+    QTableView* gridData_ = nullptr;
+    QMenu* PopupMenu1_ = nullptr;
+    QAction* miCheckPrintSelected_ = nullptr;
     DialogRunner runDialog_;
     SaveNameAsker askSaveName_;
 };
+
+} // namespace checkdata

@@ -28,6 +28,8 @@
 
 #include <exception>
 
+namespace checkdata {
+
 namespace {
 
 // The date box shows its minimum as an empty text: a record may have no date.
@@ -87,7 +89,7 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     : QDialog(parent), messages_(messages), locale_(locale)
 {
     setObjectName(QStringLiteral("frmDataDlg"));
-    platform::HelpTopic::set(this, HelpTopic);
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Check Data"));
 
     auto* tabs = new QTabWidget(this);
@@ -115,25 +117,25 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
 
     edtCheckNo_ = edit(QStringLiteral("edtCheckNo"), 11, page1);
     edtCheckNo_->setValidator(new CheckNoValidator(edtCheckNo_));
-    edtCheckNo_->setToolTip(QStringLiteral("Digits only, up to %1.").arg(printing::CheckNumbers::Largest));
+    edtCheckNo_->setToolTip(QStringLiteral("Digits only, up to %1.").arg(printing::CheckNumbers::kLargest));
     label(QStringLiteral("Starting Check No.:"), edtCheckNo_);
     form->addWidget(edtCheckNo_, row++, 1);
     lblCheckNoProblem_ = problemLabel(QStringLiteral("lblCheckNoProblem"), page1);
     form->addWidget(lblCheckNoProblem_, row++, 1);
     connect(edtCheckNo_, &QLineEdit::inputRejected, this, [this] {
         showProblem(lblCheckNoProblem_,
-                    QStringLiteral("The check number takes digits only, up to %1.").arg(printing::CheckNumbers::Largest));
+                    QStringLiteral("The check number takes digits only, up to %1.").arg(printing::CheckNumbers::kLargest));
     });
     connect(edtCheckNo_, &QLineEdit::textChanged, this, [this] { showProblem(lblCheckNoProblem_, {}); });
 
-    edtNumberChecks = new QSpinBox(page1);
-    edtNumberChecks->setObjectName(QStringLiteral("edtNumberChecks"));
-    edtNumberChecks->setRange(1, 9999);
-    edtNumberChecks->setValue(1);
+    edtNumberChecks_ = new QSpinBox(page1);
+    edtNumberChecks_->setObjectName(QStringLiteral("edtNumberChecks"));
+    edtNumberChecks_->setRange(1, 9999);
+    edtNumberChecks_->setValue(1);
     // Out of range clamps to the nearest end; a text that is no number counts as 1.
-    edtNumberChecks->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    label(QStringLiteral("Number of Checks:"), edtNumberChecks);
-    form->addWidget(edtNumberChecks, row++, 1);
+    edtNumberChecks_->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    label(QStringLiteral("Number of Checks:"), edtNumberChecks_);
+    form->addWidget(edtNumberChecks_, row++, 1);
 
     auto* btnPayee = new QPushButton(QStringLiteral("..."), page1);
     btnPayee->setObjectName(QStringLiteral("btnPayee"));
@@ -165,9 +167,9 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     auto* btnCreate = new QPushButton(QStringLiteral("Create Amount In Words"), page1);
     btnCreate->setObjectName(QStringLiteral("btnCreateAmountInWords"));
     form->addWidget(btnCreate, row++, 1, Qt::AlignLeft);
-    edtAmountInWords = edit(QStringLiteral("edtAmountInWords"), 512, page1);
-    label(QStringLiteral("Amount In Words:"), edtAmountInWords);
-    form->addWidget(edtAmountInWords, row++, 1, 1, 2);
+    edtAmountInWords_ = edit(QStringLiteral("edtAmountInWords"), 512, page1);
+    label(QStringLiteral("Amount In Words:"), edtAmountInWords_);
+    form->addWidget(edtAmountInWords_, row++, 1, 1, 2);
     chkPrint_ = new QCheckBox(page1);
     chkPrint_->setObjectName(QStringLiteral("chkPrint"));
     label(QStringLiteral("Print:"), chkPrint_);
@@ -198,14 +200,14 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
         form2->addWidget(edtBankingInfo_[i], row++, 1, 1, 2);
     }
     const QFont micr = micrFont(font());
-    edtRoutingNumber = edit(QStringLiteral("edtRoutingNumber"), 20, page2);
-    edtRoutingNumber->setFont(micr);
-    label2(QStringLiteral("Routing Number:"), edtRoutingNumber);
+    edtRoutingNumber_ = edit(QStringLiteral("edtRoutingNumber"), 20, page2);
+    edtRoutingNumber_->setFont(micr);
+    label2(QStringLiteral("Routing Number:"), edtRoutingNumber_);
     const int legendRow = row;
     // A wrong check digit is only warned about: the box serves the numbers of other countries too.
     auto* routingRow = new QHBoxLayout;
     routingRow->setContentsMargins(0, 0, 0, 0);
-    routingRow->addWidget(edtRoutingNumber, 1);
+    routingRow->addWidget(edtRoutingNumber_, 1);
     lblRoutingWarning_ = new QLabel(page2);
     lblRoutingWarning_->setObjectName(QStringLiteral("lblRoutingWarning"));
     lblRoutingWarning_->setStyleSheet(QStringLiteral("color: #b00000;"));
@@ -213,15 +215,15 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     lblRoutingWarning_->hide();
     routingRow->addWidget(lblRoutingWarning_, 1);
     form2->addLayout(routingRow, row++, 1);
-    connect(edtRoutingNumber, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const QString warning = report::micr::routingWarning(text);
+    connect(edtRoutingNumber_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString warning = report::Micr::routingWarning(text);
         lblRoutingWarning_->setText(warning);
         lblRoutingWarning_->setVisible(!warning.isEmpty());
     });
-    edtAccountNumber = edit(QStringLiteral("edtAccountNumber"), 20, page2);
-    edtAccountNumber->setFont(micr);
-    label2(QStringLiteral("Account Number:"), edtAccountNumber);
-    form2->addWidget(edtAccountNumber, row++, 1);
+    edtAccountNumber_ = edit(QStringLiteral("edtAccountNumber"), 20, page2);
+    edtAccountNumber_->setFont(micr);
+    label2(QStringLiteral("Account Number:"), edtAccountNumber_);
+    form2->addWidget(edtAccountNumber_, row++, 1);
     auto* legend = new QWidget(page2);
     auto* legendLayout = new QGridLayout(legend);
     legendLayout->setContentsMargins(0, 0, 0, 0);
@@ -240,14 +242,14 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     lblMicrProblem_ = problemLabel(QStringLiteral("lblMicrRule"), page2);
     form2->addWidget(lblMicrProblem_, row++, 1);
     const std::pair<QLineEdit*, QString> micrBoxes[] = {
-        {edtRoutingNumber, QStringLiteral("The routing number only takes digits, blanks and the letters A, B, C and D.")},
-        {edtAccountNumber, QStringLiteral("The account number only takes digits, blanks and the letters A, B, C and D.")},
+        {edtRoutingNumber_, QStringLiteral("The routing number only takes digits, blanks and the letters A, B, C and D.")},
+        {edtAccountNumber_, QStringLiteral("The account number only takes digits, blanks and the letters A, B, C and D.")},
         {edtFractional_, QStringLiteral("The fractional number only takes digits, blanks, \"-\" and \"/\".")}};
     for (const auto& [box, rule] : micrBoxes) {
         if (box == edtFractional_)
-            box->setValidator(new report::micr::FractionalValidator(box));
+            box->setValidator(new report::Micr::FractionalValidator(box));
         else
-            box->setValidator(new report::micr::Validator(box));
+            box->setValidator(new report::Micr::Validator(box));
         box->setToolTip(rule);
         connect(box, &QLineEdit::inputRejected, this, [this, rule] { showProblem(lblMicrProblem_, rule); });
     }
@@ -285,20 +287,20 @@ void TfrmDataDlg::setRecord(const QVariantMap& record)
                   fieldText(record, "Memo4")});
     const QVariant amount = record.value(QStringLiteral("Amount"));
     edtAmount_->setText(amount.isNull() ? QString() : amount.value<text::Money>().toLocaleString(locale_));
-    edtAmountInWords->setText(fieldText(record, QStringLiteral("AmountInWords")));
+    edtAmountInWords_->setText(fieldText(record, QStringLiteral("AmountInWords")));
     chkPrint_->setChecked(record.value(QStringLiteral("Print")).toBool());
     for (int i = 0; i < 4; ++i) {
         edtPersonalInfo_[i]->setText(fieldText(record, QStringLiteral("DataPersonalInfo%1").arg(i + 1)));
         edtBankingInfo_[i]->setText(fieldText(record, QStringLiteral("DataBankingInfo%1").arg(i + 1)));
     }
-    edtRoutingNumber->setText(fieldText(record, QStringLiteral("DataRoutingNumber")));
-    edtAccountNumber->setText(fieldText(record, QStringLiteral("DataAccountNumber")));
+    edtRoutingNumber_->setText(fieldText(record, QStringLiteral("DataRoutingNumber")));
+    edtAccountNumber_->setText(fieldText(record, QStringLiteral("DataAccountNumber")));
     edtFractional_->setText(fieldText(record, QStringLiteral("DataFractional")));
 }
 
 int TfrmDataDlg::numberOfChecks() const
 {
-    return edtNumberChecks->value();
+    return edtNumberChecks_->value();
 }
 
 QStringList TfrmDataDlg::payeeLines() const
@@ -349,7 +351,7 @@ void TfrmDataDlg::btnCreateAmountInWordsClick()
         return;
     }
     try {
-        edtAmountInWords->setText(GlobalNumWords.EMoney(amount->toDouble(), store::EuroCurrency()));
+        edtAmountInWords_->setText(GlobalNumWords.EMoney(amount->toDouble(), store::EuroCurrency()));
     } catch (const std::exception& e) {
         platform::showError(messages_, e);
     }
@@ -366,10 +368,10 @@ bool TfrmDataDlg::readBoxes()
         return false;
     }
     // Numbers read from a file or an older record may hold what the boxes refuse to take.
-    const std::pair<QLineEdit*, QString> micrBoxes[] = {{edtRoutingNumber, QStringLiteral("routing number")},
-                                                        {edtAccountNumber, QStringLiteral("account number")}};
+    const std::pair<QLineEdit*, QString> micrBoxes[] = {{edtRoutingNumber_, QStringLiteral("routing number")},
+                                                        {edtAccountNumber_, QStringLiteral("account number")}};
     for (const auto& [box, name] : micrBoxes) {
-        const QString problem = report::micr::boxProblem(box->text(), name);
+        const QString problem = report::Micr::boxProblem(box->text(), name);
         if (!problem.isEmpty()) {
             showProblem(lblMicrProblem_, problem);
             if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("pgcDataDlg")))
@@ -397,23 +399,25 @@ bool TfrmDataDlg::readBoxes()
         record_.insert(QStringLiteral("DataBankingInfo%1").arg(i + 1), edtBankingInfo_[i]->text());
     }
     record_.insert(QStringLiteral("Amount"), amountText.isEmpty() ? QVariant() : QVariant::fromValue(*amount));
-    record_.insert(QStringLiteral("AmountInWords"), edtAmountInWords->text());
+    record_.insert(QStringLiteral("AmountInWords"), edtAmountInWords_->text());
     record_.insert(QStringLiteral("Print"), chkPrint_->isChecked());
-    record_.insert(QStringLiteral("DataRoutingNumber"), edtRoutingNumber->text());
-    record_.insert(QStringLiteral("DataAccountNumber"), edtAccountNumber->text());
+    record_.insert(QStringLiteral("DataRoutingNumber"), edtRoutingNumber_->text());
+    record_.insert(QStringLiteral("DataAccountNumber"), edtAccountNumber_->text());
     record_.insert(QStringLiteral("DataFractional"), edtFractional_->text());
     return true;
 }
 
 void TfrmDataDlg::accept()
 {
-    edtNumberChecks->interpretText();
+    edtNumberChecks_->interpretText();
     if (!readBoxes())
         return;
-    const QString question = report::micr::routingQuestion(edtRoutingNumber->text());
+    const QString question = report::Micr::routingQuestion(edtRoutingNumber_->text());
     if (!question.isEmpty() && !messages_.confirm(question)) {
-        edtRoutingNumber->setFocus();
+        edtRoutingNumber_->setFocus();
         return;
     }
     QDialog::accept();
 }
+
+} // namespace checkdata

@@ -15,6 +15,8 @@ namespace platform {
 class MessageBox;
 }
 
+namespace checkdata {
+
 // The check record dialog: one check record of `data`, typed by the user. It edits a copy of
 // the record; the page saves it after Ok. Ok checks that the check number, the amount and the
 // date convert and keeps the dialog open with a message naming the field when one does not.
@@ -23,7 +25,7 @@ class TfrmDataDlg : public QDialog {
 public:
     TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, QWidget* parent = nullptr);
 
-    static constexpr int HelpTopic = 31;
+    static constexpr int kHelpTopic = 31;
 
     // Shows the record's values (a new record as checkdata::NewRecord makes it, or a stored one).
     void setRecord(const QVariantMap& record);
@@ -61,18 +63,20 @@ private:
     QVariantMap record_;
     QDateEdit* edtDate_ = nullptr;
     QLineEdit* edtCheckNo_ = nullptr;
-    QSpinBox* edtNumberChecks = nullptr;
+    QSpinBox* edtNumberChecks_ = nullptr;
     QLineEdit* edtPayee_[4] = {};
     QLineEdit* edtMemo_[4] = {};
     QLineEdit* edtAmount_ = nullptr;
-    QLineEdit* edtAmountInWords = nullptr;
+    QLineEdit* edtAmountInWords_ = nullptr;
     QCheckBox* chkPrint_ = nullptr;
     QLineEdit* edtPersonalInfo_[4] = {};
     QLineEdit* edtBankingInfo_[4] = {};
-    QLineEdit* edtRoutingNumber = nullptr;
+    QLineEdit* edtRoutingNumber_ = nullptr;
     QLabel* lblRoutingWarning_ = nullptr;
-    QLineEdit* edtAccountNumber = nullptr;
+    QLineEdit* edtAccountNumber_ = nullptr;
     QLineEdit* edtFractional_ = nullptr;
     QLabel* lblCheckNoProblem_ = nullptr;
     QLabel* lblMicrProblem_ = nullptr;
 };
+
+} // namespace checkdata

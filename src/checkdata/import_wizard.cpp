@@ -36,6 +36,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace checkdata {
+
 namespace {
 
 // The import runs from the check data page and shares its help topic.
@@ -463,3 +465,5 @@ void TfrmImport::btnCancelClick()
 {
     reject();
 }
+
+} // namespace checkdata

@@ -23,6 +23,8 @@ namespace store {
 class Database;
 }
 
+namespace checkdata {
+
 class TfrmImport : public QDialog {
     Q_OBJECT
 public:
@@ -68,3 +70,5 @@ private:
     QPushButton* btnFinish_ = nullptr;
     QTableView* gridImport_ = nullptr;
 };
+
+} // namespace checkdata

@@ -47,21 +47,21 @@ struct PickEntry {
 };
 
 // The rows of a pick list table. Every function throws store::StoreError.
-class PickList {
-public:
-    // Every entry, ordered by the four lines (the table's index), then by key.
-    static std::vector<PickEntry> entries(store::Database& db, const PickListKind& kind);
-    // Adds an entry under a new key and returns the key.
-    static QString add(store::Database& db, const PickListKind& kind, const PickLines& lines);
-    // Sets the lines of the entry with this key; false when there is none.
-    static bool update(store::Database& db, const PickListKind& kind, const QString& id, const PickLines& lines);
-    static void remove(store::Database& db, const PickListKind& kind, const QString& id);
-    // The entry with this key, if any (an absent line reads as empty).
-    static std::optional<PickEntry> find(store::Database& db, const PickListKind& kind, const QString& id);
+namespace PickList {
+// Every entry, ordered by the four lines (the table's index), then by key.
+std::vector<PickEntry> entries(store::Database& db, const PickListKind& kind);
+// Adds an entry under a new key and returns the key.
+QString add(store::Database& db, const PickListKind& kind, const PickLines& lines);
+// Sets the lines of the entry with this key; false when there is none.
+bool update(store::Database& db, const PickListKind& kind, const QString& id, const PickLines& lines);
+void remove(store::Database& db, const PickListKind& kind, const QString& id);
+// The entry with this key, if any (an absent line reads as empty).
+std::optional<PickEntry> find(store::Database& db, const PickListKind& kind, const QString& id);
 
-    // Position of the first entry whose four lines equal `lines` exactly,
-    // letter case included; -1 when none does.
-    static int indexOf(const std::vector<PickEntry>& entries, const PickLines& lines);
-};
+// Position of the first entry whose four lines equal `lines` exactly,
+// letter case included; -1 when none does.
+int indexOf(const std::vector<PickEntry>& entries, const PickLines& lines);
+
+} // namespace PickList
 
 } // namespace checkdata

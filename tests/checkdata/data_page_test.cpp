@@ -27,6 +27,8 @@
 
 #include <functional>
 
+namespace checkdata::test {
+
 namespace {
 
 using Fill = std::function<void(TfrmDataDlg&)>;
@@ -292,3 +294,5 @@ TEST_F(DataPageTest, RecordDialogAsksAboutARoutingNumberThatFailsItsCheckDigit)
         EXPECT_TRUE(messages.shown().isEmpty());
     }
 }
+
+} // namespace checkdata::test

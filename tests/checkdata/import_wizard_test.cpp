@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+namespace checkdata::test {
+
 namespace {
 
 class ImportWizard : public ImportFixture {
@@ -211,3 +213,5 @@ TEST_F(ImportWizard, ThePagesPopupOpensTheWizardAndTheListShowsTheImportedRecord
     EXPECT_EQ(page.model()->index(0, 3).data().toString(), "Ann");
     EXPECT_EQ(page.model()->index(1, 3).data().toString(), "Cy");
 }
+
+} // namespace checkdata::test
