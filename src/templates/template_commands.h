@@ -29,59 +29,59 @@ struct TransferResult {
     QString error;      // the designer's reason when it did not
 };
 
-class TemplateCommands {
-public:
-    // Next and Back of the template list: the chosen key (empty with an
-    // empty list) goes to config.ConfigTemplateID.
-    static void storeChosenTemplate(store::Database& db, const QString& templateId);
-    // config.ConfigBlank: where Back leads.
-    static bool configBlank(store::Database& db);
+namespace TemplateCommands {
+// Next and Back of the template list: the chosen key (empty with an
+// empty list) goes to config.ConfigTemplateID.
+void storeChosenTemplate(store::Database& db, const QString& templateId);
+// config.ConfigBlank: where Back leads.
+bool configBlank(store::Database& db);
 
-    // Rows of `template` (or `update` when builtIn) by name, letter case
-    // aside, then by key.
-    static QList<TemplateEntry> list(store::Database& db, bool builtIn = false);
-    static std::optional<TemplateEntry> find(store::Database& db, const QString& templateId, bool builtIn = false);
+// Rows of `template` (or `update` when builtIn) by name, letter case
+// aside, then by key.
+QList<TemplateEntry> list(store::Database& db, bool builtIn = false);
+std::optional<TemplateEntry> find(store::Database& db, const QString& templateId, bool builtIn = false);
 
-    // Sets the name of the template with that key; false when there is none.
-    static bool rename(store::Database& db, const QString& templateId, const QString& name);
+// Sets the name of the template with that key; false when there is none.
+bool rename(store::Database& db, const QString& templateId, const QString& name);
 
-    // A new template with a new key and that name, holding the definition of
-    // the built-in template builtInId; it gets no paper type. Returns the new key.
-    static QString newFromBuiltIn(store::Database& db, const QString& builtInId, const QString& name);
-    // A copy of every field of the template sourceId (paper type included)
-    // under a new key and that name. Returns the new key; empty, and nothing
-    // added, when sourceId names no template.
-    static QString newFromExisting(store::Database& db, const QString& sourceId, const QString& name);
+// A new template with a new key and that name, holding the definition of
+// the built-in template builtInId; it gets no paper type. Returns the new key.
+QString newFromBuiltIn(store::Database& db, const QString& builtInId, const QString& name);
+// A copy of every field of the template sourceId (paper type included)
+// under a new key and that name. Returns the new key; empty, and nothing
+// added, when sourceId names no template.
+QString newFromExisting(store::Database& db, const QString& sourceId, const QString& name);
 
-    // Deletes the template; false when there is none. config keeps its key.
-    static bool remove(store::Database& db, const QString& templateId);
+// Deletes the template; false when there is none. config keeps its key.
+bool remove(store::Database& db, const QString& templateId);
 
-    // Whether the designer can read the ".ctf" file; the reason in `error`
-    // when it cannot.
-    static bool isTemplateFile(const QString& fileName, QString* error = nullptr);
-    // A new template named `name` from the ".ctf" file, as the designer
-    // rewrites it. A file the designer cannot read adds nothing (ok false,
-    // no key).
-    static TransferResult importFile(store::Database& db, const QString& fileName, const QString& name);
-    // True when the template exists and holds a definition.
-    static bool canExport(store::Database& db, const QString& templateId);
-    // Writes the template's definition, as the designer rewrites it, to the
-    // file; an existing file is first kept as <base>.BAK.
-    static TransferResult exportFile(store::Database& db, const QString& templateId, const QString& fileName);
+// Whether the designer can read the ".ctf" file; the reason in `error`
+// when it cannot.
+bool isTemplateFile(const QString& fileName, QString* error = nullptr);
+// A new template named `name` from the ".ctf" file, as the designer
+// rewrites it. A file the designer cannot read adds nothing (ok false,
+// no key).
+TransferResult importFile(store::Database& db, const QString& fileName, const QString& name);
+// True when the template exists and holds a definition.
+bool canExport(store::Database& db, const QString& templateId);
+// Writes the template's definition, as the designer rewrites it, to the
+// file; an existing file is first kept as <base>.BAK.
+TransferResult exportFile(store::Database& db, const QString& templateId, const QString& fileName);
 
-    // Adds every built-in template whose key `template` lacks, with its key,
-    // name, definition and paper type. Returns how many were added.
-    static int addMissingDefaults(store::Database& db);
-    // Adds the missing built-in templates and gives every other built-in
-    // template its built-in name, definition and paper type again. The
-    // user's own templates stay as they are. Returns how many rows it wrote.
-    static int setBackToDefaults(store::Database& db);
+// Adds every built-in template whose key `template` lacks, with its key,
+// name, definition and paper type. Returns how many were added.
+int addMissingDefaults(store::Database& db);
+// Adds the missing built-in templates and gives every other built-in
+// template its built-in name, definition and paper type again. The
+// user's own templates stay as they are. Returns how many rows it wrote.
+int setBackToDefaults(store::Database& db);
 
-    // The folder of the last imported or exported ".ctf" file ("General"/
-    // "Import Template Folder"), ending in "/"; the user's documents folder when none
-    // was used or it is gone.
-    static QString importTemplateFolder();
-    static void setImportTemplateFolder(const QString& fileName);
-};
+// The folder of the last imported or exported ".ctf" file ("General"/
+// "Import Template Folder"), ending in "/"; the user's documents folder when none
+// was used or it is gone.
+QString importTemplateFolder();
+void setImportTemplateFolder(const QString& fileName);
+
+} // namespace TemplateCommands
 
 } // namespace templates
