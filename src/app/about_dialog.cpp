@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace app {
+
 namespace {
 
 constexpr int kPictureSize = 64;
@@ -71,7 +73,7 @@ TfrmAbout::TfrmAbout(const QString& dataDir, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    platform::HelpTopic::set(this, kHelpContext);
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("About"));
     setModal(true);
     openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -179,3 +181,4 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+} // namespace app

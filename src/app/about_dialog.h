@@ -7,12 +7,14 @@
 class QLabel;
 class QPushButton;
 
+namespace app {
+
 // The about box: the program's name, version, maker, web address and data
 // folder.
 class TfrmAbout : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kHelpContext = 10;
+    static constexpr int kHelpTopic = 10;
 
     // The maker's web address shown in lblURL, and the purchase page that a
     // click on it opens.
@@ -43,3 +45,5 @@ private:
     QLabel* lblData_ = nullptr;
     QLabel* lblURL_ = nullptr;
 };
+
+} // namespace app

@@ -3,6 +3,8 @@
 #include "platform/error_box.h"
 #include "platform/message_box.h"
 
+namespace app {
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event)
@@ -15,3 +17,5 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
     return false;
 }
+
+} // namespace app

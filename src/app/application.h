@@ -6,6 +6,8 @@ namespace platform {
 class MessageBox;
 }
 
+namespace app {
+
 // The application object. An error that no command caught ends that command
 // and is shown in the error message box.
 class Application : public QApplication {
@@ -18,3 +20,5 @@ public:
 private:
     platform::MessageBox* messageBox_ = nullptr;
 };
+
+} // namespace app

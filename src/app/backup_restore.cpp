@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+namespace app {
+
 namespace {
 
 bool existsOrLink(const QString& path)
@@ -66,3 +68,5 @@ std::shared_ptr<BackupFileDialogs> BackupFileDialogs::standard()
 {
     return std::make_shared<StandardBackupFileDialogs>();
 }
+
+} // namespace app

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace app {
+
 // Backup and restore of a data folder as one zip archive: what the menu
 // commands of the main window need besides the work on the folder itself.
 
@@ -40,3 +42,5 @@ public:
     // Dialogs shown to the user.
     static std::shared_ptr<BackupFileDialogs> standard();
 };
+
+} // namespace app

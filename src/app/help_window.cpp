@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace app {
+
 namespace {
 constexpr int kMainTopic = 10;
 
@@ -69,3 +71,5 @@ void HelpWindow::showTopic(int topic)
     raise();
     activateWindow();
 }
+
+} // namespace app

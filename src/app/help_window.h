@@ -4,6 +4,8 @@
 
 class QTextBrowser;
 
+namespace app {
+
 // The help pages, one per topic number, in a window of their own.
 class HelpWindow : public QWidget {
     Q_OBJECT
@@ -21,3 +23,5 @@ private:
     QTextBrowser* browser_;
     int topic_ = 0;
 };
+
+} // namespace app

@@ -13,6 +13,11 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+using app::Application;
+using app::PageRegistry;
+using app::PasswordDialogPrompt;
+using app::TfrmMain;
+
 int main(int argc, char** argv)
 {
     Application app(argc, argv);

@@ -43,8 +43,10 @@
 #include <optional>
 #include <algorithm>
 
+namespace app {
+
 using platform::PageId;
-using platform::Settings;
+namespace Settings = platform::Settings;
 
 namespace {
 
@@ -732,3 +734,5 @@ void TfrmMain::CheckforUpdateAction()
     }
     openUrl_(info->url);
 }
+
+} // namespace app

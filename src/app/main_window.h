@@ -14,13 +14,15 @@
 
 class QLabel;
 class QToolBar;
-class BackupFileDialogs;
-class HelpWindow;
-class PasswordPrompt;
-
 namespace platform {
 class MessageBox;
 }
+
+namespace app {
+
+class BackupFileDialogs;
+class HelpWindow;
+class PasswordPrompt;
 
 // The main window: menu as a tool bar, status bar, and one wizard page at a
 // time in the middle. It owns the database connection for the whole run.
@@ -152,3 +154,5 @@ private:
     QPointer<HelpWindow> help_;
     bool shownOnce_ = false;
 };
+
+} // namespace app

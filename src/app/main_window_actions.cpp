@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace app {
+
 // The File and Help commands that open dialogs of their own.
 
 namespace {
@@ -179,3 +181,5 @@ void TfrmMain::miAboutExecute()
     dialog.setUrlOpener(openUrl_);
     dialog.exec();
 }
+
+} // namespace app

@@ -7,16 +7,20 @@
 #include "templates/designer_page.h"
 #include "templates/type_of_check_page.h"
 
+namespace app {
+
 // Each page library adds its include and one add() line here.
 
 PageRegistry PageRegistry::standard()
 {
     PageRegistry registry;
-    registry.add(platform::PageId::BlankorData, &TfrmBlankorData::create);
-    registry.add(platform::PageId::Data, &TfrmData::create);
-    registry.add(platform::PageId::CheckOptions, &TfrmCheckOptions::create);
-    registry.add(platform::PageId::Preview, &TfrmPreview::create);
+    registry.add(platform::PageId::BlankorData, &printing::TfrmBlankorData::create);
+    registry.add(platform::PageId::Data, &checkdata::TfrmData::create);
+    registry.add(platform::PageId::CheckOptions, &printing::TfrmCheckOptions::create);
+    registry.add(platform::PageId::Preview, &printing::TfrmPreview::create);
     registry.add(platform::PageId::TypeOfCheck, &templates::TfrmTypeOfCheck::create);
     registry.add(platform::PageId::Designer, &templates::TfrmDesigner::create);
     return registry;
 }
+
+} // namespace app

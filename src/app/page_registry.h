@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace app {
+
 // Which factory makes which page. A page that has no factory yet is simply
 // not shown.
 class PageRegistry {
@@ -18,3 +20,5 @@ public:
 private:
     QHash<platform::PageId, platform::PageFactory> factories_;
 };
+
+} // namespace app

@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace app {
+
 TfrmPassword::TfrmPassword(std::function<bool(const QString&)> check, platform::MessageBox& messageBox, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       check_(std::move(check)), messageBox_(messageBox)
 {
     setObjectName(QStringLiteral("frmPassword"));
-    platform::HelpTopic::set(this, kHelpContext);
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Quillmere Password"));
     setModal(true);
 
@@ -68,3 +70,4 @@ void TfrmPassword::btnOkClick()
     edtPassword_->setFocus();
 }
 
+} // namespace app

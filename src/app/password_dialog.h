@@ -11,13 +11,15 @@ namespace platform {
 class MessageBox;
 }
 
+namespace app {
+
 // The start-up password dialog. OK goes on only with the right password;
 // a wrong one is reported and may be tried again as often as the user
 // likes. Escape or the close box refuse, and the program then ends.
 class TfrmPassword : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kHelpContext = 17;
+    static constexpr int kHelpTopic = 17;
 
     // check: true when the entered text is the password.
     TfrmPassword(std::function<bool(const QString&)> check, platform::MessageBox& messageBox, QWidget* parent = nullptr);
@@ -35,3 +37,5 @@ private:
     QLineEdit* edtPassword_ = nullptr;
     QPushButton* btnOk_ = nullptr;
 };
+
+} // namespace app

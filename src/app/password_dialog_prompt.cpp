@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+namespace app {
+
 bool PasswordDialogPrompt::ask(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox,
                                QWidget* parent)
 {
@@ -32,3 +34,5 @@ bool PasswordDialogPrompt::run(const std::function<bool(const QString&)>& accept
         dialog.askForBackup();
     return dialog.exec() == QDialog::Accepted;
 }
+
+} // namespace app

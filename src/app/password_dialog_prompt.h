@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace app {
+
 // Asks for the start-up password with TfrmPassword.
 class PasswordDialogPrompt : public PasswordPrompt {
 public:
@@ -16,3 +18,5 @@ private:
     bool run(const std::function<bool(const QString&)>& accepts, platform::MessageBox& messageBox, QWidget* parent,
              bool forBackup);
 };
+
+} // namespace app

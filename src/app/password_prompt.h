@@ -9,6 +9,8 @@ namespace platform {
 class MessageBox;
 }
 
+namespace app {
+
 // Asks for the start-up password. accepts() tells whether a typed text is
 // the password (it may take a moment: the folder's key is derived from it);
 // ask() returns true only once a text was accepted, false when the user gave
@@ -25,3 +27,5 @@ public:
         return ask(accepts, messageBox, parent);
     }
 };
+
+} // namespace app

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
+namespace app {
+
 namespace {
 
 // A text the user cannot know, shown masked in place of the stored password.
@@ -33,7 +35,7 @@ TfrmSettings::TfrmSettings(bool passwordSet, std::function<bool(const QString&)>
       apply_(std::move(apply)), messageBox_(messageBox)
 {
     setObjectName(QStringLiteral("frmSettings"));
-    platform::HelpTopic::set(this, kHelpContext);
+    platform::HelpTopic::set(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Settings"));
     setModal(true);
 
@@ -117,3 +119,4 @@ void TfrmSettings::btnOkClick()
     accept();
 }
 
+} // namespace app

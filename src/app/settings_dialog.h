@@ -9,6 +9,8 @@ class QPushButton;
 namespace platform {
 class MessageBox;
 }
+namespace app {
+
 // The settings dialog: sets, changes or clears the start-up password. A
 // password that is set is not known to the program, so both boxes then show
 // a stand-in text; OK with the stand-in in both boxes keeps the password as
@@ -17,7 +19,7 @@ class MessageBox;
 class TfrmSettings : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kHelpContext = 17;
+    static constexpr int kHelpTopic = 17;
 
     // apply: sets (or, given an empty text, clears) the password; false when
     // it was not done and nothing needs saying, an exception with the
@@ -36,3 +38,5 @@ private:
     QPushButton* btnOk_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };
+
+} // namespace app

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace app::test {
+
 namespace {
 
 QLabel* label(QWidget& w, const char* name)
@@ -116,3 +118,5 @@ TEST_F(AboutMenuTest, AboutMenuShowsTheDataFolder)
     w->miAboutExecute();
     EXPECT_EQ(data, QStringLiteral("Data: ") + store::DataDir().toLower());
 }
+
+} // namespace app::test

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace app::test {
+
 // A program folder with a seed, a data folder beside it, clean settings and
 // a scripted message box.
 class AppFixture : public ::testing::Test {
@@ -65,3 +67,5 @@ public:
 private:
     std::optional<QString> typed_;
 };
+
+} // namespace app::test

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "support/data_folder_test.h"
 #include "backup_restore.h"
 #include "platform/settings.h"
 #include "store/folders.h"
@@ -17,7 +18,9 @@
 #include <QPushButton>
 #include <stdexcept>
 
-using store::TableRows;
+namespace app::test {
+
+namespace TableRows = store::TableRows;
 
 namespace {
 
@@ -129,19 +132,21 @@ QStringList zipNames(const QString& path)
     return names;
 }
 
-class BackupRestoreTest : public ::testing::Test {
+class BackupRestoreTest : public testsupport::DataFolderTest {
 protected:
+    BackupRestoreTest() : DataFolderTest(kKey, QStringLiteral("data")) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        dataDir = root.filePath(QStringLiteral("data"));
-        store::DataFolder::create(dataDir, kKey);
+        DataFolderTest::SetUp();
+        dataDir = folder();
         fillEveryTable(dataDir, QStringLiteral("LIVE"));
     }
 
-    QString path(const char* name) const { return root.filePath(QString::fromLatin1(name)); }
+    bool opensDatabase() const override { return false; }
 
-    QTemporaryDir root;
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
     QString dataDir;
 };
 
@@ -157,7 +162,7 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackEveryRowOfEveryTable)
     names.sort();
     EXPECT_EQ(names, QStringList({"check.dat", "config.dat", "data.dat", "memo.dat", "payee.dat", "setting.dat",
                                   "template.dat"}));
-    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.zip")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.zip")});
 
     // Everything changes after the backup: rows go, others come.
     {
@@ -514,7 +519,7 @@ TEST_F(BackupRestoreTest, FailedBackupKeepsAnOlderFileOfTheSameName)
     QFile::remove(dataDir + QStringLiteral("/payee.dat"));
     EXPECT_THROW(backupDataFolder(dataDir, zipPath, kKey), std::exception);
     EXPECT_EQ(readFile(zipPath), QByteArray("an older backup"));
-    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.zip")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.zip")});
 }
 
 TEST(BackupFileName, FirstFreeNumberOfTheDay)
@@ -875,3 +880,5 @@ TEST_F(BackupCommandTest, ADamagedKeyRecordIsRepairedOrTheFolderRestoredFromABac
     EXPECT_EQ(q.columnText(0), QStringLiteral("Kept"));
     EXPECT_TRUE(store::FolderProtection::keyRecord(dataPath()).has_value());
 }
+
+} // namespace app::test

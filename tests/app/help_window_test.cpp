@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app::test {
+
 TEST(HelpWindow, InstalledPagesAreShownAndLinksStayInsideTheirFolder)
 {
     QTemporaryDir root;
@@ -56,3 +58,5 @@ TEST(HelpWindow, InstalledPagesAreShownAndLinksStayInsideTheirFolder)
     }
     store::Folders::setAppDir(QString());
 }
+
+} // namespace app::test

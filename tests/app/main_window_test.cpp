@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace app::test {
+
 using platform::PageId;
 
 namespace {
@@ -127,7 +129,7 @@ TEST_F(MainWindowTest, StatusBarShowsTheLongPartOfTheHint)
 
 TEST_F(MainWindowTest, WindowPlaceIsStoredAndRestored)
 {
-    using platform::Settings;
+    namespace Settings = platform::Settings;
     // Defaults first, on the screen.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(window->size(), QSize(800, 600).boundedTo(available.size()));
@@ -155,7 +157,7 @@ TEST_F(MainWindowTest, WindowPlaceIsStoredAndRestored)
 // A place stored on a larger screen or at another scaling opens shrunk to this screen and on it.
 TEST_F(MainWindowTest, StoredPlaceIsClampedToTheScreen)
 {
-    using platform::Settings;
+    namespace Settings = platform::Settings;
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {
         const char* name;
@@ -302,3 +304,5 @@ TEST_F(MainWindowTest, HelpOpensAtItsTopic)
     window->showHelp(99);
     EXPECT_EQ(help->topic(), 10);
 }
+
+} // namespace app::test

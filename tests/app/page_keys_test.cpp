@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace app::test {
+
 namespace {
 
 class PageKeysTest : public AppFixture {
@@ -179,3 +181,5 @@ TEST_F(PageKeysTest, HelpNamesOnlyCommandsThePageHas)
             EXPECT_TRUE(commands.contains(name)) << name.toStdString();
     }
 }
+
+} // namespace app::test

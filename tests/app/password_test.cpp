@@ -15,8 +15,10 @@
 #include <QTest>
 #include <QTimer>
 
-using store::PasswordHash;
-using store::StartupPassword;
+namespace app::test {
+
+namespace PasswordHash = store::PasswordHash;
+namespace StartupPassword = store::StartupPassword;
 
 namespace {
 
@@ -276,3 +278,5 @@ TEST_F(StartupPasswordTest, StartUpAsksForAHashedPasswordThroughThePrompt)
     EXPECT_FALSE(w->startUp());
     EXPECT_EQ(prompt->asked, 1);
 }
+
+} // namespace app::test

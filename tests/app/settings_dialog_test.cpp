@@ -17,7 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
-using store::StartupPassword;
+namespace app::test {
+
+namespace StartupPassword = store::StartupPassword;
 
 namespace {
 
@@ -254,3 +256,5 @@ TEST_F(SettingsMenuTest, SettingsMenuStoresThePasswordForTheNextStart)
     EXPECT_EQ(prompt->asked, 1);
     EXPECT_FALSE(again->isLocked());
 }
+
+} // namespace app::test

@@ -19,7 +19,9 @@
 #include <optional>
 #include <sys/resource.h>
 
-using store::TableRows;
+namespace app::test {
+
+namespace TableRows = store::TableRows;
 
 namespace {
 
@@ -375,3 +377,5 @@ TEST_F(AppFixture, AnOlderWindowOnlyPasswordKeysTheTablesOnceGiven)
         }
     }
 }
+
+} // namespace app::test

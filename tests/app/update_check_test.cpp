@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+namespace app::test {
+
 namespace {
 
 // Answers every request with one fixed HTTP response, on 127.0.0.1 only.
@@ -111,3 +113,5 @@ TEST(UpdateInfo, VersionFileAndVersionOrder)
     EXPECT_EQ(platform::compareVersions(QStringLiteral("1.0"), QStringLiteral("1.0.0.0")), 0);
     EXPECT_LT(platform::compareVersions(QStringLiteral("1.0.0.0"), QStringLiteral("1.0.0.1")), 0);
 }
+
+} // namespace app::test
