@@ -9,6 +9,7 @@
 #include "store/table_key.h"
 #include "store/table_password.h"
 #include "store/table_rows.h"
+#include "support/data_folder_test.h"
 #include "support/release_key_iterations.h"
 
 #include <QCryptographicHash>
@@ -24,19 +25,28 @@ namespace {
 
 const QString kTemplateId = QStringLiteral("1B0FFBABE2C648DABE88F06B7F8609C7");
 
-class CliData : public ::testing::Test {
+class CliData : public testsupport::DataFolderTest {
 protected:
+    CliData() : DataFolderTest(store::defaultTablePassword(), QStringLiteral("data")) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        makeFolder();
+        DataFolderTest::SetUp();
+        addTemplate();
     }
+
+    bool opensDatabase() const override { return false; }
 
     // A data folder with a current template, as a user has it before printing.
     void makeFolder()
     {
         ASSERT_TRUE(QDir().mkpath(folder()));
         store::DataFolder::create(folder(), store::defaultTablePassword());
+        addTemplate();
+    }
+
+    void addTemplate()
+    {
         store::Database db;
         db.open(folder(), store::defaultTablePassword());
         QFile definition(QStringLiteral(QUILLMERE_TEMPLATE_SOURCES "/blank_stock_check_on_top.json"));
@@ -48,7 +58,6 @@ protected:
         printing::ConfigRow::write(db, {{QStringLiteral("ConfigTemplateID"), kTemplateId}});
     }
 
-    QString folder() const { return dir.filePath(QStringLiteral("data")); }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
     QString writeFile(const char* name, const QByteArray& bytes) const
@@ -105,8 +114,6 @@ protected:
         }
         return hashes;
     }
-
-    QTemporaryDir dir;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "store/startup_password.h"
 #include "store/table_key.h"
 #include "store/table_rows.h"
+#include "support/data_folder_test.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -82,21 +83,22 @@ void expectMarkedTables(const QString& dir, const QByteArray& rawKey)
     }
 }
 
-class FolderProtectionTest : public ::testing::Test {
+class FolderProtectionTest : public testsupport::DataFolderTest {
 protected:
+    FolderProtectionTest() : DataFolderTest(kDefaultPassword) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        DataFolder::create(dir.path(), kDefaultPassword);
+        DataFolderTest::SetUp();
         markEveryTable(dir.path(), defaultKey());
     }
+
+    bool opensDatabase() const override { return false; }
 
     QByteArray set(const QByteArray& current, const QString& password)
     {
         return FolderProtection::setPassword(dir.path(), current, defaultKey(), password, kFastIterations);
     }
-
-    QTemporaryDir dir;
 };
 
 } // namespace

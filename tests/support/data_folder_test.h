@@ -26,11 +26,15 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         store::DataFolder::create(folder(), key, version());
-        db.open(folder(), key);
+        if (opensDatabase())
+            db.open(folder(), key);
     }
 
     // The tables' schema; an older release's for tests of the upgrade.
     virtual store::SchemaVersion version() const { return store::SchemaVersion::Current; }
+    // False for tests that hand the folder to other code (a restore, a re-keying, another process)
+    // exactly as it was made: opening it adds the engine's own file to it.
+    virtual bool opensDatabase() const { return true; }
 
     QString folder() const { return subfolder_.isEmpty() ? dir.path() : dir.filePath(subfolder_); }
 
