@@ -9,7 +9,7 @@ namespace platform {
 // groups "General", "Settings" and "Preview". Missing values give the
 // default passed in.
 namespace Settings {
-inline QVariant value(const QString& group, const QString& key, const QVariant& defaultValue = {});
+QVariant value(const QString& group, const QString& key, const QVariant& defaultValue = {});
 void setValue(const QString& group, const QString& key, const QVariant& value);
 int intValue(const QString& group, const QString& key, int defaultValue);
 

@@ -312,7 +312,7 @@ TEST_F(CheckInk, TextExportKeepsEveryTextInItsCells)
             for (int row = 0; row < lines.size(); ++row) {
                 const std::u32string chars = lines[row].toStdU32String();
                 for (size_t column = 0; column < chars.size(); ++column) {
-                    if (chars[column] == kU' ')
+                    if (chars[column] == U' ')
                         continue;
                     const QPoint at(int(column), row);
                     EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const QRect& r) { return r.contains(at); }))

@@ -12,7 +12,7 @@
 namespace templates::test {
 namespace {
 
-using Commands = TemplateCommands;
+namespace Commands = TemplateCommands;
 
 class TemplateCommandsTest : public TemplateDbTest {};
 
