@@ -37,7 +37,7 @@ void BM_Backup(benchmark::State& state)
     fill(data, int(state.range(0)));
     const QString zip = root.filePath(QStringLiteral("b.zip"));
     for (auto _ : state)
-        backupDataFolder(data, zip, kKey);
+        platform::backupDataFolder(data, zip, kKey);
     state.counters["zip_bytes"] = double(QFileInfo(zip).size());
 }
 BENCHMARK(BM_Backup)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -48,9 +48,9 @@ void BM_Restore(benchmark::State& state)
     const QString data = root.filePath(QStringLiteral("data"));
     fill(data, int(state.range(0)));
     const QString zip = root.filePath(QStringLiteral("b.zip"));
-    backupDataFolder(data, zip, kKey);
+    platform::backupDataFolder(data, zip, kKey);
     for (auto _ : state)
-        restoreDataFolder(zip, data, kKey);
+        platform::restoreDataFolder(zip, data, kKey);
 }
 BENCHMARK(BM_Restore)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
