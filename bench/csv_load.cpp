@@ -5,6 +5,10 @@
 // before the load, at its highest point during the load) and peak_ratio (that growth over
 // the file's size). The file is made in a temporary folder and removed afterwards; set
 // QUILLMERE_BENCH_CSV to a file name to keep it there instead (to compare other readers).
+//
+// Whole processes compare best on a busy machine: `bench_csv_load --read-every-field FILE`
+// loads FILE, reads every field of every line and prints the line, field and character
+// counts, so that /usr/bin/time can set it beside another reader of the same file.
 #include "text/csv.h"
 
 #include <QByteArray>
@@ -16,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -177,6 +182,32 @@ void BM_CsvToUtf8(benchmark::State& state)
 }
 BENCHMARK(BM_CsvToUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The whole-process reader: load, every field read, counts printed.
+int ReadEveryField(const char* fileName)
+{
+    TCsv csv(u',', true, u'"');
+    csv.LoadUtf8File(QString::fromLocal8Bit(fileName));
+    qint64 fields = 0, chars = 0;
+    for (int line = 0; line < csv.LineCount(); ++line) {
+        const int count = csv.GetFieldCount(line);
+        for (int field = 0; field < count; ++field)
+            chars += csv.GetField(line, field).size();
+        fields += count;
+    }
+    std::printf("%d lines, %lld fields, %lld characters\n", csv.LineCount(), fields, chars);
+    return 0;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--read-every-field") == 0)
+        return ReadEveryField(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

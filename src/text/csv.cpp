@@ -10,6 +10,10 @@
 #include <limits>
 #include <optional>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -47,10 +51,29 @@ QString FromUtf8(QByteArrayView Bytes)
     return decoder.decode(Bytes);
 }
 
-// The same for one field; only a field that opens with the byte-order mark's bytes needs the
-// decoder that keeps it, every other one takes the quicker plain conversion.
+bool IsAscii(const char* Begin, qsizetype Size)
+{
+    const char* p = Begin;
+    const char* const end = Begin + Size;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; p < end; ++p)
+        if (uchar(*p) >= 0x80)
+            return false;
+    return true;
+}
+
+// The same for one field. Most fields are ASCII, which Qt widens far quicker as Latin-1 than it
+// decodes as UTF-8. Only a field that opens with the byte-order mark's bytes needs the decoder
+// that keeps it; every other one takes the plain conversion.
 QString FieldFromUtf8(const char* Begin, qsizetype Size)
 {
+    if (Size > 0 && IsAscii(Begin, Size))
+        return QString::fromLatin1(Begin, Size);
     if (Size >= 3 && std::memcmp(Begin, "\xEF\xBB\xBF", 3) == 0)
         return FromUtf8(QByteArrayView(Begin, Size));
     return QString::fromUtf8(Begin, Size);
@@ -448,11 +471,14 @@ QString FromWindows1252(const QByteArray& Text)
     return result;
 }
 
-QByteArray ReadWholeFile(const QString& FileName)
+void OpenForReading(QFile& File)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot open file \"%1\": %2").arg(NativeName(FileName), file.errorString()));
+    if (!File.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("Cannot open file \"%1\": %2").arg(NativeName(File.fileName()), File.errorString()));
+}
+
+QByteArray ReadWholeFile(QFile& file)
+{
     QByteArray data;
     if (file.isSequential()) {
         data = file.readAll();
@@ -469,8 +495,65 @@ QByteArray ReadWholeFile(const QString& FileName)
         data.resize(done);
     }
     if (file.error() != QFileDevice::NoError)
-        Fail(QStringLiteral("Cannot read file \"%1\": %2").arg(NativeName(FileName), file.errorString()));
+        Fail(QStringLiteral("Cannot read file \"%1\": %2").arg(NativeName(file.fileName()), file.errorString()));
     return data;
+}
+
+QByteArray ReadWholeFile(const QString& FileName)
+{
+    QFile file(FileName);
+    OpenForReading(file);
+    return ReadWholeFile(file);
+}
+
+struct LargeBuffer {
+    char* Data;
+    qsizetype Size;       // bytes read
+    qsizetype Capacity;   // bytes mapped
+};
+
+// A large file read into memory mapped for it in large pages. The file's bytes are then the
+// document's own (nothing another program does to the file afterwards reaches it), and a
+// 100 MB file costs some fifty page faults rather than 25,000: the first touch of each small
+// page, while the file is read and again while it is parsed, was most of the time of a load.
+// Nothing when the file is small, no regular file or the memory cannot be mapped; the caller
+// then reads it the ordinary way.
+std::optional<LargeBuffer> ReadIntoLargePages(QFile& File)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr qint64 kLargeFile = 4 << 20;
+    constexpr size_t kPage = 2 << 20;
+    const qint64 size = File.isSequential() ? 0 : File.size();
+    if (size < kLargeFile || quint64(size) > quint64(std::numeric_limits<qsizetype>::max()) - 2 * kPage)
+        return std::nullopt;
+    // Mapped one large page too long and trimmed, so that the buffer starts on a page boundary.
+    const size_t capacity = (size_t(size) + kPage - 1) & ~(kPage - 1);
+    void* raw = mmap(nullptr, capacity + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return std::nullopt;
+    char* const rawBegin = static_cast<char*>(raw);
+    char* const data = reinterpret_cast<char*>((quintptr(rawBegin) + kPage - 1) & ~quintptr(kPage - 1));
+    if (data != rawBegin)
+        munmap(rawBegin, size_t(data - rawBegin));
+    if (data + capacity != rawBegin + capacity + kPage)
+        munmap(data + capacity, size_t(rawBegin + capacity + kPage - (data + capacity)));
+    madvise(data, capacity, MADV_HUGEPAGE);
+    qsizetype done = 0;
+    while (done < size) {
+        const qint64 n = File.read(data + done, size - done);
+        if (n <= 0)
+            break;  // an error, reported below, or a file shortened since it was measured
+        done += qsizetype(n);
+    }
+    if (File.error() != QFileDevice::NoError) {
+        munmap(data, capacity);
+        Fail(QStringLiteral("Cannot read file \"%1\": %2").arg(NativeName(File.fileName()), File.errorString()));
+    }
+    return LargeBuffer{data, done, qsizetype(capacity)};
+#else
+    Q_UNUSED(File);
+    return std::nullopt;
+#endif
 }
 
 const char* EndOfLineText(TCsvEndOfLine EndOfLine)
@@ -483,6 +566,29 @@ const char* EndOfLineText(TCsvEndOfLine EndOfLine)
 }
 
 } // namespace
+
+// The bytes of one load: a byte array, or memory mapped for a large file.
+struct TCsv::TCsvBuffer {
+    explicit TCsvBuffer(QByteArray&& Text) : Bytes(std::move(Text)), Data(Bytes.data()), Size(Bytes.size()) {}
+    TCsvBuffer(char* MappedData, qsizetype MappedSize, qsizetype MappedCapacity)
+        : Data(MappedData), Size(MappedSize), Capacity(MappedCapacity)
+    {
+    }
+    ~TCsvBuffer()
+    {
+#ifdef Q_OS_LINUX
+        if (Capacity > 0)
+            munmap(Data, size_t(Capacity));
+#endif
+    }
+    TCsvBuffer(const TCsvBuffer&) = delete;
+    TCsvBuffer& operator=(const TCsvBuffer&) = delete;
+
+    QByteArray Bytes;
+    char* Data;
+    qsizetype Size;
+    qsizetype Capacity = 0;  // of the mapping, when there is one
+};
 
 TCsv::TCsv(QChar FieldSeparator, bool Enclosing, QChar EnclosingChar)
     : FEnclosing(Enclosing), FEnclosingChar(EnclosingChar), FFieldSeparator(FieldSeparator)
@@ -534,6 +640,7 @@ void TCsv::SetLineCount(int Value)
             FCurrentLine = -1;
             FCurrentDirty = false;
             FCurrentFields.clear();
+            FCurrentSpans.clear();
         }
         for (int i = Value; i < count; ++i)
             Release(FLines[size_t(i)]);
@@ -556,8 +663,7 @@ void TCsv::SetFieldCount(int LineIndex, int Value)
     CheckLineIndex(LineIndex);
     if (Value < 0)
         FailNegative();
-    MakeCurrent(LineIndex);
-    FCurrentDirty = true;
+    EditCurrent(LineIndex);
     // Fields that come back after a shrink are empty, like any added field.
     FCurrentFields.resize(Value);
     FLines[size_t(LineIndex)].FieldCount = Value;
@@ -569,7 +675,7 @@ QString TCsv::GetField(int LineIndex, int FieldIndex)
     if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
         FailFieldIndex();
     MakeCurrent(LineIndex);
-    return FCurrentFields.at(FieldIndex);
+    return FCurrentDirty ? FCurrentFields.at(FieldIndex) : SpanText(FCurrentSpans[size_t(FieldIndex)]);
 }
 
 void TCsv::SetField(int LineIndex, int FieldIndex, const QString& Value)
@@ -577,8 +683,7 @@ void TCsv::SetField(int LineIndex, int FieldIndex, const QString& Value)
     CheckLineIndex(LineIndex);
     if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
         FailFieldIndex();
-    MakeCurrent(LineIndex);
-    FCurrentDirty = true;
+    EditCurrent(LineIndex);
     FCurrentFields[FieldIndex] = Value;
 }
 
@@ -597,8 +702,7 @@ void TCsv::DeleteField(int LineIndex, int FieldIndex)
     CheckLineIndex(LineIndex);
     if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
         FailFieldIndex();
-    MakeCurrent(LineIndex);
-    FCurrentDirty = true;
+    EditCurrent(LineIndex);
     FCurrentFields.removeAt(FieldIndex);
     --FLines[size_t(LineIndex)].FieldCount;
 }
@@ -619,8 +723,7 @@ void TCsv::InsertField(int LineIndex, int FieldIndex)
     CheckLineIndex(LineIndex);
     if (FieldIndex < 0)
         FailFieldIndex();
-    MakeCurrent(LineIndex);
-    FCurrentDirty = true;
+    EditCurrent(LineIndex);
     TCsvLine& line = FLines[size_t(LineIndex)];
     if (FieldIndex >= line.FieldCount) {
         FCurrentFields.resize(FieldIndex + 1);
@@ -636,11 +739,23 @@ void TCsv::MakeCurrent(int LineIndex)
     if (FCurrentLine == LineIndex)
         return;
     StoreCurrent();
-    // The stored text stays until a change makes it stale: reading fields costs no
-    // re-encoding and the line keeps pointing into its load buffer.
-    FCurrentFields = SplitLine(FLines[size_t(LineIndex)]);
+    // Reading fields only finds them: the stored text stays (and keeps pointing into its
+    // load buffer), and a field becomes a string when it is asked for.
+    SplitSpans(FLines[size_t(LineIndex)], FCurrentSpans);
     FCurrentLine = LineIndex;
     FCurrentDirty = false;
+}
+
+void TCsv::EditCurrent(int LineIndex)
+{
+    MakeCurrent(LineIndex);
+    if (FCurrentDirty)
+        return;
+    FCurrentFields.clear();
+    FCurrentFields.reserve(qsizetype(FCurrentSpans.size()));
+    for (const TCsvFieldSpan& span : FCurrentSpans)
+        FCurrentFields.append(SpanText(span));
+    FCurrentDirty = true;
 }
 
 void TCsv::StoreCurrent()
@@ -653,33 +768,47 @@ void TCsv::StoreCurrent()
     FCurrentLine = -1;
     FCurrentDirty = false;
     FCurrentFields.clear();
+    FCurrentSpans.clear();
 }
 
-QStringList TCsv::SplitLine(const TCsvLine& Line) const
+void TCsv::SplitSpans(const TCsvLine& Line, std::vector<TCsvFieldSpan>& Spans) const
 {
-    QStringList fields;
+    Spans.clear();
     if (Line.FieldCount == 0)
-        return fields;
-    fields.reserve(Line.FieldCount);
+        return;
     const Syntax& syntax = SyntaxFor(FFieldSeparator, FEnclosingChar, FEnclosing);
     const char* p = Line.Data;
     const char* end = p + Length(Line);
-    QVarLengthArray<char, 512> content;
     for (;;) {
         const Syntax::Field f = syntax.ScanField(p, end);
-        if (f.Enclosed && !f.Unterminated) {
-            content.resize(f.End - f.Begin);
-            char* last = syntax.CopyEnclosedContent(f, content.data());
-            fields.append(FieldFromUtf8(content.constData(), last - content.constData()));
-        } else {
-            fields.append(FieldFromUtf8(f.Begin, f.End - f.Begin));
-        }
+        Spans.push_back(TCsvFieldSpan{f.Begin, qint32(f.End - f.Begin), f.Enclosed && !f.Unterminated});
         p = f.Unterminated ? end : f.End;
         if (syntax.TermAt(p, end) != Syntax::TermSep)
             break;
         p += syntax.SepLen;
     }
-    fields.resize(Line.FieldCount);
+    Spans.resize(size_t(Line.FieldCount), TCsvFieldSpan{nullptr, 0, false});
+}
+
+QString TCsv::SpanText(const TCsvFieldSpan& Span) const
+{
+    if (!Span.Enclosed)
+        return FieldFromUtf8(Span.Begin, Span.Size);
+    const Syntax& syntax = SyntaxFor(FFieldSeparator, FEnclosingChar, FEnclosing);
+    const Syntax::Field f{Span.Begin, Span.Begin + Span.Size, true, true, nullptr, false};
+    QVarLengthArray<char, 512> content(Span.Size);
+    const char* last = syntax.CopyEnclosedContent(f, content.data());
+    return FieldFromUtf8(content.constData(), last - content.constData());
+}
+
+QStringList TCsv::SplitLine(const TCsvLine& Line) const
+{
+    std::vector<TCsvFieldSpan> spans;
+    SplitSpans(Line, spans);
+    QStringList fields;
+    fields.reserve(qsizetype(spans.size()));
+    for (const TCsvFieldSpan& span : spans)
+        fields.append(SpanText(span));
     return fields;
 }
 
@@ -744,7 +873,7 @@ void TCsv::SetEnclosingChar(QChar Value)
 
 void TCsv::LoadString(const QString& Text)
 {
-    LoadBuffer(Text.toUtf8(), 0);
+    LoadBuffer(std::make_unique<TCsvBuffer>(Text.toUtf8()), 0);
 }
 
 void TCsv::LoadWideString(const QString& Text)
@@ -759,23 +888,28 @@ void TCsv::LoadAnsiString(const QByteArray& Text)
 
 void TCsv::LoadUtf8(const QByteArray& Text)
 {
-    LoadUtf8Buffer(QByteArray(Text));
+    LoadUtf8Buffer(std::make_unique<TCsvBuffer>(QByteArray(Text)));
 }
 
-void TCsv::LoadUtf8Buffer(QByteArray&& Text)
+void TCsv::LoadUtf8Buffer(std::unique_ptr<TCsvBuffer> Buffer)
 {
-    QByteArray buffer = std::move(Text);
-    const qsizetype start = buffer.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    if (!IsValidUtf8(buffer.constData() + start, buffer.constData() + buffer.size()))
-        LoadString(FromUtf8(QByteArrayView(buffer).sliced(start)));
+    const QByteArrayView bytes(Buffer->Data, Buffer->Size);
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (!IsValidUtf8(bytes.data() + start, bytes.data() + bytes.size()))
+        LoadString(FromUtf8(bytes.sliced(start)));
     else
-        LoadBuffer(std::move(buffer), start);
+        LoadBuffer(std::move(Buffer), start);
 }
 
 void TCsv::LoadUtf8File(const QString& FileName)
 {
     // The file's bytes become the load buffer: no second copy of a large file.
-    LoadUtf8Buffer(ReadWholeFile(FileName));
+    QFile file(FileName);
+    OpenForReading(file);
+    if (const std::optional<LargeBuffer> large = ReadIntoLargePages(file))
+        LoadUtf8Buffer(std::make_unique<TCsvBuffer>(large->Data, large->Size, large->Capacity));
+    else
+        LoadUtf8Buffer(std::make_unique<TCsvBuffer>(ReadWholeFile(file)));
 }
 
 void TCsv::LoadAnsiFile(const QString& FileName)
@@ -783,13 +917,13 @@ void TCsv::LoadAnsiFile(const QString& FileName)
     LoadAnsiString(ReadWholeFile(FileName));
 }
 
-void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
+void TCsv::LoadBuffer(std::unique_ptr<TCsvBuffer> Buffer, qsizetype Start)
 {
     const Syntax syntax(FFieldSeparator, FEnclosingChar, FEnclosing);
 
     // Pass one: check every field and count the lines, without changing anything.
-    const char* const begin = Buffer.constData() + Start;
-    const char* const end = Buffer.constData() + Buffer.size();
+    const char* const begin = Buffer->Data + Start;
+    const char* const end = Buffer->Data + Buffer->Size;
     qint64 lineCount = 0;
     for (const char* p = begin; p < end;) {
         const char* const lineStart = p;
@@ -822,8 +956,8 @@ void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
     // is its raw text with some enclosing characters dropped (those around fields that need
     // no enclosing, and one of each doubled pair in them), so it is never longer; bytes
     // between two dropped ranges move in one block.
-    char* const data = Buffer.data();
-    const char* const wend = data + Buffer.size();
+    char* const data = Buffer->Data;
+    const char* const wend = data + Buffer->Size;
     const char* r = data + Start;
     const int encLen = syntax.EncLen;
     FLines.reserve(FLines.size() + size_t(lineCount));

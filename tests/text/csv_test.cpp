@@ -356,3 +356,77 @@ TEST(CsvDocument, Files)
     empty.ToUtf8File(out, ceLf);
     EXPECT_EQ(QFile(out).size(), 0);
 }
+
+// A file of several megabytes takes the large-file path of LoadUtf8File. Its fields come back
+// exactly as written (ASCII and not, at every length and position that the conversion handles
+// in blocks), the document owns its text (the file changed or cut afterwards does not reach
+// it), and invalid UTF-8 and syntax errors behave as in the text loaders.
+TEST(CsvDocument, LargeFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("large.csv"));
+    Lines expected;
+    QByteArray bytes("\xEF\xBB\xBF");
+    const QString pieces[] = {QStringLiteral("\u00e9"), QStringLiteral("\u5317"), QStringLiteral("\U0001F600"),
+                              QStringLiteral("\""), QStringLiteral(","), QStringLiteral("\r\n")};
+    for (int row = 0; bytes.size() < 9 * 512 * 1024; ++row) {
+        QStringList fields;
+        for (int f = 0; f < 8; ++f) {
+            const int length = (row * 7 + f * 5) % 40;
+            QString field(length, QLatin1Char('a' + (row + f) % 26));
+            if ((row + f) % 3 == 0 && length > 0)
+                field.insert((row * 3 + f) % length, pieces[(row + f) % 6]);
+            fields << field;
+        }
+        QStringList quoted;
+        for (const QString& field : fields)
+            quoted << (row % 2 ? QLatin1Char('"') + QString(field).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"')
+                              : field.contains(u'"') || field.contains(u',') || field.contains(u'\n')
+                                  ? QLatin1Char('"') + QString(field).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"')
+                                  : field);
+        bytes += quoted.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        expected << fields;
+    }
+    auto write = [&](const QByteArray& content) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(content), content.size());
+    };
+    write(bytes);
+
+    TCsv csv(u',', true, u'"');
+    csv.LoadUtf8File(name);
+    TCsv fromText(u',', true, u'"');
+    fromText.LoadUtf8(bytes);
+    write("x,y\n");
+    QFile::resize(name, 1);
+    ASSERT_EQ(csv.LineCount(), expected.size());
+    EXPECT_TRUE(Read(csv) == expected);
+    EXPECT_EQ(csv.ToUtf8(ceCrLf), fromText.ToUtf8(ceCrLf));
+    csv.SetField(1, 0, QStringLiteral("changed"));
+    csv.GetField(2, 0);
+    EXPECT_EQ(csv.GetField(1, 0), QStringLiteral("changed"));
+    EXPECT_EQ(csv.GetField(1, 1), expected[1][1]);
+
+    // Invalid UTF-8 late in the file: the same document as the text loader gives.
+    QByteArray invalid = bytes;
+    invalid.insert(invalid.size() - 10, "\xC3(\xFF");
+    write(invalid);
+    TCsv a(u',', true, u'"'), b(u',', true, u'"');
+    a.LoadUtf8File(name);
+    b.LoadUtf8(invalid);
+    EXPECT_EQ(a.ToUtf8(ceLf), b.ToUtf8(ceLf));
+    EXPECT_EQ(a.LineCount(), expected.size());
+
+    // A fault near the end names the same place, and nothing is added.
+    QByteArray broken = bytes;
+    broken.insert(broken.size() - 2, "\"x\"y");
+    write(broken);
+    TCsv c(u',', true, u'"');
+    const QString error = ErrorOf([&] { c.LoadUtf8File(name); });
+    EXPECT_EQ(error, ErrorOf([&] { TCsv(u',', true, u'"').LoadUtf8(broken); }));
+    const qsizetype lastLine = broken.first(broken.size() - 2).count("\r\n") + 1;
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error at %1, ").arg(lastLine))) << error.toStdString();
+    EXPECT_EQ(c.LineCount(), 0);
+}
