@@ -51,29 +51,58 @@ QString FromUtf8(QByteArrayView Bytes)
     return decoder.decode(Bytes);
 }
 
-bool IsAscii(const char* Begin, qsizetype Size)
+// Widens ASCII bytes to UTF-16 at Out; false, with Out partly written, at the first byte that is
+// not ASCII.
+bool WidenAscii(const char* Begin, qsizetype Size, char16_t* Out)
 {
     const char* p = Begin;
     const char* const end = Begin + Size;
-    for (; end - p >= 8; p += 8) {
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16, Out += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(v))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    if (end - p >= 8) {
         quint64 word;
         std::memcpy(&word, p, 8);
         if (word & 0x8080808080808080ull)
             return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(word)), zero));
+        p += 8;
+        Out += 8;
     }
-    for (; p < end; ++p)
+    if (end - p >= 4) {
+        quint32 word;
+        std::memcpy(&word, p, 4);
+        if (word & 0x80808080u)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero));
+        p += 4;
+        Out += 4;
+    }
+#endif
+    for (; p < end; ++p, ++Out) {
         if (uchar(*p) >= 0x80)
             return false;
+        *Out = char16_t(uchar(*p));
+    }
     return true;
 }
 
-// The same for one field. Most fields are ASCII, which Qt widens far quicker as Latin-1 than it
-// decodes as UTF-8. Only a field that opens with the byte-order mark's bytes needs the decoder
-// that keeps it; every other one takes the plain conversion.
+// UTF-8 to UTF-16 for one field. Most fields are ASCII and are widened here, much quicker than a
+// UTF-8 decoder takes them. Only a field that opens with the byte-order mark's bytes needs the
+// decoder that keeps it; every other one takes the plain conversion.
 QString FieldFromUtf8(const char* Begin, qsizetype Size)
 {
-    if (Size > 0 && IsAscii(Begin, Size))
-        return QString::fromLatin1(Begin, Size);
+    if (Size > 0) {
+        QString text(Size, Qt::Uninitialized);
+        if (WidenAscii(Begin, Size, reinterpret_cast<char16_t*>(text.data())))
+            return text;
+    }
     if (Size >= 3 && std::memcmp(Begin, "\xEF\xBB\xBF", 3) == 0)
         return FromUtf8(QByteArrayView(Begin, Size));
     return QString::fromUtf8(Begin, Size);
@@ -138,8 +167,9 @@ public:
         bool Unterminated;
     };
 
-    // Reads the field at p. Never reads at or past end.
-    Field ScanField(const char* p, const char* end) const
+    // Reads the field at p. Never reads at or past end. Inlined: it runs once per field in
+    // each pass of a load and on every read, and its result then stays in registers.
+    Q_ALWAYS_INLINE Field ScanField(const char* p, const char* end) const
     {
         Field f{p, p, false, true, nullptr, false};
         if (!AtEnc(p, end)) {
@@ -254,6 +284,74 @@ public:
         return out + EncLen;
     }
 
+    // Separator and enclosing character single bytes that differ from each other and from CR
+    // and LF: a load may then check the text without finding each field (see CountLines).
+    bool Simple() const
+    {
+        const auto eol = [](char c) { return c == '\r' || c == '\n'; };
+        return SepLen == 1 && EncLen == 1 && Sep[0] != Enc[0] && !eol(Sep[0]) && !eol(Enc[0]);
+    }
+
+    struct Count {
+        qint64 Lines;
+        const char* Error;  // position of a fault, or null
+        bool Unterminated;
+        bool TooLong;  // a line reaches Limit bytes
+    };
+
+    // Checks the text and counts its lines, stopping only at enclosing characters and line ends:
+    // separators pass with the rest of the plain text. An enclosing character opens a field
+    // when it follows the line's start or a separator, since every enclosed field is passed
+    // over whole. Only for Simple() settings.
+    Count CountLines(const char* p, const char* end, qsizetype Limit) const
+    {
+        Count count{0, nullptr, false, false};
+        const char* lineStart = p;
+        while (p < end) {
+            p = FindEncOrEol(p, end);
+            if (p == end)
+                break;
+            if (*p == Enc[0]) {
+                if (p != lineStart && p[-1] != Sep[0]) {
+                    ++p;  // inside a plain field: an ordinary character
+                    continue;
+                }
+                const char* q = p + 1;
+                for (;;) {
+                    q = static_cast<const char*>(std::memchr(q, Enc[0], size_t(end - q)));
+                    if (!q) {
+                        count.Error = p;
+                        count.Unterminated = true;
+                        return count;
+                    }
+                    if (q + 1 < end && q[1] == Enc[0]) {
+                        q += 2;
+                        continue;
+                    }
+                    break;
+                }
+                p = q + 1;
+                if (p < end && *p != Sep[0] && *p != '\r' && *p != '\n') {
+                    count.Error = p;
+                    return count;
+                }
+                continue;
+            }
+            if (p - lineStart >= Limit) {
+                count.TooLong = true;
+                return count;
+            }
+            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+            ++count.Lines;
+            lineStart = p;
+        }
+        if (lineStart < end) {
+            count.TooLong = end - lineStart >= Limit;
+            ++count.Lines;
+        }
+        return count;
+    }
+
     bool NeedsOutputWork(const char* b, const char* e) const
     {
         for (const char* p = b; p < e; ++p)
@@ -270,8 +368,10 @@ public:
 private:
     static bool At(const char* p, const char* end, const char* s, int n)
     {
-        // Nearly always a single byte: keep memcmp out of the hot loops.
-        return end - p >= n && *p == *s && (n == 1 || std::memcmp(p + 1, s + 1, size_t(n - 1)) == 0);
+        // Nearly always a single byte, and nearly always not there: the first byte decides.
+        if (p >= end || *p != *s)
+            return false;
+        return n == 1 || (end - p >= n && std::memcmp(p + 1, s + 1, size_t(n - 1)) == 0);
     }
 
     // First byte at or after p that may end a plain field (separator, CR, LF) or, inside
@@ -292,6 +392,24 @@ private:
 #endif
         const uchar* table = Enclosed ? StopEnclosed : StopPlain;
         while (p < end && !table[uchar(*p)])
+            ++p;
+        return p;
+    }
+
+    // First enclosing character, CR or LF at or after p; end when there is none.
+    const char* FindEncOrEol(const char* p, const char* end) const
+    {
+#ifdef __SSE2__
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, VecEnc), _mm_or_si128(_mm_cmpeq_epi8(v, VecCr), _mm_cmpeq_epi8(v, VecLf)));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask)
+                return p + __builtin_ctz(unsigned(mask));
+            p += 16;
+        }
+#endif
+        while (p < end && *p != Enc[0] && *p != '\r' && *p != '\n')
             ++p;
         return p;
     }
@@ -925,7 +1043,17 @@ void TCsv::LoadBuffer(std::unique_ptr<TCsvBuffer> Buffer, qsizetype Start)
     const char* const begin = Buffer->Data + Start;
     const char* const end = Buffer->Data + Buffer->Size;
     qint64 lineCount = 0;
-    for (const char* p = begin; p < end;) {
+    if (syntax.Simple()) {
+        const Syntax::Count count = syntax.CountLines(begin, end, qsizetype(OwnedFlag));
+        if (count.Error) {
+            const QString detail = (count.Unterminated ? TerminatingMissing : UnexpectedCharacter).arg(FEnclosingChar);
+            Fail(ErrorAt(begin, count.Error, end, detail));
+        }
+        if (count.TooLong)
+            Fail(QStringLiteral("Line too long"));
+        lineCount = count.Lines;
+    }
+    for (const char* p = syntax.Simple() ? end : begin; p < end;) {
         const char* const lineStart = p;
         for (;;) {
             const Syntax::Field f = syntax.ScanField(p, end);

@@ -33,6 +33,13 @@ QString ErrorOf(const std::function<void()>& call)
     return QStringLiteral("(no error)");
 }
 
+// The same text with a separator and an enclosing character of two UTF-8 bytes each, which the
+// loader checks field by field rather than by its quicker scan for the usual single bytes.
+QString WithWideSyntax(QString text)
+{
+    return text.replace(u',', u'\u00a7').replace(u'"', u'\u00ab');
+}
+
 std::string Show(const Lines& lines)
 {
     QString s;
@@ -51,6 +58,8 @@ const ParseCase ParseCases[] = {
     {"\"a,b\",c", {{"a,b", "c"}}},
     {"\"He said \"\"hi\"\"\",x", {{"He said \"hi\"", "x"}}},
     {"a\"b", {{"a\"b"}}},
+    {"a\"\"b\nc", {{"a\"\"b"}, {"c"}}},
+    {"\"a\"\r\"b\"\n\"c\"", {{"a"}, {"b"}, {"c"}}},
     {"a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}},
     {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
     {"a\n\nb", {{"a"}, {""}, {"b"}}},
@@ -82,6 +91,14 @@ TEST(CsvDocument, ParsesFieldsAndLines)
         TCsv fromUtf8(u',', true, u'"');
         fromUtf8.LoadUtf8(utf8);
         EXPECT_EQ(Read(fromUtf8), c.lines) << c.text;
+
+        TCsv wide(u'\u00a7', true, u'\u00ab');
+        wide.LoadUtf8(WithWideSyntax(QString::fromUtf8(utf8)).toUtf8());
+        Lines expected = c.lines;
+        for (QStringList& line : expected)
+            for (QString& field : line)
+                field = WithWideSyntax(field);
+        EXPECT_EQ(Read(wide), expected) << c.text;
     }
 }
 
@@ -157,6 +174,10 @@ TEST(CsvDocument, ErrorsNameLineAndColumn)
         // Columns count UTF-16 code units: the emoji takes two.
         {"\"\xf0\x9f\x98\x80\"b", "Error at 1, 6: Unexpected character after terminating '\"'"},
         {"\"\xc3\xa9\"\xc3\xbc", "Error at 1, 5: Unexpected character after terminating '\"'"},
+        {"\"a\",\"b\"c", "Error at 1, 9: Unexpected character after terminating '\"'"},
+        {"a\r\"x\"y", "Error at 2, 5: Unexpected character after terminating '\"'"},
+        {"a,\"b\"\"", "Error at 1, 4: Terminating '\"' missing"},
+        {"x\"y,\"z", "Error at 1, 6: Terminating '\"' missing"},
     };
     for (const auto& c : cases) {
         TCsv csv(u',', true, u'"');
@@ -164,6 +185,12 @@ TEST(CsvDocument, ErrorsNameLineAndColumn)
         EXPECT_EQ(ErrorOf([&] { csv.LoadUtf8(QByteArray(c.text)); }), QString::fromUtf8(c.message)) << c.text;
         // A failed load adds nothing.
         EXPECT_EQ(Read(csv), (Lines{{"kept"}}));
+
+        TCsv wide(u'\u00a7', true, u'\u00ab');
+        EXPECT_EQ(ErrorOf([&] { wide.LoadUtf8(WithWideSyntax(QString::fromUtf8(c.text)).toUtf8()); }),
+                  WithWideSyntax(QString::fromUtf8(c.message)).replace(QStringLiteral("\u00a7 "), QStringLiteral(", ")))
+            << c.text;
+        EXPECT_EQ(wide.LineCount(), 0);
     }
     TCsv ansi(u',', true, u'"');
     EXPECT_EQ(ErrorOf([&] { ansi.LoadAnsiString(QByteArray("\xe9\xe9,\"x")); }),
