@@ -292,6 +292,10 @@ public:
         return SepLen == 1 && EncLen == 1 && Sep[0] != Enc[0] && !eol(Sep[0]) && !eol(Enc[0]);
     }
 
+    // End of a plain field at p: the first separator, CR or LF; end when there is none.
+    // Only for Simple() settings.
+    const char* FindPlainEnd(const char* p, const char* end) const { return FindStop(p, end, false); }
+
     struct Count {
         qint64 Lines;
         const char* Error;  // position of a fault, or null
@@ -897,13 +901,42 @@ void TCsv::SplitSpans(const TCsvLine& Line, std::vector<TCsvFieldSpan>& Spans) c
     const Syntax& syntax = SyntaxFor(FFieldSeparator, FEnclosingChar, FEnclosing);
     const char* p = Line.Data;
     const char* end = p + Length(Line);
-    for (;;) {
-        const Syntax::Field f = syntax.ScanField(p, end);
-        Spans.push_back(TCsvFieldSpan{f.Begin, qint32(f.End - f.Begin), f.Enclosed && !f.Unterminated});
-        p = f.Unterminated ? end : f.End;
-        if (syntax.TermAt(p, end) != Syntax::TermSep)
-            break;
-        p += syntax.SepLen;
+    Spans.reserve(size_t(Line.FieldCount));
+    if (syntax.Simple()) {
+        // The same split without the general scanner: a stored line's enclosed fields are
+        // rare (only those holding a separator or a line end), so most fields end at the
+        // next separator.
+        const char sep = syntax.Sep[0];
+        const char enc = syntax.Enc[0];
+        for (;;) {
+            const char* q;
+            if (p < end && *p == enc) {
+                q = p + 1;
+                while ((q = static_cast<const char*>(std::memchr(q, enc, size_t(end - q)))) && q + 1 < end && q[1] == enc)
+                    q += 2;
+                if (!q) {
+                    Spans.push_back(TCsvFieldSpan{p, 0, false});
+                    break;
+                }
+                ++q;
+                Spans.push_back(TCsvFieldSpan{p, qint32(q - p), true});
+            } else {
+                q = syntax.FindPlainEnd(p, end);
+                Spans.push_back(TCsvFieldSpan{p, qint32(q - p), false});
+            }
+            if (q == end || *q != sep)
+                break;
+            p = q + 1;
+        }
+    } else {
+        for (;;) {
+            const Syntax::Field f = syntax.ScanField(p, end);
+            Spans.push_back(TCsvFieldSpan{f.Begin, qint32(f.End - f.Begin), f.Enclosed && !f.Unterminated});
+            p = f.Unterminated ? end : f.End;
+            if (syntax.TermAt(p, end) != Syntax::TermSep)
+                break;
+            p += syntax.SepLen;
+        }
     }
     Spans.resize(size_t(Line.FieldCount), TCsvFieldSpan{nullptr, 0, false});
 }
