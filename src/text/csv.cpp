@@ -659,7 +659,9 @@ std::optional<LargeBuffer> ReadIntoLargePages(QFile& File)
         munmap(rawBegin, size_t(data - rawBegin));
     if (data + capacity != rawBegin + capacity + kPage)
         munmap(data + capacity, size_t(rawBegin + capacity + kPage - (data + capacity)));
-    madvise(data, capacity, MADV_HUGEPAGE);
+    // Only the large pages the file fills: its last, part-filled one stays in small pages,
+    // so that the buffer holds no more memory than the file's size.
+    madvise(data, size_t(size) & ~(kPage - 1), MADV_HUGEPAGE);
     qsizetype done = 0;
     while (done < size) {
         const qint64 n = File.read(data + done, size - done);
@@ -1085,28 +1087,30 @@ void TCsv::LoadBuffer(std::unique_ptr<TCsvBuffer> Buffer, qsizetype Start)
         if (count.TooLong)
             Fail(QStringLiteral("Line too long"));
         lineCount = count.Lines;
-    }
-    for (const char* p = syntax.Simple() ? end : begin; p < end;) {
-        const char* const lineStart = p;
-        for (;;) {
-            const Syntax::Field f = syntax.ScanField(p, end);
-            if (f.Error) {
-                const QString detail = (f.Unterminated ? TerminatingMissing : UnexpectedCharacter).arg(FEnclosingChar);
-                Fail(ErrorAt(begin, f.Error, end, detail));
+    } else {
+        // Other settings: field by field.
+        for (const char* p = begin; p < end;) {
+            const char* const lineStart = p;
+            for (;;) {
+                const Syntax::Field f = syntax.ScanField(p, end);
+                if (f.Error) {
+                    const QString detail = (f.Unterminated ? TerminatingMissing : UnexpectedCharacter).arg(FEnclosingChar);
+                    Fail(ErrorAt(begin, f.Error, end, detail));
+                }
+                p = f.End;
+                const Syntax::Terminator t = syntax.TermAt(p, end);
+                if (t == Syntax::TermSep) {
+                    p += syntax.SepLen;
+                    continue;
+                }
+                if (p - lineStart >= qsizetype(OwnedFlag))
+                    Fail(QStringLiteral("Line too long"));
+                if (t == Syntax::TermEol)
+                    p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+                break;
             }
-            p = f.End;
-            const Syntax::Terminator t = syntax.TermAt(p, end);
-            if (t == Syntax::TermSep) {
-                p += syntax.SepLen;
-                continue;
-            }
-            if (p - lineStart >= qsizetype(OwnedFlag))
-                Fail(QStringLiteral("Line too long"));
-            if (t == Syntax::TermEol)
-                p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-            break;
+            ++lineCount;
         }
-        ++lineCount;
     }
     if (lineCount == 0)
         return;
