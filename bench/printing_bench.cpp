@@ -138,10 +138,11 @@ qint64 bareRead(store::Database& db)
             case SQLITE_INTEGER: seen += sqlite3_column_int64(stmt, i); break;
             case SQLITE_FLOAT: seen += qint64(sqlite3_column_double(stmt, i)); break;
             case SQLITE_NULL: ++seen; break;
-            default:
-                seen += reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))[0];
-                seen += sqlite3_column_bytes(stmt, i);
+            default: {
+                const unsigned char* text = sqlite3_column_text(stmt, i);
+                seen += sqlite3_column_bytes(stmt, i) + (text ? text[0] : 0);
                 break;
+            }
             }
         }
     }
