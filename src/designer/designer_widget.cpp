@@ -305,6 +305,9 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), d(std::make_u
 ReportDesigner::~ReportDesigner()
 {
     // Commands refer to the document, and the view reports to `d`: both go while `d` is alive.
+    // Nobody hears the stack empty itself: whoever listens to it may be halfway through its own
+    // destruction (the page that holds this designer deletes it as a child).
+    d->undoStack->blockSignals(true);
     d->undoStack->clear();
     delete d->view;
     d->view = nullptr;

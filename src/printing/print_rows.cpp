@@ -104,12 +104,13 @@ void makeBlankRowsIn(store::Database& db, std::optional<int> start, int count)
                              .arg(std::numeric_limits<int>::max()));
     db.exec(QStringLiteral("DELETE FROM \"check\""));
     store::Statement insert = db.prepare(QStringLiteral("INSERT INTO \"check\" (DataID, Print, CheckNo) VALUES (?1, ?2, ?3)"));
-    int number = start.value_or(0);
+    // Counted wider than the column: a run may end on the largest number itself.
+    qint64 number = start.value_or(0);
     for (int left = count; left > 0; --left) {
         insert.bind(1, store::NewKeyText());
         insert.bind(2, true);
         if (start)
-            insert.bind(3, number++);
+            insert.bind(3, int(number++));
         else
             insert.bindNull(3);
         insert.exec();

@@ -89,12 +89,11 @@ void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
     int code = 0;
     zip* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(z, nullptr);
+    // The archive reads its entries' bytes when it is closed; `entries` holds them until then.
     for (const auto& [name, bytes] : entries) {
         const bool link = name.startsWith(u'@');
         const QByteArray entryName = (link ? name.mid(1) : name).toUtf8();
-        auto* copy = static_cast<char*>(malloc(size_t(bytes.size()) + 1));
-        memcpy(copy, bytes.constData(), size_t(bytes.size()));
-        zip_source_t* src = zip_source_buffer(z, copy, zip_uint64_t(bytes.size()), 1);
+        zip_source_t* src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         const zip_int64_t index = zip_file_add(z, entryName.constData(), src, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << entryName.constData();
         if (link)
