@@ -8,7 +8,9 @@
 //                      and nothing of the report library runs while it is timed
 //
 // The engine's distance to the floor is BM_EngineToPdf / BM_DrawTextFloor at the same N. Every
-// case repeats (one whole run per repetition) and reports mean, median and spread.
+// case repeats (one whole run per repetition) and reports mean, median and spread. The repetitions
+// of all cases run interleaved in random order, so that a machine that gets busier or quieter
+// during the run weighs on the engine and the floor alike rather than on whichever ran then.
 
 #include "report/check_columns.h"
 #include "report/definition.h"
@@ -29,7 +31,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -275,7 +279,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) {
+            return std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+        }))
+        args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,10 +1,15 @@
 // Loading a 100 MB CSV file (enclosed and plain fields, a few multi-line and non-ASCII
 // fields) with TCsv::LoadUtf8File, reading every field of it back, and writing it with ToUtf8.
 //
-// Counters: bytes_per_second (file bytes), peak_growth_MB (resident memory above the level
-// before the load, at its highest point during the load) and peak_ratio (that growth over
-// the file's size). The file is made in a temporary folder and removed afterwards; set
+// Counters: bytes_per_second (file bytes), file_MB (the file's size), peak_growth_MB (resident
+// memory above the level before the load, at its highest point during the load), peak_ratio
+// (that growth over the file's size) and peak_rss_MB (the process's resident memory at its
+// highest point, all of it). The file is made in a temporary folder and removed afterwards; set
 // QUILLMERE_BENCH_CSV to a file name to keep it there instead (to compare other readers).
+//
+// Whole processes compare best on a busy machine: `bench_csv_load --read-every-field FILE`
+// loads FILE, reads every field of every line and prints the line, field and character
+// counts, so that /usr/bin/time can set it beside another reader of the same file.
 #include "text/csv.h"
 
 #include <QByteArray>
@@ -16,7 +21,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -70,8 +77,11 @@ long StatusKb(const char* key)
     return 0;
 }
 
+// Gives memory freed by an earlier iteration back first: the allocator keeps large freed
+// blocks for reuse, which would count as resident before the load and hide its growth.
 void ResetPeak()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -103,24 +113,28 @@ void BM_CsvLoadUtf8File(benchmark::State& state)
 {
     Fixture& f = File();
     long peakGrowth = 0;
+    long peakRss = 0;
     int lines = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const long before = StatusKb("VmRSS:");
         ResetPeak();
+        const long before = StatusKb("VmRSS:");
         state.ResumeTiming();
         {
             TCsv csv(u',', true, u'"');
             csv.LoadUtf8File(f.fileName);
             lines = csv.LineCount();
             state.PauseTiming();
-            peakGrowth = std::max(peakGrowth, StatusKb("VmHWM:") - before);
+            const long highWater = StatusKb("VmHWM:");
+            peakRss = std::max(peakRss, highWater);
+            peakGrowth = std::max(peakGrowth, highWater - before);
         }
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * f.size);
     state.counters["lines"] = lines;
     state.counters["file_MB"] = double(f.size) / 1e6;
+    state.counters["peak_rss_MB"] = double(peakRss) * 1024 / 1e6;
     state.counters["peak_growth_MB"] = double(peakGrowth) * 1024 / 1e6;
     state.counters["peak_ratio"] = double(peakGrowth) * 1024 / double(f.size);
 }
@@ -132,11 +146,12 @@ void BM_CsvReadEveryField(benchmark::State& state)
 {
     Fixture& f = File();
     long peakGrowth = 0;
+    long peakRss = 0;
     qint64 fields = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const long before = StatusKb("VmRSS:");
         ResetPeak();
+        const long before = StatusKb("VmRSS:");
         state.ResumeTiming();
         {
             TCsv csv(u',', true, u'"');
@@ -151,12 +166,16 @@ void BM_CsvReadEveryField(benchmark::State& state)
             }
             benchmark::DoNotOptimize(chars);
             state.PauseTiming();
-            peakGrowth = std::max(peakGrowth, StatusKb("VmHWM:") - before);
+            const long highWater = StatusKb("VmHWM:");
+            peakRss = std::max(peakRss, highWater);
+            peakGrowth = std::max(peakGrowth, highWater - before);
         }
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * f.size);
     state.counters["fields"] = double(fields);
+    state.counters["file_MB"] = double(f.size) / 1e6;
+    state.counters["peak_rss_MB"] = double(peakRss) * 1024 / 1e6;
     state.counters["peak_growth_MB"] = double(peakGrowth) * 1024 / 1e6;
     state.counters["peak_ratio"] = double(peakGrowth) * 1024 / double(f.size);
 }
@@ -177,6 +196,32 @@ void BM_CsvToUtf8(benchmark::State& state)
 }
 BENCHMARK(BM_CsvToUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The whole-process reader: load, every field read, counts printed.
+int ReadEveryField(const char* fileName)
+{
+    TCsv csv(u',', true, u'"');
+    csv.LoadUtf8File(QString::fromLocal8Bit(fileName));
+    qint64 fields = 0, chars = 0;
+    for (int line = 0; line < csv.LineCount(); ++line) {
+        const int count = csv.GetFieldCount(line);
+        for (int field = 0; field < count; ++field)
+            chars += csv.GetField(line, field).size();
+        fields += count;
+    }
+    std::printf("%d lines, %lld fields, %lld characters\n", csv.LineCount(), fields, chars);
+    return 0;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--read-every-field") == 0)
+        return ReadEveryField(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

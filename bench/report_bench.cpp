@@ -1,28 +1,50 @@
 // Throughput of the report core and its memory over long runs.
 //
 //   BM_PeakRss/N          peak resident memory of a child process that lays out and exports N checks
+//                         from rows it built in memory beforehand (the export alone)
+//   BM_PeakRssWithRows/source/N
+//                         the same with the rows read as the programs read them, inside the
+//                         measurement, on the same template: source 0 is a CSV file
+//                         as `render` reads it, source 1 the `check` table as `print --data` builds
+//                         and reads it (MakeDataRows included). Counters: start_MB (resident before
+//                         any row), peak_MB, growth_MB (peak over start) and heap_MB (heap in use
+//                         after the run over the start)
 //   BM_FitText/rule       fit the longest amount in words (with its asterisk filler) into a 6.85 in
 //                         box: the cost of one text the layout has not seen before
 //
 // The engine against plain QPainter calls on the shipped template is in check_run_bench.cpp.
 
+#include "printing/check_table_rows.h"
+#include "printing/config_row.h"
+#include "printing/print_rows.h"
 #include "report/check_columns.h"
+#include "report/csv_rows.h"
 #include "report/definition.h"
 #include "report/layout.h"
 #include "report/pdf_export.h"
 #include "report/rows.h"
 #include "report/text_fit.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/statement.h"
+#include "store/transaction.h"
 
+#include <QDate>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 using namespace report;
@@ -137,14 +159,179 @@ int childRun(int count)
     return 0;
 }
 
-void BM_PeakRss(benchmark::State& state)
+const QString kKey = QStringLiteral("bench-key");
+
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Lays out and exports the rows that `makeRows` reads, measuring from before the first row.
+template <typename MakeRows>
+int childRunWithRows(MakeRows makeRows)
+{
+    const Definition d = checkTemplate();
+    const long start = statusKb("VmRSS:");
+    const size_t heapStart = heapInUse();
+    size_t heapEnd = 0;
+    {
+        QTemporaryDir dir;
+        const auto rows = makeRows();
+        PdfExporter pdf(dir.filePath(QStringLiteral("checks.pdf")));
+        LayoutEngine(d, *rows).run(pdf);
+        heapEnd = heapInUse();
+    }
+    std::printf("%ld %ld %lld\n", start, statusKb("VmHWM:"), (long long)heapEnd - (long long)heapStart);
+    return 0;
+}
+
+int childCsvRun(const QString& file)
+{
+    return childRunWithRows([&] { return std::make_unique<CsvFileRows>(file); });
+}
+
+int childTableRun(const QString& folder)
+{
+    store::Database db;
+    db.open(folder, kKey);
+    return childRunWithRows([&] {
+        printing::PrintRows::MakeDataRows(db, printing::ConfigRow::read(db));
+        return std::make_unique<printing::CheckTableRows>(db);
+    });
+}
+
+// The texts a data run prints, for both sources: payee lines, memo, the amount and its words
+// padded as the print rows pad them, the MICR line and the account holder's lines.
+QString payee(int i, int line)
+{
+    switch (line) {
+    case 1: return QStringLiteral("Northwind Traders %1").arg(i % 97);
+    case 2: return QStringLiteral("42 Long Street, Suite %1").arg(i % 500);
+    default: return QStringLiteral("Springfield, IL 62704");
+    }
+}
+
+// One CSV file and one data folder of each size, made once for the run.
+struct RowFiles {
+    QTemporaryDir dir;
+    QString csv;
+    QString folder;
+};
+
+const RowFiles& rowFiles(int count)
+{
+    static std::map<int, std::unique_ptr<RowFiles>> made;
+    auto& files = made[count];
+    if (files)
+        return *files;
+    files = std::make_unique<RowFiles>();
+    files->csv = files->dir.filePath(QStringLiteral("rows.csv"));
+    QFile csv(files->csv);
+    if (!csv.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(files->csv));
+        std::exit(1);
+    }
+    const QString words = printing::PrintRows::PaddedAmountInWords(
+        QStringLiteral("One thousand two hundred thirty-four and 50/100"));
+    csv.write("CheckNo,CheckDate,PayeeCalc1,PayeeCalc2,PayeeCalc3,MemoCalc1,Amount,AmountInWords,MICR,"
+              "DataPersonalInfo1,DataPersonalInfo2,DataBankingInfo1,DataBankingInfo2,DataRoutingNumber,"
+              "DataAccountNumber\n");
+    for (int i = 0; i < count; ++i) {
+        const QString line = QStringLiteral("%1,%2,%3,\"%4\",\"%5\",Invoice %6,1234.50,%7,A021000021A  123456789C  %1,"
+                                            "Jane Holder,1 Main Street,First Bank,Springfield,021000021,123456789\n")
+                                 .arg(1000 + i)
+                                 .arg(QDate(2024, 1, 1).addDays(i % 365).toString(Qt::ISODate))
+                                 .arg(payee(i, 1), payee(i, 2), payee(i, 3))
+                                 .arg(9000 + i)
+                                 .arg(words);
+        csv.write(line.toUtf8());
+    }
+    csv.close();
+
+    files->folder = files->dir.filePath(QStringLiteral("folder"));
+    store::DataFolder::create(files->folder, kKey);
+    store::Database db;
+    db.open(files->folder, kKey);
+    printing::ConfigRow::write(db, {{QStringLiteral("ConfigPersonalInfo1"), QStringLiteral("Jane Holder")},
+                                    {QStringLiteral("ConfigPersonalInfo2"), QStringLiteral("1 Main Street")},
+                                    {QStringLiteral("ConfigBankingInfo1"), QStringLiteral("First Bank")},
+                                    {QStringLiteral("ConfigBankingInfo2"), QStringLiteral("Springfield")},
+                                    {QStringLiteral("ConfigRoutingNumber"), QStringLiteral("021000021")},
+                                    {QStringLiteral("ConfigAccountNumber"), QStringLiteral("123456789")}});
+    store::Transaction t(db);
+    store::Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO data (DataID, Print, CheckNo, CheckDate, PayeeCalc1, PayeeCalc2, PayeeCalc3, MemoCalc1, Amount, "
+        "AmountInWords) VALUES (?1, 1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
+    for (int i = 0; i < count; ++i) {
+        insert.bind(1, QString::number(i).rightJustified(32, u'0'));
+        insert.bind(2, 1000 + i);
+        insert.bind(3, QDate(2024, 1, 1).addDays(i % 365));
+        insert.bind(4, payee(i, 1));
+        insert.bind(5, payee(i, 2));
+        insert.bind(6, payee(i, 3));
+        insert.bind(7, QStringLiteral("Invoice %1").arg(9000 + i));
+        insert.bind(8, text::Money::fromUnits(12345000));
+        insert.bind(9, QStringLiteral("One thousand two hundred thirty-four and 50/100"));
+        insert.exec();
+    }
+    t.commit();
+    return *files;
+}
+
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::string selfPath()
 {
     char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+    return readlink("/proc/self/exe", self, sizeof self - 1) > 0 ? std::string(self) : std::string();
+}
+
+void BM_PeakRssWithRows(benchmark::State& state)
+{
+    const std::string self = selfPath();
+    if (self.empty()) {
         state.SkipWithError("cannot find the program");
         return;
     }
-    const std::string command = std::string("'") + self + "' --child " + std::to_string(state.range(0));
+    const RowFiles& files = rowFiles(int(state.range(1)));
+    const bool csv = state.range(0) == 0;
+    const std::string command = "'" + self + (csv ? "' --child-csv '" + files.csv.toStdString()
+                                                  : "' --child-table '" + files.folder.toStdString()) + "'";
+    long start = 0, peak = 0;
+    long long heap = 0;
+    double childCpu = 0;
+    for (auto _ : state) {
+        const double before = childrenCpuSeconds();
+        FILE* child = popen(command.c_str(), "r");
+        if (!child || std::fscanf(child, "%ld %ld %lld", &start, &peak, &heap) != 3 || pclose(child) != 0) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        childCpu += childrenCpuSeconds() - before;
+    }
+    state.counters["child_cpu_s"] = childCpu / double(state.iterations());
+    state.counters["start_MB"] = double(start) / 1024.0;
+    state.counters["peak_MB"] = double(peak) / 1024.0;
+    state.counters["growth_MB"] = double(peak - start) / 1024.0;
+    state.counters["heap_MB"] = double(heap) / (1024.0 * 1024.0);
+    state.SetLabel(csv ? "csv" : "check table");
+}
+
+void BM_PeakRss(benchmark::State& state)
+{
+    const std::string self = selfPath();
+    if (self.empty()) {
+        state.SkipWithError("cannot find the program");
+        return;
+    }
+    const std::string command = "'" + self + "' --child " + std::to_string(state.range(0));
     long withRows = 0, peak = 0;
     for (auto _ : state) {
         FILE* child = popen(command.c_str(), "r");
@@ -175,15 +362,23 @@ void BM_FitText(benchmark::State& state)
 BENCHMARK(BM_FitText)->Arg(int(TextFit::Clip))->Arg(int(TextFit::Shrink))->Arg(int(TextFit::Wrap))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeakRss)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakRssWithRows)
+    ->ArgsProduct({{0, 1}, {1000, 100000}})
+    ->ArgNames({"source", "rows"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
         return childRun(std::atoi(argv[2]));
-    }
+    if (argc == 3 && std::strcmp(argv[1], "--child-csv") == 0)
+        return childCsvRun(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--child-table") == 0)
+        return childTableRun(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

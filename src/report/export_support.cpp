@@ -1,7 +1,5 @@
 #include "report/export_support.h"
 
-#include "report/fonts.h"
-
 #include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -118,29 +116,41 @@ QStringList staleNumberedFiles(const QString& fileName, int pages)
     return stale;
 }
 
-std::vector<TextLine> layOutText(const TextItem& item)
+TextLines layOutText(const TextItem& item)
 {
-    const int rotation = ((item.rotation % 360) + 360) % 360;
-    const QSizeF box = rotation == 90 || rotation == 270 ? item.box.size().transposed() : item.box.size();
-    QTextLayout layout;
-    const QSizeF size = setUpTextLayout(layout, item.text, layoutFont(item.font), box.width() * kTextUnitsPerInch,
-                                        item.wordWrap, Qt::AlignLeft);
-    const double height = size.height() / kTextUnitsPerInch;
-    double offset = 0.0;
-    if (item.vAlign == VAlign::Center)
-        offset = (box.height() - height) / 2.0;
-    else if (item.vAlign == VAlign::Bottom)
-        offset = box.height() - height;
+    TextLines out;
+    if (item.text.isEmpty())
+        return out;
+    out.layout = laidOutText(item);
+    const QTextLayout& layout = out.layout->layout;
+    const double offset = textTopOffset(item, *out.layout);
     const QString text = layout.text();
-    std::vector<TextLine> lines;
+    out.lines.reserve(size_t(layout.lineCount()));
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         QString part = text.mid(line.textStart(), line.textLength());
         while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back().isSpace()))
             part.chop(1);
-        lines.push_back(TextLine{part, offset + line.y() / kTextUnitsPerInch, line.height() / kTextUnitsPerInch});
+        TextLine shown{part, i, line.textStart(), 0.0, 0.0, (offset + line.y()) / kTextUnitsPerInch,
+                       line.height() / kTextUnitsPerInch};
+        // The ends of the line's characters: both orders, for a line that runs right to left.
+        const double from = line.cursorToX(line.textStart());
+        const double to = line.cursorToX(line.textStart() + part.size());
+        shown.left = std::min(from, to) / kTextUnitsPerInch;
+        shown.width = std::abs(to - from) / kTextUnitsPerInch;
+        out.lines.push_back(std::move(shown));
     }
-    return lines;
+    return out;
+}
+
+double TextLines::x(const TextLine& line, qsizetype offset) const
+{
+    if (!layout || offset <= 0)
+        return line.left;
+    const QTextLine laid = layout->layout.lineAt(line.index);
+    if (!laid.isValid())
+        return line.left;
+    return laid.cursorToX(int(line.start + std::min(offset, line.text.size()))) / kTextUnitsPerInch;
 }
 
 QColor textColor(const TextItem& item)

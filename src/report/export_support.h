@@ -1,14 +1,15 @@
 #pragma once
 // Small helpers shared by the exporters.
 
+#include "report/fonts.h"
 #include "report/page.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
-
 #include <vector>
 
 namespace report::ExportSupport {
@@ -32,16 +33,29 @@ QString numberedFileName(const QString& fileName, int n);
 // what an earlier, longer export under the same name left.
 QStringList staleNumberedFiles(const QString& fileName, int pages);
 
-// A text broken into lines the way the painter sets it (line breaks, and wrapping at the box's width
-// when the item wraps), each line with its top in inches from the top of the text's box, after
-// vertical alignment. For turned text the box is the turned one (width and height swapped for 90
-// and 270 degrees).
+// A text broken into lines as the painter draws it: the lines of the item's one shared layout
+// (laidOutText), so that an exporter neither shapes the text again nor breaks it anywhere else.
+// Lengths are in inches in the text's own frame: from the top-left corner of its box, turned with
+// the text (width and height swapped for 90 and 270 degrees).
 struct TextLine {
-    QString text;
-    double top = 0.0;
+    QString text;         // the line without its break and the blanks it ends in
+    int index = 0;        // the line's number in the layout, from 0
+    qsizetype start = 0;  // where the line starts in the laid-out text
+    double left = 0.0;    // where its first character starts, after horizontal alignment
+    double width = 0.0;   // how far its characters reach (the blanks it ends in left out)
+    double top = 0.0;     // after vertical alignment
     double height = 0.0;
 };
-std::vector<TextLine> layOutText(const TextItem& item);
+
+struct TextLines {
+    std::shared_ptr<const LaidOutText> layout;
+    std::vector<TextLine> lines;
+
+    // Where character `offset` of `line` starts, as the layout places it (for a line that goes out
+    // in several stretches).
+    double x(const TextLine& line, qsizetype offset) const;
+};
+TextLines layOutText(const TextItem& item);
 
 // The colour a text is drawn in: an item whose expression failed shows in red, as on screen.
 QColor textColor(const TextItem& item);

@@ -235,6 +235,31 @@ std::shared_ptr<const LaidOutText> laidOutText(const QString& text, const FontSp
     return result;
 }
 
+QSizeF textBoxSize(const TextItem& item)
+{
+    const int rotation = ((item.rotation % 360) + 360) % 360;
+    const QSizeF box = rotation == 90 || rotation == 270 ? item.box.size().transposed() : item.box.size();
+    return box * kTextUnitsPerInch;
+}
+
+std::shared_ptr<const LaidOutText> laidOutText(const TextItem& item)
+{
+    // The box's size comes from the item in inches, as the layout measured it, so that the text
+    // is set from the layout that was fitted.
+    return laidOutText(item.text, item.font, textBoxSize(item).width(), item.wordWrap,
+                       qtHorizontalAlignment(item.hAlign));
+}
+
+double textTopOffset(const TextItem& item, const LaidOutText& text)
+{
+    const double free = textBoxSize(item).height() - text.size.height();
+    if (item.vAlign == VAlign::Bottom)
+        return free;
+    if (item.vAlign == VAlign::Center)
+        return free / 2.0;
+    return 0.0;
+}
+
 QRectF LaidOutText::ink() const
 {
     if (inkRect)

@@ -66,6 +66,19 @@ private:
 std::shared_ptr<const LaidOutText> laidOutText(const QString& text, const FontSpec& spec, double width, bool wrap,
                                                Qt::Alignment hAlign);
 
+// A text item as every output sets it: laidOutText of its text in its font, at the width of its box
+// (the turned box for 90 and 270 degrees), wrapped and aligned as the item says. The painter draws
+// this layout and the exporters take their lines and positions from it, so that the text is shaped
+// once and breaks into the same lines everywhere.
+std::shared_ptr<const LaidOutText> laidOutText(const TextItem& item);
+
+// The item's box in text units, turned for 90 and 270 degrees: the box its layout is set in.
+QSizeF textBoxSize(const TextItem& item);
+
+// Text units from the top of the item's (turned) box down to the top of its first line, after the
+// item's vertical alignment.
+double textTopOffset(const TextItem& item, const LaidOutText& text);
+
 // Size in inches that `text` takes in `spec`'s font; with `wrapWidth` > 0 the text wraps at that
 // width (inches) the way the painter wraps it.
 QSizeF textSize(const QString& text, const FontSpec& spec, double wrapWidth);

@@ -129,17 +129,9 @@ void drawText(QPainter& painter, const TextItem& item, const Scale& s)
         painter.fillRect(box, item.background);
     if (!item.text.isEmpty()) {
         const int rotation = ((item.rotation % 360) + 360) % 360;
-        const bool sideways = rotation == 90 || rotation == 270;
-        // The box's size comes from the item in inches, as the layout measured it, so that the
-        // text is drawn from the layout that was fitted.
-        const QSizeF boxSize = (sideways ? item.box.size().transposed() : item.box.size()) * kTextUnitsPerInch;
-        const auto laidOut = laidOutText(item.text, item.font, boxSize.width(), item.wordWrap,
-                                         qtHorizontalAlignment(item.hAlign));
-        double top = 0.0;
-        if (item.vAlign == VAlign::Bottom)
-            top = boxSize.height() - laidOut->size.height();
-        else if (item.vAlign == VAlign::Center)
-            top = (boxSize.height() - laidOut->size.height()) / 2.0;
+        const QSizeF boxSize = textBoxSize(item);
+        const auto laidOut = laidOutText(item);
+        const double top = textTopOffset(item, *laidOut);
         // The layout has fitted the text to its box; a clip keeps overhanging glyph ink (italic
         // tails, accents, a single line in a box lower than its font's line) inside it as well.
         const QRectF ink = laidOut->ink().translated(0.0, top);

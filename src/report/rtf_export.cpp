@@ -106,12 +106,12 @@ void RtfExporter::begin(const DocumentInfo& info)
 QByteArray RtfExporter::textFrame(const TextItem& text)
 {
     QRectF box = text.box.normalized();
+    // The lines as the painter draws them, each ended by a line break of its own, so that a reader
+    // breaks the text where every other output does rather than wrapping it its own way.
+    const ExportSupport::TextLines laidOut = ExportSupport::layOutText(text);
     // A frame cannot centre its text vertically: move the frame down by the space the lines leave.
-    if (text.vAlign != VAlign::Top) {
-        const auto lines = ExportSupport::layOutText(text);
-        if (!lines.empty() && lines.front().top > 0)
-            box.setTop(box.top() + lines.front().top);
-    }
+    if (text.vAlign != VAlign::Top && !laidOut.lines.empty() && laidOut.lines.front().top > 0)
+        box.setTop(box.top() + laidOut.lines.front().top);
     QByteArray rtf = "{\\pard\\plain\\pvpg\\phpg\\posx" + num(twips(box.left())) + "\\posy" + num(twips(box.top()))
                      + "\\absw" + num(std::max(1, twips(box.width()))) + "\\absh-"
                      + num(std::max(1, twips(box.height()))) + "\\dxfrtext0";
@@ -143,7 +143,13 @@ QByteArray RtfExporter::textFrame(const TextItem& text)
         rtf += "\\ul";
     if (text.font.strikeOut)
         rtf += "\\strike";
-    rtf += "\\cf" + num(colorIndex(ExportSupport::textColor(text))) + ' ' + escape(text.text) + "\\par}\n";
+    rtf += "\\cf" + num(colorIndex(ExportSupport::textColor(text))) + ' ';
+    for (size_t i = 0; i < laidOut.lines.size(); ++i) {
+        if (i > 0)
+            rtf += "\\line ";
+        rtf += escape(laidOut.lines[i].text);
+    }
+    rtf += "\\par}\n";
     return rtf;
 }
 

@@ -2,13 +2,11 @@
 
 #include "report/export_support.h"
 #include "report/report_error.h"
-#include "report/fonts.h"
 #include "report/wmf_charsets.h"
 #include "report/wmf_writer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFontMetricsF>
 
 #include <algorithm>
 
@@ -30,47 +28,41 @@ void drawText(WmfWriter& wmf, const TextItem& text, int& replaced)
     // The text's own frame: its top-left corner on the page, the direction it runs in and the
     // direction its lines stack in.
     QPointF origin = box.topLeft(), along(1, 0), down(0, 1);
-    double width = box.width();
     if (rotation == 90) {
-        origin = box.bottomLeft(), along = QPointF(0, -1), down = QPointF(1, 0), width = box.height();
+        origin = box.bottomLeft(), along = QPointF(0, -1), down = QPointF(1, 0);
     } else if (rotation == 180) {
         origin = box.bottomRight(), along = QPointF(-1, 0), down = QPointF(0, -1);
     } else if (rotation == 270) {
-        origin = box.topRight(), along = QPointF(0, 1), down = QPointF(-1, 0), width = box.height();
-    }
-    double anchor = 0.0;
-    uint16_t align = WmfWriter::kAlignLeft;
-    if (text.hAlign == HAlign::Center) {
-        anchor = width / 2;
-        align = WmfWriter::kAlignCenter;
-    } else if (text.hAlign == HAlign::Right) {
-        anchor = width;
-        align = WmfWriter::kAlignRight;
+        origin = box.topRight(), along = QPointF(0, 1), down = QPointF(-1, 0);
     }
     wmf.setTextColor(ExportSupport::textColor(text));
-    std::optional<QFontMetricsF> metrics;
-    for (const auto& line : ExportSupport::layOutText(text)) {
+    // Lines, and where each begins and ends, come from the layout the painter draws. A line that
+    // one code page holds goes out whole, anchored where its alignment holds it (so that a reader
+    // whose font is a little wider or narrower keeps it at its edge or centre); one that needs
+    // several goes out as one record per stretch, each where the stretch stands in the line.
+    const ExportSupport::TextLines laidOut = ExportSupport::layOutText(text);
+    for (const ExportSupport::TextLine& line : laidOut.lines) {
         const WmfCharsets::Encoded encoded = WmfCharsets::encode(line.text);
         replaced += encoded.replaced;
         if (encoded.runs.size() == 1) {
+            double anchor = line.left;
+            uint16_t align = WmfWriter::kAlignLeft;
+            if (text.hAlign == HAlign::Center) {
+                anchor = line.left + line.width / 2;
+                align = WmfWriter::kAlignCenter;
+            } else if (text.hAlign == HAlign::Right) {
+                anchor = line.left + line.width;
+                align = WmfWriter::kAlignRight;
+            }
             wmf.setFont(text.font, rotation, encoded.runs.front().charset);
             wmf.setTextAlign(align | WmfWriter::kAlignTop);
             wmf.textBytes(origin + along * anchor + down * line.top, encoded.runs.front().bytes);
             continue;
         }
-        // A line that needs several code pages goes out as one record per stretch, each placed
-        // where the stretch stands in the whole line.
-        if (!metrics)
-            metrics.emplace(layoutFont(text.font));
-        const double total = metrics->horizontalAdvance(line.text) / kTextUnitsPerInch;
-        const double start = text.hAlign == HAlign::Center ? anchor - total / 2
-                             : text.hAlign == HAlign::Right ? anchor - total
-                                                            : anchor;
         wmf.setTextAlign(WmfWriter::kAlignLeft | WmfWriter::kAlignTop);
         for (const auto& run : encoded.runs) {
-            const double x = start + metrics->horizontalAdvance(line.text.left(run.start)) / kTextUnitsPerInch;
             wmf.setFont(text.font, rotation, run.charset);
-            wmf.textBytes(origin + along * x + down * line.top, run.bytes);
+            wmf.textBytes(origin + along * laidOut.x(line, run.start) + down * line.top, run.bytes);
         }
     }
 

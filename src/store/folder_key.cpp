@@ -1,9 +1,9 @@
 #include "store/folder_key.h"
 
+#include "store/pbkdf2.h"
 #include "store/store_error.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <QMessageAuthenticationCode>
@@ -35,13 +35,7 @@ FolderKey FolderKey::make(const QString& password, QByteArray& key, int iteratio
 
 QByteArray FolderKey::derive(const QString& password) const
 {
-    const QByteArray utf8 = password.toUtf8();
-    QByteArray key(kKeyBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt_.constData()),
-                          int(salt_.size()), iterations_, EVP_sha256(), kKeyBytes,
-                          reinterpret_cast<unsigned char*>(key.data())) != 1)
-        throw StoreError(QStringLiteral("The key could not be derived from the password"));
-    return key;
+    return pbkdf2Sha256(password.toUtf8(), salt_, iterations_, kKeyBytes);
 }
 
 QByteArray FolderKey::checkOf(const QByteArray& key)

@@ -1,9 +1,8 @@
 #include "store/table_key.h"
 
 #include "store/key_iterations.h"
+#include "store/pbkdf2.h"
 #include "store/store_error.h"
-
-#include <openssl/evp.h>
 
 #include <QHash>
 
@@ -71,13 +70,7 @@ QByteArray TableKey::derive(const QString& password)
     // PBKDF2 with SHA-256; the salt ties the derivation to this program.
     const int iterations = keyIterations(kIterations);
     static const QByteArray salt("Quillmere table files");
-    const QByteArray secret = password.toUtf8();
-    unsigned char key[32];
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
-                          EVP_sha256(), int(sizeof key), key) != 1)
-        throw StoreError(QStringLiteral("Cannot derive the table key"));
-    return rawKeyFromBytes(QByteArray(reinterpret_cast<const char*>(key), sizeof key));
+    return rawKeyFromBytes(pbkdf2Sha256(password.toUtf8(), salt, iterations, 32));
 }
 
 QByteArray TableKey::rawKeyFromBytes(const QByteArray& key)

@@ -13,6 +13,12 @@ namespace store {
 
 namespace {
 
+int userVersion(Database& db, const QString& schema)
+{
+    Statement version = db.prepare(QStringLiteral("PRAGMA %1.user_version").arg(schema));
+    return version.next() ? version.columnInt(0) : 0;
+}
+
 void alterTable(Database& db, const TableDef& table)
 {
     const QString schema = Schema::quote(table.name);
@@ -25,15 +31,19 @@ void alterTable(Database& db, const TableDef& table)
     if (existing.isEmpty())
         throw missingTable(table.name);
 
+    QList<const ColumnDef*> missing;
+    for (const ColumnDef& c : table.columns)
+        if (c.addedByUpgrade && !existing.contains(c.name, Qt::CaseInsensitive))
+            missing << &c;
+    // A table that is up to date is left alone: this runs at every start, and a write would cost
+    // each start a synced commit per table for nothing.
+    if (missing.isEmpty() && (!table.versioned || userVersion(db, schema) == Schema::kUserVersion))
+        return;
+
     Transaction transaction(db);
-    bool added = false;
-    for (const ColumnDef& c : table.columns) {
-        if (!c.addedByUpgrade || existing.contains(c.name, Qt::CaseInsensitive))
-            continue;
-        db.exec(QStringLiteral("ALTER TABLE %1.%1 ADD COLUMN %2 %3").arg(schema, Schema::quote(c.name), c.sqlType()));
-        added = true;
-    }
-    if (added)
+    for (const ColumnDef* c : std::as_const(missing))
+        db.exec(QStringLiteral("ALTER TABLE %1.%1 ADD COLUMN %2 %3").arg(schema, Schema::quote(c->name), c->sqlType()));
+    if (!missing.isEmpty())
         DataFolder::installTruncation(db, table);
     if (table.versioned)
         db.exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(schema).arg(Schema::kUserVersion));
@@ -55,17 +65,27 @@ void Upgrade::AlterTables(Database& db)
 
 void Upgrade::UpdateTemplatePaperType(Database& db)
 {
-    Statement shipped = db.prepare(
-        QStringLiteral("SELECT TemplateID, TemplatePaperType FROM \"update\" ORDER BY TemplateID"));
+    // Only the default templates whose paper type differs from the shipped one are written: when
+    // none does (the usual start), the tables are read and nothing is written or synced.
     // = on text compares with the binary collation: an exact, case-sensitive match.
+    Statement shipped = db.prepare(QStringLiteral(
+        "SELECT u.TemplateID, u.TemplatePaperType, t.TemplatePaperType, typeof(t.TemplatePaperType) = 'text' "
+        "FROM \"update\" AS u JOIN template AS t ON t.TemplateID = u.TemplateID "
+        "WHERE u.TemplateID IS NOT NULL ORDER BY u.TemplateID"));
+    QList<std::pair<QString, QString>> changes;
+    while (shipped.next()) {
+        // Read as text: a shipped row without a paper type leaves an empty one.
+        const QString paperType = shipped.columnText(1);
+        if (shipped.columnInt(3) == 0 || shipped.columnText(2) != paperType)
+            changes.append({shipped.columnText(0), paperType});
+    }
+    if (changes.isEmpty())
+        return;
     Statement copy = db.prepare(QStringLiteral("UPDATE template SET TemplatePaperType = ?1 WHERE TemplateID = ?2"));
     Transaction transaction(db);
-    while (shipped.next()) {
-        if (shipped.isNull(0))
-            continue;
-        // Read as text: a shipped row without a paper type leaves an empty one.
-        copy.bind(1, shipped.columnText(1));
-        copy.bind(2, shipped.columnText(0));
+    for (const auto& [templateId, paperType] : std::as_const(changes)) {
+        copy.bind(1, paperType);
+        copy.bind(2, templateId);
         copy.exec();
     }
     transaction.commit();

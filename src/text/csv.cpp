@@ -10,6 +10,10 @@
 #include <limits>
 #include <optional>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -47,10 +51,58 @@ QString FromUtf8(QByteArrayView Bytes)
     return decoder.decode(Bytes);
 }
 
-// The same for one field; only a field that opens with the byte-order mark's bytes needs the
-// decoder that keeps it, every other one takes the quicker plain conversion.
+// Widens ASCII bytes to UTF-16 at Out; false, with Out partly written, at the first byte that is
+// not ASCII.
+bool WidenAscii(const char* Begin, qsizetype Size, char16_t* Out)
+{
+    const char* p = Begin;
+    const char* const end = Begin + Size;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16, Out += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(v))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    if (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(word)), zero));
+        p += 8;
+        Out += 8;
+    }
+    if (end - p >= 4) {
+        quint32 word;
+        std::memcpy(&word, p, 4);
+        if (word & 0x80808080u)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero));
+        p += 4;
+        Out += 4;
+    }
+#endif
+    for (; p < end; ++p, ++Out) {
+        if (uchar(*p) >= 0x80)
+            return false;
+        *Out = char16_t(uchar(*p));
+    }
+    return true;
+}
+
+// UTF-8 to UTF-16 for one field. Most fields are ASCII and are widened here, much quicker than a
+// UTF-8 decoder takes them. Only a field that opens with the byte-order mark's bytes needs the
+// decoder that keeps it; every other one takes the plain conversion.
 QString FieldFromUtf8(const char* Begin, qsizetype Size)
 {
+    if (Size > 0) {
+        QString text(Size, Qt::Uninitialized);
+        if (WidenAscii(Begin, Size, reinterpret_cast<char16_t*>(text.data())))
+            return text;
+    }
     if (Size >= 3 && std::memcmp(Begin, "\xEF\xBB\xBF", 3) == 0)
         return FromUtf8(QByteArrayView(Begin, Size));
     return QString::fromUtf8(Begin, Size);
@@ -115,8 +167,9 @@ public:
         bool Unterminated;
     };
 
-    // Reads the field at p. Never reads at or past end.
-    Field ScanField(const char* p, const char* end) const
+    // Reads the field at p. Never reads at or past end. Inlined: it runs once per field in
+    // each pass of a load and on every read, and its result then stays in registers.
+    Q_ALWAYS_INLINE Field ScanField(const char* p, const char* end) const
     {
         Field f{p, p, false, true, nullptr, false};
         if (!AtEnc(p, end)) {
@@ -231,6 +284,78 @@ public:
         return out + EncLen;
     }
 
+    // Separator and enclosing character single bytes that differ from each other and from CR
+    // and LF: a load may then check the text without finding each field (see CountLines).
+    bool Simple() const
+    {
+        const auto eol = [](char c) { return c == '\r' || c == '\n'; };
+        return SepLen == 1 && EncLen == 1 && Sep[0] != Enc[0] && !eol(Sep[0]) && !eol(Enc[0]);
+    }
+
+    // End of a plain field at p: the first separator, CR or LF; end when there is none.
+    // Only for Simple() settings.
+    const char* FindPlainEnd(const char* p, const char* end) const { return FindStop(p, end, false); }
+
+    struct Count {
+        qint64 Lines;
+        const char* Error;  // position of a fault, or null
+        bool Unterminated;
+        bool TooLong;  // a line reaches Limit bytes
+    };
+
+    // Checks the text and counts its lines, stopping only at enclosing characters and line ends:
+    // separators pass with the rest of the plain text. An enclosing character opens a field
+    // when it follows the line's start or a separator, since every enclosed field is passed
+    // over whole. Only for Simple() settings.
+    Count CountLines(const char* p, const char* end, qsizetype Limit) const
+    {
+        Count count{0, nullptr, false, false};
+        const char* lineStart = p;
+        while (p < end) {
+            p = FindEncOrEol(p, end);
+            if (p == end)
+                break;
+            if (*p == Enc[0]) {
+                if (p != lineStart && p[-1] != Sep[0]) {
+                    ++p;  // inside a plain field: an ordinary character
+                    continue;
+                }
+                const char* q = p + 1;
+                for (;;) {
+                    q = static_cast<const char*>(std::memchr(q, Enc[0], size_t(end - q)));
+                    if (!q) {
+                        count.Error = p;
+                        count.Unterminated = true;
+                        return count;
+                    }
+                    if (q + 1 < end && q[1] == Enc[0]) {
+                        q += 2;
+                        continue;
+                    }
+                    break;
+                }
+                p = q + 1;
+                if (p < end && *p != Sep[0] && *p != '\r' && *p != '\n') {
+                    count.Error = p;
+                    return count;
+                }
+                continue;
+            }
+            if (p - lineStart >= Limit) {
+                count.TooLong = true;
+                return count;
+            }
+            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+            ++count.Lines;
+            lineStart = p;
+        }
+        if (lineStart < end) {
+            count.TooLong = end - lineStart >= Limit;
+            ++count.Lines;
+        }
+        return count;
+    }
+
     bool NeedsOutputWork(const char* b, const char* e) const
     {
         for (const char* p = b; p < e; ++p)
@@ -247,8 +372,10 @@ public:
 private:
     static bool At(const char* p, const char* end, const char* s, int n)
     {
-        // Nearly always a single byte: keep memcmp out of the hot loops.
-        return end - p >= n && *p == *s && (n == 1 || std::memcmp(p + 1, s + 1, size_t(n - 1)) == 0);
+        // Nearly always a single byte, and nearly always not there: the first byte decides.
+        if (p >= end || *p != *s)
+            return false;
+        return n == 1 || (end - p >= n && std::memcmp(p + 1, s + 1, size_t(n - 1)) == 0);
     }
 
     // First byte at or after p that may end a plain field (separator, CR, LF) or, inside
@@ -269,6 +396,24 @@ private:
 #endif
         const uchar* table = Enclosed ? StopEnclosed : StopPlain;
         while (p < end && !table[uchar(*p)])
+            ++p;
+        return p;
+    }
+
+    // First enclosing character, CR or LF at or after p; end when there is none.
+    const char* FindEncOrEol(const char* p, const char* end) const
+    {
+#ifdef __SSE2__
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, VecEnc), _mm_or_si128(_mm_cmpeq_epi8(v, VecCr), _mm_cmpeq_epi8(v, VecLf)));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask)
+                return p + __builtin_ctz(unsigned(mask));
+            p += 16;
+        }
+#endif
+        while (p < end && *p != Enc[0] && *p != '\r' && *p != '\n')
             ++p;
         return p;
     }
@@ -448,11 +593,14 @@ QString FromWindows1252(const QByteArray& Text)
     return result;
 }
 
-QByteArray ReadWholeFile(const QString& FileName)
+void OpenForReading(QFile& File)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot open file \"%1\": %2").arg(NativeName(FileName), file.errorString()));
+    if (!File.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("Cannot open file \"%1\": %2").arg(NativeName(File.fileName()), File.errorString()));
+}
+
+QByteArray ReadWholeFile(QFile& file)
+{
     QByteArray data;
     if (file.isSequential()) {
         data = file.readAll();
@@ -469,8 +617,67 @@ QByteArray ReadWholeFile(const QString& FileName)
         data.resize(done);
     }
     if (file.error() != QFileDevice::NoError)
-        Fail(QStringLiteral("Cannot read file \"%1\": %2").arg(NativeName(FileName), file.errorString()));
+        Fail(QStringLiteral("Cannot read file \"%1\": %2").arg(NativeName(file.fileName()), file.errorString()));
     return data;
+}
+
+QByteArray ReadWholeFile(const QString& FileName)
+{
+    QFile file(FileName);
+    OpenForReading(file);
+    return ReadWholeFile(file);
+}
+
+struct LargeBuffer {
+    char* Data;
+    qsizetype Size;       // bytes read
+    qsizetype Capacity;   // bytes mapped
+};
+
+// A large file read into memory mapped for it in large pages. The file's bytes are then the
+// document's own (nothing another program does to the file afterwards reaches it), and a
+// 100 MB file costs some fifty page faults rather than 25,000: the first touch of each small
+// page, while the file is read and again while it is parsed, was most of the time of a load.
+// Nothing when the file is small, no regular file or the memory cannot be mapped; the caller
+// then reads it the ordinary way.
+std::optional<LargeBuffer> ReadIntoLargePages(QFile& File)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr qint64 kLargeFile = 4 << 20;
+    constexpr size_t kPage = 2 << 20;
+    const qint64 size = File.isSequential() ? 0 : File.size();
+    if (size < kLargeFile || quint64(size) > quint64(std::numeric_limits<qsizetype>::max()) - 2 * kPage)
+        return std::nullopt;
+    // Mapped one large page too long and trimmed, so that the buffer starts on a page boundary.
+    const size_t capacity = (size_t(size) + kPage - 1) & ~(kPage - 1);
+    void* raw = mmap(nullptr, capacity + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return std::nullopt;
+    char* const rawBegin = static_cast<char*>(raw);
+    char* const data = reinterpret_cast<char*>((quintptr(rawBegin) + kPage - 1) & ~quintptr(kPage - 1));
+    if (data != rawBegin)
+        munmap(rawBegin, size_t(data - rawBegin));
+    if (data + capacity != rawBegin + capacity + kPage)
+        munmap(data + capacity, size_t(rawBegin + capacity + kPage - (data + capacity)));
+    // Only the large pages the file fills: its last, part-filled one stays in small pages,
+    // so that the buffer holds no more memory than the file's size.
+    madvise(data, size_t(size) & ~(kPage - 1), MADV_HUGEPAGE);
+    qsizetype done = 0;
+    while (done < size) {
+        const qint64 n = File.read(data + done, size - done);
+        if (n <= 0)
+            break;  // an error, reported below, or a file shortened since it was measured
+        done += qsizetype(n);
+    }
+    if (File.error() != QFileDevice::NoError) {
+        munmap(data, capacity);
+        Fail(QStringLiteral("Cannot read file \"%1\": %2").arg(NativeName(File.fileName()), File.errorString()));
+    }
+    return LargeBuffer{data, done, qsizetype(capacity)};
+#else
+    Q_UNUSED(File);
+    return std::nullopt;
+#endif
 }
 
 const char* EndOfLineText(TCsvEndOfLine EndOfLine)
@@ -483,6 +690,29 @@ const char* EndOfLineText(TCsvEndOfLine EndOfLine)
 }
 
 } // namespace
+
+// The bytes of one load: a byte array, or memory mapped for a large file.
+struct TCsv::TCsvBuffer {
+    explicit TCsvBuffer(QByteArray&& Text) : Bytes(std::move(Text)), Data(Bytes.data()), Size(Bytes.size()) {}
+    TCsvBuffer(char* MappedData, qsizetype MappedSize, qsizetype MappedCapacity)
+        : Data(MappedData), Size(MappedSize), Capacity(MappedCapacity)
+    {
+    }
+    ~TCsvBuffer()
+    {
+#ifdef Q_OS_LINUX
+        if (Capacity > 0)
+            munmap(Data, size_t(Capacity));
+#endif
+    }
+    TCsvBuffer(const TCsvBuffer&) = delete;
+    TCsvBuffer& operator=(const TCsvBuffer&) = delete;
+
+    QByteArray Bytes;
+    char* Data;
+    qsizetype Size;
+    qsizetype Capacity = 0;  // of the mapping, when there is one
+};
 
 TCsv::TCsv(QChar FieldSeparator, bool Enclosing, QChar EnclosingChar)
     : FEnclosing(Enclosing), FEnclosingChar(EnclosingChar), FFieldSeparator(FieldSeparator)
@@ -534,6 +764,7 @@ void TCsv::SetLineCount(int Value)
             FCurrentLine = -1;
             FCurrentDirty = false;
             FCurrentFields.clear();
+            FCurrentSpans.clear();
         }
         for (int i = Value; i < count; ++i)
             Release(FLines[size_t(i)]);
@@ -556,8 +787,7 @@ void TCsv::SetFieldCount(int LineIndex, int Value)
     CheckLineIndex(LineIndex);
     if (Value < 0)
         FailNegative();
-    MakeCurrent(LineIndex);
-    FCurrentDirty = true;
+    EditCurrent(LineIndex);
     // Fields that come back after a shrink are empty, like any added field.
     FCurrentFields.resize(Value);
     FLines[size_t(LineIndex)].FieldCount = Value;
@@ -569,7 +799,7 @@ QString TCsv::GetField(int LineIndex, int FieldIndex)
     if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
         FailFieldIndex();
     MakeCurrent(LineIndex);
-    return FCurrentFields.at(FieldIndex);
+    return FCurrentDirty ? FCurrentFields.at(FieldIndex) : SpanText(FCurrentSpans[size_t(FieldIndex)]);
 }
 
 void TCsv::SetField(int LineIndex, int FieldIndex, const QString& Value)
@@ -577,8 +807,7 @@ void TCsv::SetField(int LineIndex, int FieldIndex, const QString& Value)
     CheckLineIndex(LineIndex);
     if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
         FailFieldIndex();
-    MakeCurrent(LineIndex);
-    FCurrentDirty = true;
+    EditCurrent(LineIndex);
     FCurrentFields[FieldIndex] = Value;
 }
 
@@ -597,8 +826,7 @@ void TCsv::DeleteField(int LineIndex, int FieldIndex)
     CheckLineIndex(LineIndex);
     if (FieldIndex < 0 || FieldIndex >= FLines[size_t(LineIndex)].FieldCount)
         FailFieldIndex();
-    MakeCurrent(LineIndex);
-    FCurrentDirty = true;
+    EditCurrent(LineIndex);
     FCurrentFields.removeAt(FieldIndex);
     --FLines[size_t(LineIndex)].FieldCount;
 }
@@ -619,8 +847,7 @@ void TCsv::InsertField(int LineIndex, int FieldIndex)
     CheckLineIndex(LineIndex);
     if (FieldIndex < 0)
         FailFieldIndex();
-    MakeCurrent(LineIndex);
-    FCurrentDirty = true;
+    EditCurrent(LineIndex);
     TCsvLine& line = FLines[size_t(LineIndex)];
     if (FieldIndex >= line.FieldCount) {
         FCurrentFields.resize(FieldIndex + 1);
@@ -636,11 +863,23 @@ void TCsv::MakeCurrent(int LineIndex)
     if (FCurrentLine == LineIndex)
         return;
     StoreCurrent();
-    // The stored text stays until a change makes it stale: reading fields costs no
-    // re-encoding and the line keeps pointing into its load buffer.
-    FCurrentFields = SplitLine(FLines[size_t(LineIndex)]);
+    // Reading fields only finds them: the stored text stays (and keeps pointing into its
+    // load buffer), and a field becomes a string when it is asked for.
+    SplitSpans(FLines[size_t(LineIndex)], FCurrentSpans);
     FCurrentLine = LineIndex;
     FCurrentDirty = false;
+}
+
+void TCsv::EditCurrent(int LineIndex)
+{
+    MakeCurrent(LineIndex);
+    if (FCurrentDirty)
+        return;
+    FCurrentFields.clear();
+    FCurrentFields.reserve(qsizetype(FCurrentSpans.size()));
+    for (const TCsvFieldSpan& span : FCurrentSpans)
+        FCurrentFields.append(SpanText(span));
+    FCurrentDirty = true;
 }
 
 void TCsv::StoreCurrent()
@@ -653,33 +892,76 @@ void TCsv::StoreCurrent()
     FCurrentLine = -1;
     FCurrentDirty = false;
     FCurrentFields.clear();
+    FCurrentSpans.clear();
+}
+
+void TCsv::SplitSpans(const TCsvLine& Line, std::vector<TCsvFieldSpan>& Spans) const
+{
+    Spans.clear();
+    if (Line.FieldCount == 0)
+        return;
+    const Syntax& syntax = SyntaxFor(FFieldSeparator, FEnclosingChar, FEnclosing);
+    const char* p = Line.Data;
+    const char* end = p + Length(Line);
+    Spans.reserve(size_t(Line.FieldCount));
+    if (syntax.Simple()) {
+        // The same split without the general scanner: a stored line's enclosed fields are
+        // rare (only those holding a separator or a line end), so most fields end at the
+        // next separator.
+        const char sep = syntax.Sep[0];
+        const char enc = syntax.Enc[0];
+        for (;;) {
+            const char* q;
+            if (p < end && *p == enc) {
+                q = p + 1;
+                while ((q = static_cast<const char*>(std::memchr(q, enc, size_t(end - q)))) && q + 1 < end && q[1] == enc)
+                    q += 2;
+                if (!q) {
+                    Spans.push_back(TCsvFieldSpan{p, 0, false});
+                    break;
+                }
+                ++q;
+                Spans.push_back(TCsvFieldSpan{p, qint32(q - p), true});
+            } else {
+                q = syntax.FindPlainEnd(p, end);
+                Spans.push_back(TCsvFieldSpan{p, qint32(q - p), false});
+            }
+            if (q == end || *q != sep)
+                break;
+            p = q + 1;
+        }
+    } else {
+        for (;;) {
+            const Syntax::Field f = syntax.ScanField(p, end);
+            Spans.push_back(TCsvFieldSpan{f.Begin, qint32(f.End - f.Begin), f.Enclosed && !f.Unterminated});
+            p = f.Unterminated ? end : f.End;
+            if (syntax.TermAt(p, end) != Syntax::TermSep)
+                break;
+            p += syntax.SepLen;
+        }
+    }
+    Spans.resize(size_t(Line.FieldCount), TCsvFieldSpan{nullptr, 0, false});
+}
+
+QString TCsv::SpanText(const TCsvFieldSpan& Span) const
+{
+    if (!Span.Enclosed)
+        return FieldFromUtf8(Span.Begin, Span.Size);
+    const Syntax& syntax = SyntaxFor(FFieldSeparator, FEnclosingChar, FEnclosing);
+    const Syntax::Field f{Span.Begin, Span.Begin + Span.Size, true, true, nullptr, false};
+    QVarLengthArray<char, 512> content(Span.Size);
+    const char* last = syntax.CopyEnclosedContent(f, content.data());
+    return FieldFromUtf8(content.constData(), last - content.constData());
 }
 
 QStringList TCsv::SplitLine(const TCsvLine& Line) const
 {
+    std::vector<TCsvFieldSpan> spans;
+    SplitSpans(Line, spans);
     QStringList fields;
-    if (Line.FieldCount == 0)
-        return fields;
-    fields.reserve(Line.FieldCount);
-    const Syntax& syntax = SyntaxFor(FFieldSeparator, FEnclosingChar, FEnclosing);
-    const char* p = Line.Data;
-    const char* end = p + Length(Line);
-    QVarLengthArray<char, 512> content;
-    for (;;) {
-        const Syntax::Field f = syntax.ScanField(p, end);
-        if (f.Enclosed && !f.Unterminated) {
-            content.resize(f.End - f.Begin);
-            char* last = syntax.CopyEnclosedContent(f, content.data());
-            fields.append(FieldFromUtf8(content.constData(), last - content.constData()));
-        } else {
-            fields.append(FieldFromUtf8(f.Begin, f.End - f.Begin));
-        }
-        p = f.Unterminated ? end : f.End;
-        if (syntax.TermAt(p, end) != Syntax::TermSep)
-            break;
-        p += syntax.SepLen;
-    }
-    fields.resize(Line.FieldCount);
+    fields.reserve(qsizetype(spans.size()));
+    for (const TCsvFieldSpan& span : spans)
+        fields.append(SpanText(span));
     return fields;
 }
 
@@ -744,7 +1026,7 @@ void TCsv::SetEnclosingChar(QChar Value)
 
 void TCsv::LoadString(const QString& Text)
 {
-    LoadBuffer(Text.toUtf8(), 0);
+    LoadBuffer(std::make_unique<TCsvBuffer>(Text.toUtf8()), 0);
 }
 
 void TCsv::LoadWideString(const QString& Text)
@@ -759,23 +1041,28 @@ void TCsv::LoadAnsiString(const QByteArray& Text)
 
 void TCsv::LoadUtf8(const QByteArray& Text)
 {
-    LoadUtf8Buffer(QByteArray(Text));
+    LoadUtf8Buffer(std::make_unique<TCsvBuffer>(QByteArray(Text)));
 }
 
-void TCsv::LoadUtf8Buffer(QByteArray&& Text)
+void TCsv::LoadUtf8Buffer(std::unique_ptr<TCsvBuffer> Buffer)
 {
-    QByteArray buffer = std::move(Text);
-    const qsizetype start = buffer.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    if (!IsValidUtf8(buffer.constData() + start, buffer.constData() + buffer.size()))
-        LoadString(FromUtf8(QByteArrayView(buffer).sliced(start)));
+    const QByteArrayView bytes(Buffer->Data, Buffer->Size);
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (!IsValidUtf8(bytes.data() + start, bytes.data() + bytes.size()))
+        LoadString(FromUtf8(bytes.sliced(start)));
     else
-        LoadBuffer(std::move(buffer), start);
+        LoadBuffer(std::move(Buffer), start);
 }
 
 void TCsv::LoadUtf8File(const QString& FileName)
 {
     // The file's bytes become the load buffer: no second copy of a large file.
-    LoadUtf8Buffer(ReadWholeFile(FileName));
+    QFile file(FileName);
+    OpenForReading(file);
+    if (const std::optional<LargeBuffer> large = ReadIntoLargePages(file))
+        LoadUtf8Buffer(std::make_unique<TCsvBuffer>(large->Data, large->Size, large->Capacity));
+    else
+        LoadUtf8Buffer(std::make_unique<TCsvBuffer>(ReadWholeFile(file)));
 }
 
 void TCsv::LoadAnsiFile(const QString& FileName)
@@ -783,35 +1070,47 @@ void TCsv::LoadAnsiFile(const QString& FileName)
     LoadAnsiString(ReadWholeFile(FileName));
 }
 
-void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
+void TCsv::LoadBuffer(std::unique_ptr<TCsvBuffer> Buffer, qsizetype Start)
 {
     const Syntax syntax(FFieldSeparator, FEnclosingChar, FEnclosing);
 
     // Pass one: check every field and count the lines, without changing anything.
-    const char* const begin = Buffer.constData() + Start;
-    const char* const end = Buffer.constData() + Buffer.size();
+    const char* const begin = Buffer->Data + Start;
+    const char* const end = Buffer->Data + Buffer->Size;
     qint64 lineCount = 0;
-    for (const char* p = begin; p < end;) {
-        const char* const lineStart = p;
-        for (;;) {
-            const Syntax::Field f = syntax.ScanField(p, end);
-            if (f.Error) {
-                const QString detail = (f.Unterminated ? kTerminatingMissing : kUnexpectedCharacter).arg(FEnclosingChar);
-                Fail(ErrorAt(begin, f.Error, end, detail));
-            }
-            p = f.End;
-            const Syntax::Terminator t = syntax.TermAt(p, end);
-            if (t == Syntax::TermSep) {
-                p += syntax.SepLen;
-                continue;
-            }
-            if (p - lineStart >= qsizetype(kOwnedFlag))
-                Fail(QStringLiteral("Line too long"));
-            if (t == Syntax::TermEol)
-                p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-            break;
+    if (syntax.Simple()) {
+        const Syntax::Count count = syntax.CountLines(begin, end, qsizetype(kOwnedFlag));
+        if (count.Error) {
+            const QString detail = (count.Unterminated ? kTerminatingMissing : kUnexpectedCharacter).arg(FEnclosingChar);
+            Fail(ErrorAt(begin, count.Error, end, detail));
         }
-        ++lineCount;
+        if (count.TooLong)
+            Fail(QStringLiteral("Line too long"));
+        lineCount = count.Lines;
+    } else {
+        // Other settings: field by field.
+        for (const char* p = begin; p < end;) {
+            const char* const lineStart = p;
+            for (;;) {
+                const Syntax::Field f = syntax.ScanField(p, end);
+                if (f.Error) {
+                    const QString detail = (f.Unterminated ? kTerminatingMissing : kUnexpectedCharacter).arg(FEnclosingChar);
+                    Fail(ErrorAt(begin, f.Error, end, detail));
+                }
+                p = f.End;
+                const Syntax::Terminator t = syntax.TermAt(p, end);
+                if (t == Syntax::TermSep) {
+                    p += syntax.SepLen;
+                    continue;
+                }
+                if (p - lineStart >= qsizetype(kOwnedFlag))
+                    Fail(QStringLiteral("Line too long"));
+                if (t == Syntax::TermEol)
+                    p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+                break;
+            }
+            ++lineCount;
+        }
     }
     if (lineCount == 0)
         return;
@@ -822,8 +1121,8 @@ void TCsv::LoadBuffer(QByteArray&& Buffer, qsizetype Start)
     // is its raw text with some enclosing characters dropped (those around fields that need
     // no enclosing, and one of each doubled pair in them), so it is never longer; bytes
     // between two dropped ranges move in one block.
-    char* const data = Buffer.data();
-    const char* const wend = data + Buffer.size();
+    char* const data = Buffer->Data;
+    const char* const wend = data + Buffer->Size;
     const char* r = data + Start;
     const int encLen = syntax.EncLen;
     FLines.reserve(FLines.size() + size_t(lineCount));

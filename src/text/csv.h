@@ -1,12 +1,13 @@
 #pragma once
 // A delimited-text document: lines of text fields, loaded from and written as text.
 //
-// Every line except the current one is kept as one UTF-8 text in a normalised encoding
-// (fields joined by the separator, a field enclosed only when its content holds the
-// separator, a line end, or starts with the enclosing character) together with its field
-// count. Loaded lines stay inside the load buffer, compacted in place; only lines changed
-// afterwards own their text. The current line is also held split into fields; its stored
-// text is written again only when one of its fields changed.
+// Every line is kept as one UTF-8 text in a normalised encoding (fields joined by the
+// separator, a field enclosed only when its content holds the separator, a line end, or
+// starts with the enclosing character) together with its field count. Loaded lines stay
+// inside the load buffer, compacted in place; only lines changed afterwards own their text.
+// The current line is also held split: while it is unchanged, as the places of its fields in
+// its stored text (a field is decoded when it is read); once changed, as field texts, and its
+// stored text is written again when another line becomes current.
 
 #include "text/error.h"
 
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class ECsvError : public text::Error {
@@ -77,11 +79,23 @@ private:
     };
     static constexpr quint32 kOwnedFlag = 0x80000000u;
 
-    void LoadUtf8Buffer(QByteArray&& Text);
-    void LoadBuffer(QByteArray&& Buffer, qsizetype Start);
+    // One field of the current line, inside its stored text.
+    struct TCsvFieldSpan {
+        const char* Begin;
+        qint32 Size;
+        bool Enclosed;  // still in its enclosing characters, doubled ones not yet made single
+    };
+
+    struct TCsvBuffer;  // the bytes of one load, which its lines point into
+
+    void LoadUtf8Buffer(std::unique_ptr<TCsvBuffer> Buffer);
+    void LoadBuffer(std::unique_ptr<TCsvBuffer> Buffer, qsizetype Start);
     void CheckLineIndex(int LineIndex) const;
     void MakeCurrent(int LineIndex);
+    void EditCurrent(int LineIndex);
     void StoreCurrent();
+    void SplitSpans(const TCsvLine& Line, std::vector<TCsvFieldSpan>& Spans) const;
+    QString SpanText(const TCsvFieldSpan& Span) const;
     QStringList SplitLine(const TCsvLine& Line) const;
     QByteArray EncodeFields(const QStringList& Fields, int Count) const;
     void ReEncodeAll(QChar NewSeparator, QChar NewEnclosingChar);
@@ -91,9 +105,10 @@ private:
     static void Assign(TCsvLine& Line, const QByteArray& Text);
 
     std::vector<TCsvLine> FLines;
-    std::vector<QByteArray> FBuffers;  // load buffers that loaded lines point into
+    std::vector<std::unique_ptr<TCsvBuffer>> FBuffers;  // load buffers that loaded lines point into
     int FCurrentLine = -1;
-    QStringList FCurrentFields;
+    std::vector<TCsvFieldSpan> FCurrentSpans;  // the current line's fields while FCurrentDirty is false
+    QStringList FCurrentFields;                // and once it is true
     bool FCurrentDirty = false;  // the current line's fields differ from its stored text
     bool FEnclosing;
     QChar FEnclosingChar;

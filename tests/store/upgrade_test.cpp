@@ -135,3 +135,46 @@ TEST_F(UpgradeTest, PaperTypeCopyFailsWithoutTheUpdateTable)
     db.open(dir.path(), key);
     EXPECT_THROW(Upgrade::UpdateTemplatePaperType(db), StoreError);
 }
+
+// Both steps run at every start: on a folder that is already up to date they write nothing, so a
+// start neither syncs the disk nor changes a byte of the tables. A table that lost only its
+// version stamp still gets it.
+TEST_F(UpgradeTest, UpToDateFolderIsLeftByteForByte)
+{
+    openFolder(SchemaVersion::Release20);
+    Upgrade::AlterTables(db);
+    auto addTemplate = [&](const char* table, const char* id, const QVariant& paper) {
+        TableRows::insert(db, QString::fromLatin1(table), {{QStringLiteral("TemplateID"), QString::fromLatin1(id)},
+                                                           {QStringLiteral("TemplatePaperType"), paper}});
+    };
+    addTemplate("update", "AB12", QStringLiteral("Top check, letter"));
+    addTemplate("update", "EMPTY", QVariant());
+    addTemplate("template", "AB12", QStringLiteral("Top check, letter"));
+    addTemplate("template", "EMPTY", QVariant()); // becomes the empty text once
+    Upgrade::UpdateTemplatePaperType(db);
+    db.close();
+
+    QMap<QString, QByteArray> before;
+    for (const TableDef& table : Schema::tables()) {
+        QFile file(dir.filePath(table.fileName()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
+        before.insert(table.name, file.readAll());
+    }
+    db.open(dir.path(), key);
+    Upgrade::AlterTables(db);
+    Upgrade::UpdateTemplatePaperType(db);
+    db.close();
+    for (const TableDef& table : Schema::tables()) {
+        QFile file(dir.filePath(table.fileName()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before.value(table.name)) << qPrintable(table.name);
+    }
+
+    db.open(dir.path(), key);
+    Statement empty = db.prepare(QStringLiteral("SELECT typeof(TemplatePaperType) FROM template WHERE TemplateID = 'EMPTY'"));
+    ASSERT_TRUE(empty.next());
+    EXPECT_EQ(empty.columnText(0), QStringLiteral("text"));
+    db.exec(QStringLiteral("PRAGMA config.user_version = 0"));
+    Upgrade::AlterTables(db);
+    EXPECT_EQ(userVersion(db, QStringLiteral("config")), 2 * 65536 + 1);
+}

@@ -33,6 +33,13 @@ QString ErrorOf(const std::function<void()>& call)
     return QStringLiteral("(no error)");
 }
 
+// The same text with a separator and an enclosing character of two UTF-8 bytes each, which the
+// loader checks field by field rather than by its quicker scan for the usual single bytes.
+QString WithWideSyntax(QString text)
+{
+    return text.replace(u',', u'\u00a7').replace(u'"', u'\u00ab');
+}
+
 std::string Show(const Lines& lines)
 {
     QString s;
@@ -51,6 +58,8 @@ const ParseCase kParseCases[] = {
     {"\"a,b\",c", {{"a,b", "c"}}},
     {"\"He said \"\"hi\"\"\",x", {{"He said \"hi\"", "x"}}},
     {"a\"b", {{"a\"b"}}},
+    {"a\"\"b\nc", {{"a\"\"b"}, {"c"}}},
+    {"\"a\"\r\"b\"\n\"c\"", {{"a"}, {"b"}, {"c"}}},
     {"a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}},
     {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
     {"a\n\nb", {{"a"}, {""}, {"b"}}},
@@ -82,6 +91,14 @@ TEST(CsvDocument, ParsesFieldsAndLines)
         TCsv fromUtf8(u',', true, u'"');
         fromUtf8.LoadUtf8(utf8);
         EXPECT_EQ(Read(fromUtf8), c.lines) << c.text;
+
+        TCsv wide(u'\u00a7', true, u'\u00ab');
+        wide.LoadUtf8(WithWideSyntax(QString::fromUtf8(utf8)).toUtf8());
+        Lines expected = c.lines;
+        for (QStringList& line : expected)
+            for (QString& field : line)
+                field = WithWideSyntax(field);
+        EXPECT_EQ(Read(wide), expected) << c.text;
     }
 }
 
@@ -157,6 +174,10 @@ TEST(CsvDocument, ErrorsNameLineAndColumn)
         // Columns count UTF-16 code units: the emoji takes two.
         {"\"\xf0\x9f\x98\x80\"b", "Error at 1, 6: Unexpected character after terminating '\"'"},
         {"\"\xc3\xa9\"\xc3\xbc", "Error at 1, 5: Unexpected character after terminating '\"'"},
+        {"\"a\",\"b\"c", "Error at 1, 9: Unexpected character after terminating '\"'"},
+        {"a\r\"x\"y", "Error at 2, 5: Unexpected character after terminating '\"'"},
+        {"a,\"b\"\"", "Error at 1, 4: Terminating '\"' missing"},
+        {"x\"y,\"z", "Error at 1, 6: Terminating '\"' missing"},
     };
     for (const auto& c : cases) {
         TCsv csv(u',', true, u'"');
@@ -164,6 +185,12 @@ TEST(CsvDocument, ErrorsNameLineAndColumn)
         EXPECT_EQ(ErrorOf([&] { csv.LoadUtf8(QByteArray(c.text)); }), QString::fromUtf8(c.message)) << c.text;
         // A failed load adds nothing.
         EXPECT_EQ(Read(csv), (Lines{{"kept"}}));
+
+        TCsv wide(u'\u00a7', true, u'\u00ab');
+        EXPECT_EQ(ErrorOf([&] { wide.LoadUtf8(WithWideSyntax(QString::fromUtf8(c.text)).toUtf8()); }),
+                  WithWideSyntax(QString::fromUtf8(c.message)).replace(QStringLiteral("\u00a7 "), QStringLiteral(", ")))
+            << c.text;
+        EXPECT_EQ(wide.LineCount(), 0);
     }
     TCsv ansi(u',', true, u'"');
     EXPECT_EQ(ErrorOf([&] { ansi.LoadAnsiString(QByteArray("\xe9\xe9,\"x")); }),
@@ -355,4 +382,78 @@ TEST(CsvDocument, Files)
     TCsv empty(u',', true, u'"');
     empty.ToUtf8File(out, ceLf);
     EXPECT_EQ(QFile(out).size(), 0);
+}
+
+// A file of several megabytes takes the large-file path of LoadUtf8File. Its fields come back
+// exactly as written (ASCII and not, at every length and position that the conversion handles
+// in blocks), the document owns its text (the file changed or cut afterwards does not reach
+// it), and invalid UTF-8 and syntax errors behave as in the text loaders.
+TEST(CsvDocument, LargeFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("large.csv"));
+    Lines expected;
+    QByteArray bytes("\xEF\xBB\xBF");
+    const QString pieces[] = {QStringLiteral("\u00e9"), QStringLiteral("\u5317"), QStringLiteral("\U0001F600"),
+                              QStringLiteral("\""), QStringLiteral(","), QStringLiteral("\r\n")};
+    for (int row = 0; bytes.size() < 9 * 512 * 1024; ++row) {
+        QStringList fields;
+        for (int f = 0; f < 8; ++f) {
+            const int length = (row * 7 + f * 5) % 40;
+            QString field(length, QLatin1Char('a' + (row + f) % 26));
+            if ((row + f) % 3 == 0 && length > 0)
+                field.insert((row * 3 + f) % length, pieces[(row + f) % 6]);
+            fields << field;
+        }
+        QStringList quoted;
+        for (const QString& field : fields)
+            quoted << (row % 2 ? QLatin1Char('"') + QString(field).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"')
+                              : field.contains(u'"') || field.contains(u',') || field.contains(u'\n')
+                                  ? QLatin1Char('"') + QString(field).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"')
+                                  : field);
+        bytes += quoted.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        expected << fields;
+    }
+    auto write = [&](const QByteArray& content) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(content), content.size());
+    };
+    write(bytes);
+
+    TCsv csv(u',', true, u'"');
+    csv.LoadUtf8File(name);
+    TCsv fromText(u',', true, u'"');
+    fromText.LoadUtf8(bytes);
+    write("x,y\n");
+    QFile::resize(name, 1);
+    ASSERT_EQ(csv.LineCount(), expected.size());
+    EXPECT_TRUE(Read(csv) == expected);
+    EXPECT_EQ(csv.ToUtf8(ceCrLf), fromText.ToUtf8(ceCrLf));
+    csv.SetField(1, 0, QStringLiteral("changed"));
+    csv.GetField(2, 0);
+    EXPECT_EQ(csv.GetField(1, 0), QStringLiteral("changed"));
+    EXPECT_EQ(csv.GetField(1, 1), expected[1][1]);
+
+    // Invalid UTF-8 late in the file: the same document as the text loader gives.
+    QByteArray invalid = bytes;
+    invalid.insert(invalid.size() - 10, "\xC3(\xFF");
+    write(invalid);
+    TCsv a(u',', true, u'"'), b(u',', true, u'"');
+    a.LoadUtf8File(name);
+    b.LoadUtf8(invalid);
+    EXPECT_EQ(a.ToUtf8(ceLf), b.ToUtf8(ceLf));
+    EXPECT_EQ(a.LineCount(), expected.size());
+
+    // A fault near the end names the same place, and nothing is added.
+    QByteArray broken = bytes;
+    broken.insert(broken.size() - 2, "\"x\"y");
+    write(broken);
+    TCsv c(u',', true, u'"');
+    const QString error = ErrorOf([&] { c.LoadUtf8File(name); });
+    EXPECT_EQ(error, ErrorOf([&] { TCsv(u',', true, u'"').LoadUtf8(broken); }));
+    const qsizetype lastLine = broken.first(broken.size() - 2).count("\r\n") + 1;
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error at %1, ").arg(lastLine))) << error.toStdString();
+    EXPECT_EQ(c.LineCount(), 0);
 }
