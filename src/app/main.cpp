@@ -5,6 +5,7 @@
 #include "platform/single_instance.h"
 #include "platform/widget_message_box.h"
 #include "report/micr_font.h"
+#include "store/database.h"
 #include "store/folders.h"
 #include "store/table_key.h"
 
@@ -13,6 +14,10 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+#include <future>
+#include <thread>
+
 using app::Application;
 using app::PageRegistry;
 using app::PasswordDialogPrompt;
@@ -20,6 +25,17 @@ using app::TfrmMain;
 
 int main(int argc, char** argv)
 {
+    store::Database::configureEngine();
+    // The font configuration and the crypto library's tables take a while to load and need
+    // nothing of the window: a thread of their own loads them while the application starts.
+    std::promise<void> fontsLoaded;
+    std::future<void> fontsReady = fontsLoaded.get_future();
+    const std::jthread warmUp([&fontsLoaded] {
+        FcInit();
+        fontsLoaded.set_value();
+        store::Database::prepareEngine();
+    });
+
     Application app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
@@ -33,6 +49,7 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     store::Folders::init(QCoreApplication::applicationDirPath(), app.arguments().mid(1));
+    fontsReady.wait();
     report::loadMicrFont(store::MicrFontFile());
 
     platform::SingleInstance instance(QFileInfo(QCoreApplication::applicationFilePath()).fileName());

@@ -79,7 +79,8 @@ QString createTableSql(const TableDef& table, SchemaVersion version)
 {
     QString sql = DataFolder::tableStatement(table, version) + u';';
     for (const IndexDef& index : table.indexes)
-        sql += DataFolder::indexStatement(table, index) + u';';
+        if (version == SchemaVersion::Current || !index.addedByUpgrade)
+            sql += DataFolder::indexStatement(table, index) + u';';
     return sql;
 }
 

@@ -7,6 +7,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +25,34 @@ Database::~Database()
 void Database::open(const QString& dataDir, const QString& key, const QString& tempDir)
 {
     openWithRawKey(dataDir, TableKey::rawKey(key), tempDir);
+}
+
+void Database::configureEngine()
+{
+    // By default every table's page cache sets up room for its first pages at once, about a
+    // megabyte over the tables of a folder, most of it never used by a start.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+}
+
+void Database::prepareEngine()
+{
+    // The engine encrypts each page with AES-256-CBC and authenticates it with HMAC-SHA1,
+    // from a key stretched with PBKDF2-HMAC-SHA1: one round of each sets up their tables.
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS | OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    sqlite3_initialize();
+    unsigned char key[32] = {};
+    unsigned char block[16] = {};
+    unsigned char out[32] = {};
+    int length = 0;
+    if (EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new()) {
+        if (EVP_CipherInit_ex(cipher, EVP_aes_256_cbc(), nullptr, key, block, 0) == 1)
+            EVP_CIPHER_CTX_set_padding(cipher, 0);
+        EVP_CipherUpdate(cipher, out, &length, block, sizeof block);
+        EVP_CIPHER_CTX_free(cipher);
+    }
+    unsigned int macLength = 0;
+    HMAC(EVP_sha1(), key, sizeof key, block, sizeof block, out, &macLength);
+    PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(key), sizeof key, block, sizeof block, 2, sizeof key, out);
 }
 
 void Database::openWithRawKey(const QString& dataDir, const QByteArray& rawKey, const QString& tempDir)

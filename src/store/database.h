@@ -62,6 +62,14 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
+    // Loads the crypto library's configuration and algorithms, which the first open of an
+    // encrypted table would otherwise load. Thread-safe: a program may do it on a thread of
+    // its own while it sets up its window.
+    static void prepareEngine();
+    // Page caches take memory page by page as they fill. Only before the engine's first use:
+    // a program calls it first thing, before any thread of its own.
+    static void configureEngine();
+
     // The name of the connection's main database file in every data folder.
     static QString mainFileName() { return QStringLiteral("main.db"); }
 

@@ -58,12 +58,17 @@ std::vector<TableDef> makeTables()
 
     TableDef templ{QStringLiteral("template"), templateColumns(), {}, true};
     templ.columns[3].addedByUpgrade = true;
+    // The paper type comes after the template's blob in a row: reading it from the row would
+    // read and decrypt every page of the blob. The start-up compares the paper types of both
+    // tables, so each has an index that holds them beside the key.
+    const IndexDef paperTypes{QStringLiteral("TemplatePaperTypeIdx"),
+                              {QStringLiteral("TemplateID"), QStringLiteral("TemplatePaperType")}, true};
     templ.indexes = {{QStringLiteral("TemplateNameIdx"), {QStringLiteral("TemplateName")}},
-                     {QStringLiteral("TemplateIDIdx"), {QStringLiteral("TemplateID")}}};
+                     {QStringLiteral("TemplateIDIdx"), {QStringLiteral("TemplateID")}}, paperTypes};
     t.push_back(templ);
 
     TableDef update{QStringLiteral("update"), templateColumns(), {}, false};
-    update.indexes = {{QStringLiteral("TemplateNameIdx"), {QStringLiteral("TemplateName")}}};
+    update.indexes = {{QStringLiteral("TemplateNameIdx"), {QStringLiteral("TemplateName")}}, paperTypes};
     t.push_back(update);
 
     TableDef config{QStringLiteral("config"), {}, {}, true};
@@ -130,6 +135,14 @@ const ColumnDef* TableDef::column(const QString& columnName) const
     for (const ColumnDef& c : columns)
         if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
             return &c;
+    return nullptr;
+}
+
+const IndexDef* TableDef::index(const QString& indexName) const
+{
+    for (const IndexDef& i : indexes)
+        if (i.name.compare(indexName, Qt::CaseInsensitive) == 0)
+            return &i;
     return nullptr;
 }
 

@@ -21,6 +21,9 @@ struct ColumnDef {
 struct IndexDef {
     QString name;
     QStringList columns;
+    // Made by the upgrade when a table lacks it: tables of older folders and backups are
+    // whole without it.
+    bool addedByUpgrade = false;
 };
 
 struct TableDef {
@@ -31,6 +34,7 @@ struct TableDef {
 
     QString fileName() const { return name + QStringLiteral(".dat"); }
     const ColumnDef* column(const QString& name) const; // case-insensitive
+    const IndexDef* index(const QString& name) const;   // case-insensitive
     QStringList columnNames(bool withUpgradeColumns = true) const;
 };
 

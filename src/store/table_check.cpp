@@ -30,8 +30,12 @@ void TableCheck::verify(Database& db, const TableDef& table)
     const QString current = DataFolder::tableStatement(table, SchemaVersion::Current);
     const QString older = DataFolder::tableStatement(table, SchemaVersion::Release20);
     QMap<QString, QString> indexes;
-    for (const IndexDef& index : table.indexes)
+    int indexesNeeded = 0;
+    for (const IndexDef& index : table.indexes) {
         indexes.insert(index.name.toLower(), DataFolder::indexStatement(table, index));
+        if (!index.addedByUpgrade)
+            ++indexesNeeded;
+    }
     const QStringList triggers{(table.name + QStringLiteral("_cut_insert")).toLower(),
                                (table.name + QStringLiteral("_cut_update")).toLower()};
 
@@ -47,7 +51,9 @@ void TableCheck::verify(Database& db, const TableDef& table)
             hasTable = true;
             isCurrent = sql == current;
         } else if (type == u"index" && indexes.value(name.toLower()) == sql && !sql.isEmpty()) {
-            ++indexesFound;
+            const IndexDef* index = table.index(name);
+            if (!index->addedByUpgrade)
+                ++indexesFound;
         } else if (type == u"trigger" && triggers.contains(name.toLower())) {
             // The program's own names: normalize() makes these anew.
         } else if (type == u"table" && name.compare(table.name, Qt::CaseInsensitive) == 0) {
@@ -58,7 +64,7 @@ void TableCheck::verify(Database& db, const TableDef& table)
     }
     if (!hasTable)
         refuse(QStringLiteral("it does not hold the table %1").arg(table.name));
-    if (indexesFound != int(table.indexes.size()))
+    if (indexesFound != indexesNeeded)
         refuse(QStringLiteral("it lacks an index of the table %1").arg(table.name));
 
     Statement version = db.prepare(QStringLiteral("PRAGMA %1.user_version").arg(schema));

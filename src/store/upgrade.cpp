@@ -13,6 +13,14 @@ namespace store {
 
 namespace {
 
+bool hasIndex(Database& db, const QString& schema, const QString& name)
+{
+    Statement found = db.prepare(
+        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'index' AND name = ?1 COLLATE NOCASE").arg(schema));
+    found.bind(1, name);
+    return found.next();
+}
+
 int userVersion(Database& db, const QString& schema)
 {
     Statement version = db.prepare(QStringLiteral("PRAGMA %1.user_version").arg(schema));
@@ -35,9 +43,14 @@ void alterTable(Database& db, const TableDef& table)
     for (const ColumnDef& c : table.columns)
         if (c.addedByUpgrade && !existing.contains(c.name, Qt::CaseInsensitive))
             missing << &c;
+    QList<const IndexDef*> missingIndexes;
+    for (const IndexDef& index : table.indexes)
+        if (index.addedByUpgrade && !hasIndex(db, schema, index.name))
+            missingIndexes << &index;
     // A table that is up to date is left alone: this runs at every start, and a write would cost
     // each start a synced commit per table for nothing.
-    if (missing.isEmpty() && (!table.versioned || userVersion(db, schema) == Schema::kUserVersion))
+    if (missing.isEmpty() && missingIndexes.isEmpty()
+        && (!table.versioned || userVersion(db, schema) == Schema::kUserVersion))
         return;
 
     Transaction transaction(db);
@@ -45,6 +58,11 @@ void alterTable(Database& db, const TableDef& table)
         db.exec(QStringLiteral("ALTER TABLE %1.%1 ADD COLUMN %2 %3").arg(schema, Schema::quote(c->name), c->sqlType()));
     if (!missing.isEmpty())
         DataFolder::installTruncation(db, table);
+    // Named by its schema, the index goes into the table's own file; the file keeps the
+    // statement without that name, as a new folder has it.
+    for (const IndexDef* index : std::as_const(missingIndexes))
+        db.exec(DataFolder::indexStatement(table, *index).replace(QStringLiteral("CREATE INDEX "),
+                                                                   QStringLiteral("CREATE INDEX %1.").arg(schema)));
     if (table.versioned)
         db.exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(schema).arg(Schema::kUserVersion));
     transaction.commit();
@@ -54,7 +72,8 @@ void alterTable(Database& db, const TableDef& table)
 
 void Upgrade::AlterTables(Database& db)
 {
-    for (const char* name : {"template", "config", "check", "data", "setting"}) {
+    // `update` gains no column, only its paper-type index.
+    for (const char* name : {"template", "update", "config", "check", "data", "setting"}) {
         try {
             alterTable(db, Schema::table(QString::fromLatin1(name)));
         } catch (const StoreError&) {

@@ -9,7 +9,8 @@ namespace Upgrade {
 
 // Adds each column of the current release that a table lacks, once, at
 // the end of the table (`template`, `config`, `check`, `data`, `setting`),
-// and records user version 2.1 on the first four. A table that fails (missing, locked) is
+// and records user version 2.1 on the first four. Makes the indexes of the
+// current release that a table lacks (`template`, `update`). A table that fails (missing, locked) is
 // skipped without a message; the others are still upgraded.
 void AlterTables(Database& db);
 

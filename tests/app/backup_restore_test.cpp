@@ -359,10 +359,33 @@ TEST_F(BackupRestoreTest, RestoreKeepsTablesTheArchiveLacksAndLeavesOutItsOtherF
 
 TEST_F(BackupRestoreTest, RestoreUpgradesTheTablesOfTheReleaseBefore)
 {
+    const store::TableDef& templates = store::Schema::table(QStringLiteral("template"));
+    const QString paperIndex = store::DataFolder::indexStatement(templates, *templates.index(QStringLiteral("TemplatePaperTypeIdx")));
+    const auto paperIndexOf = [&] {
+        store::Database db;
+        db.open(dataDir, kKey);
+        store::Statement index = db.prepare(
+            QStringLiteral("SELECT sql FROM template.sqlite_master WHERE name = 'TemplatePaperTypeIdx'"));
+        return index.next() ? index.columnText(0) : QString();
+    };
+
+    // A backup of this release made before the templates had their paper-type index.
+    const QString unindexed = path("unindexed");
+    store::DataFolder::create(unindexed, kKey);
+    {
+        store::Database db;
+        db.open(unindexed, kKey);
+        db.exec(QStringLiteral("DROP INDEX template.TemplatePaperTypeIdx"));
+    }
+    backupDataFolder(unindexed, path("unindexed.zip"), kKey);
+    restoreDataFolder(path("unindexed.zip"), dataDir, kKey);
+    EXPECT_EQ(paperIndexOf(), paperIndex);
+
     const QString older = path("older");
     store::DataFolder::create(older, kKey, store::SchemaVersion::Release20);
     backupDataFolder(older, path("older.zip"), kKey);
     restoreDataFolder(path("older.zip"), dataDir, kKey);
+    EXPECT_EQ(paperIndexOf(), paperIndex);
 
     store::Database db;
     db.open(dataDir, kKey);

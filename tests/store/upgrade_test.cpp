@@ -6,6 +6,7 @@
 #include "store/upgrade.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,16 @@ QStringList columnsOf(Database& db, const QString& table)
     while (q.next())
         names << q.columnText(1);
     return names;
+}
+
+// The statement each index of a table was made with, by index name.
+QMap<QString, QString> indexesOf(Database& db, const QString& table)
+{
+    QMap<QString, QString> indexes;
+    Statement q = db.prepare(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'index'").arg(Schema::quote(table)));
+    while (q.next())
+        indexes.insert(q.columnText(0), q.columnText(1));
+    return indexes;
 }
 
 int userVersion(Database& db, const QString& table)
@@ -67,6 +78,15 @@ TEST_F(UpgradeTest, OlderReleaseGainsEachColumnOnceAtTheEndAndKeepsItsData)
     }
     EXPECT_EQ(columnsOf(db, QStringLiteral("data")), columnsOf(db, QStringLiteral("check")));
     EXPECT_EQ(userVersion(db, QStringLiteral("payee")), 0);
+
+    // The indexes are those of a new folder, made with the same statements.
+    QTemporaryDir fresh;
+    DataFolder::create(fresh.path(), key);
+    Database newFolder;
+    newFolder.open(fresh.path(), key);
+    for (const TableDef& table : Schema::tables())
+        EXPECT_EQ(indexesOf(db, table.name), indexesOf(newFolder, table.name)) << qPrintable(table.name);
+    EXPECT_TRUE(indexesOf(db, QStringLiteral("update")).contains(QStringLiteral("TemplatePaperTypeIdx")));
 
     const auto row = TableRows::find(db, QStringLiteral("data"), QStringLiteral("DataID"), QStringLiteral("D1"));
     ASSERT_TRUE(row);
@@ -126,6 +146,34 @@ TEST_F(UpgradeTest, PaperTypesComeFromUpdateByExactKey)
         rows << q.columnText(0) + u'=' + (q.isNull(1) ? QStringLiteral("<null>") : q.columnText(1));
     EXPECT_EQ(rows, (QStringList{QStringLiteral("AB12=Top check, letter"), QStringLiteral("cd34=<null>"),
                                  QStringLiteral("MINE=user's own")}));
+}
+
+// The paper type sits after the template's blob in a row. The start-up compares paper types
+// through the indexes: it reads no page of a blob, which here are damaged beyond reading.
+TEST_F(UpgradeTest, PaperTypesAreComparedWithoutReadingTheTemplates)
+{
+    openFolder(SchemaVersion::Release20);
+    Upgrade::AlterTables(db);
+    const QByteArray blob(60 * 1024, 'b');
+    for (const char* table : {"update", "template"})
+        TableRows::insert(db, QString::fromLatin1(table), {{QStringLiteral("TemplateID"), QStringLiteral("AB12")},
+                                                           {QStringLiteral("Template"), blob},
+                                                           {QStringLiteral("TemplatePaperType"), QStringLiteral("Letter")}});
+    db.close();
+    // The blob was written last, so its overflow pages end each file.
+    for (const char* table : {"update", "template"}) {
+        QFile file(dir.filePath(QString::fromLatin1(table) + QStringLiteral(".dat")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), blob.size());
+        ASSERT_TRUE(file.seek(file.size() - 20 * 1024));
+        file.write(QByteArray(1024, '\x5a'));
+    }
+    db.open(dir.path(), key);
+    EXPECT_THROW(db.exec(QStringLiteral("SELECT hex(Template) FROM template")), StoreError);
+    EXPECT_THROW(db.exec(QStringLiteral("SELECT hex(Template) FROM \"update\"")), StoreError);
+
+    Upgrade::AlterTables(db);
+    EXPECT_NO_THROW(Upgrade::UpdateTemplatePaperType(db));
 }
 
 TEST_F(UpgradeTest, PaperTypeCopyFailsWithoutTheUpdateTable)
