@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 # What make install and make package need, without the tests and benchmarks.
-INSTALLED = quillmere quillmere-cli quillmere_seed_data quillmere_desktop_files
+INSTALLED = quillmere quillmere-cli quillmere_update quillmere_seed_data quillmere_desktop_files
 # Extra CMake options for the first configure, e.g. CMAKE_ARGS=-DQUILLMERE_WERROR=ON
 CMAKE_ARGS ?=
 

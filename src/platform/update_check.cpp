@@ -1,8 +1,11 @@
 #include "platform/update_check.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "platform/update_fetch.h"
+#include "store/folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -49,7 +52,16 @@ int compareVersions(const QString& a, const QString& b)
     return 0;
 }
 
-UpdateCheck::UpdateCheck(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {}
+UpdateCheck::UpdateCheck(QObject* parent) : QObject(parent) {}
+
+QString UpdateCheck::modulePath(const QString& appDir)
+{
+    const QString installed =
+        QDir::cleanPath(appDir + QStringLiteral("/../lib/quillmere/libquillmere-update.so"));
+    if (store::Folders::isInstalled(appDir))
+        return installed;
+    return QStringLiteral(QUILLMERE_UPDATE_MODULE);
+}
 
 void UpdateCheck::start(const QUrl& address, int timeoutMs)
 {
@@ -58,30 +70,31 @@ void UpdateCheck::start(const QUrl& address, int timeoutMs)
         emit failed(QStringLiteral("The update address is not a web address: %1").arg(address.toString()));
         return;
     }
-    QNetworkRequest request(address);
-    request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxSize)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    // The module stays loaded for the rest of the run: its code answers until the fetch ends.
+    QLibrary module(modulePath(QCoreApplication::applicationDirPath()));
+    const auto fetch = reinterpret_cast<QuillmereUpdateFetch>(module.resolve(kUpdateFetchSymbol));
+    if (!fetch) {
+        emit failed(QStringLiteral("The update check cannot be loaded: %1").arg(module.errorString()));
+        return;
+    }
+    delete fetch_;
+    fetch_ = fetch(address.toString(QUrl::FullyEncoded).toUtf8().constData(), timeoutMs, kMaxSize, this, &UpdateCheck::done);
+    fetch_->setParent(this);
 }
 
-void UpdateCheck::finish(QNetworkReply* reply)
+void UpdateCheck::done(void* context, const char* bytes, qint64 size, const char* error)
 {
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        emit failed(reply->errorString());
+    auto* check = static_cast<UpdateCheck*>(context);
+    if (error) {
+        emit check->failed(QString::fromUtf8(error));
         return;
     }
-    const std::optional<UpdateInfo> info = UpdateInfo::parse(reply->read(kMaxSize));
+    const std::optional<UpdateInfo> info = UpdateInfo::parse(QByteArray(bytes, size));
     if (!info) {
-        emit failed(QStringLiteral("The update information could not be read."));
+        emit check->failed(QStringLiteral("The update information could not be read."));
         return;
     }
-    emit found(*info);
+    emit check->found(*info);
 }
 
 } // namespace platform

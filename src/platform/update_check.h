@@ -5,9 +5,6 @@
 #include <QUrl>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace platform {
 
 // The update information file: lines "version=1.2.0.0" and
@@ -24,7 +21,8 @@ struct UpdateInfo {
 int compareVersions(const QString& a, const QString& b);
 
 // Fetches the update information file once. It only reads that small text
-// file: nothing is downloaded or run.
+// file: nothing is downloaded or run. The fetch itself is in a module that
+// the first check loads (update_fetch.h).
 class UpdateCheck : public QObject {
     Q_OBJECT
 public:
@@ -32,14 +30,18 @@ public:
 
     void start(const QUrl& address, int timeoutMs = 15000);
 
+    // Where the fetch module is for a program in appDir: beside an installed
+    // program in lib/quillmere, else where the build made it.
+    static QString modulePath(const QString& appDir);
+
 signals:
     void found(const platform::UpdateInfo& info);
     void failed(const QString& message);
 
 private:
-    void finish(QNetworkReply* reply);
+    static void done(void* context, const char* bytes, qint64 size, const char* error);
 
-    QNetworkAccessManager* network_;
+    QObject* fetch_ = nullptr;
 };
 
 } // namespace platform

@@ -3,7 +3,12 @@
 #include "platform/settings.h"
 #include "platform/update_check.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTcpSocket>
 
 namespace app::test {
@@ -99,6 +104,39 @@ TEST_F(UpdateCheckTest, FailuresAreReportedAndOpenNothing)
         EXPECT_TRUE(box.shown().last().text.contains(QString::fromLatin1(c.expected))) << c.body;
     }
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// The web fetch is a module loaded at the first check: an installed program takes it from its own
+// tree, a built one from the build.
+TEST(UpdateCheckModule, ComesFromTheInstalledTreeOrTheBuild)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("usr/bin")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("usr/share/quillmere")));
+    EXPECT_EQ(platform::UpdateCheck::modulePath(root.filePath(QStringLiteral("usr/bin"))),
+              root.filePath(QStringLiteral("usr/lib/quillmere/libquillmere-update.so")));
+    EXPECT_TRUE(QFileInfo(platform::UpdateCheck::modulePath(QCoreApplication::applicationDirPath())).isFile());
+}
+
+// A check given up before the server answers ends quietly: the fetch goes with it.
+TEST_F(UpdateCheckTest, ACheckGivenUpBeforeTheAnswerEndsQuietly)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    int signals_ = 0;
+    {
+        platform::UpdateCheck check;
+        QObject::connect(&check, &platform::UpdateCheck::found, [&] { ++signals_; });
+        QObject::connect(&check, &platform::UpdateCheck::failed, [&] { ++signals_; });
+        check.start(QUrl(QStringLiteral("http://127.0.0.1:%1/version.txt").arg(silent.serverPort())));
+        QElapsedTimer waited;
+        waited.start();
+        while (!silent.hasPendingConnections() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(silent.hasPendingConnections());
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(signals_, 0);
 }
 
 TEST(UpdateInfo, VersionFileAndVersionOrder)

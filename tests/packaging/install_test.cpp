@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLockFile>
+#include <QLibrary>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -114,6 +115,7 @@ TEST_F(InstalledTree, PutsEveryFileInItsFolderUnderThePrefix)
     const QStringList expected = {
         QStringLiteral("bin/quillmere"),
         QStringLiteral("bin/quillmere-cli"),
+        QStringLiteral("lib/quillmere/libquillmere-update.so"),
         QStringLiteral("share/quillmere/seed/update.dat"),
         QStringLiteral("share/quillmere/seed/data.dat"),
         QStringLiteral("share/quillmere/seed/template.dat"),
@@ -162,7 +164,7 @@ TEST_F(InstalledTree, ProgramsLoadNoLibraryFromTheBuildTree)
     const QString readelf = tool("readelf");
     if (readelf.isEmpty())
         GTEST_SKIP() << "readelf is missing (binutils)";
-    for (const char* program : {"bin/quillmere", "bin/quillmere-cli"}) {
+    for (const char* program : {"bin/quillmere", "bin/quillmere-cli", "lib/quillmere/libquillmere-update.so"}) {
         const Outcome r = run(readelf, {QStringLiteral("-d"), installed(QLatin1String(program))});
         ASSERT_EQ(r.status, 0) << show(r);
         static const QRegularExpression searchPath(QStringLiteral("\\((?:RPATH|RUNPATH)\\).*\\[(.*)\\]"));
@@ -170,6 +172,13 @@ TEST_F(InstalledTree, ProgramsLoadNoLibraryFromTheBuildTree)
             for (const QString& folder : m.next().captured(1).split(u':'))
                 EXPECT_FALSE(insideTree(folder)) << program << " searches " << folder.toStdString();
     }
+}
+
+// The update check's fetch is a module that the installed program loads from its own tree.
+TEST_F(InstalledTree, UpdateFetchModuleLoadsFromTheInstalledTree)
+{
+    QLibrary module(installed(QStringLiteral("lib/quillmere/libquillmere-update.so")));
+    EXPECT_NE(module.resolve("quillmere_update_fetch"), nullptr) << module.errorString().toStdString();
 }
 
 // The installed quillmere-cli makes a new data folder from its own seed and prints three blank
