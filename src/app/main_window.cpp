@@ -485,11 +485,11 @@ void TfrmMain::restoreGeometryFromSettings()
 void TfrmMain::saveGeometryToSettings()
 {
     // Qt's sizes are already in 96-dpi units; scaling is its business.
-    Settings::setValue(kGeneral, QStringLiteral("Height"), height());
-    Settings::setValue(kGeneral, QStringLiteral("Width"), width());
-    Settings::setValue(kGeneral, QStringLiteral("Left"), x());
-    Settings::setValue(kGeneral, QStringLiteral("Top"), y());
-    Settings::setValue(kGeneral, QStringLiteral("Data"), store::DataDir());
+    Settings::setValues(kGeneral, {{QStringLiteral("Height"), height()},
+                                   {QStringLiteral("Width"), width()},
+                                   {QStringLiteral("Left"), x()},
+                                   {QStringLiteral("Top"), y()},
+                                   {QStringLiteral("Data"), store::DataDir()}});
 }
 
 void TfrmMain::finishInterruptedRestore()

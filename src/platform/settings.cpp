@@ -16,11 +16,44 @@ QVariant Settings::value(const QString& group, const QString& key, const QVarian
     return s.value(key, defaultValue);
 }
 
+namespace {
+
+bool alreadyStored(const QVariant& stored, const QVariant& value)
+{
+    if (!stored.isValid())
+        return false;
+    if (stored == value)
+        return true;
+    // The settings file gives numbers and switches back as text.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+    case QMetaType::QString:
+        return stored.typeId() == QMetaType::QString && stored.toString() == value.toString();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void Settings::setValue(const QString& group, const QString& key, const QVariant& value)
 {
+    setValues(group, {{key, value}});
+}
+
+void Settings::setValues(const QString& group, const QList<std::pair<QString, QVariant>>& values)
+{
+    // Each write replaces the whole file and syncs it to disk: values that are stored already
+    // are not written again.
     QSettings s;
     s.beginGroup(group);
-    s.setValue(key, value);
+    for (const auto& [key, value] : values)
+        if (!alreadyStored(s.value(key), value))
+            s.setValue(key, value);
 }
 
 int Settings::intValue(const QString& group, const QString& key, int defaultValue)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QVariant>
+
+#include <utility>
 
 namespace platform {
 
@@ -11,6 +14,9 @@ namespace platform {
 namespace Settings {
 QVariant value(const QString& group, const QString& key, const QVariant& defaultValue = {});
 void setValue(const QString& group, const QString& key, const QVariant& value);
+// Several values of one group: the settings file is written once, and not at all when each
+// value is already stored.
+void setValues(const QString& group, const QList<std::pair<QString, QVariant>>& values);
 int intValue(const QString& group, const QString& key, int defaultValue);
 
 // The folder a file dialog opens in: the one remembered under `group`/`key` while it still

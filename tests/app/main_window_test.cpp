@@ -9,16 +9,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 namespace app::test {
 
@@ -152,6 +156,22 @@ TEST_F(MainWindowTest, WindowPlaceIsStoredAndRestored)
     again->startUp();
     EXPECT_EQ(again->size(), QSize(720, 480));
     EXPECT_EQ(again->pos(), QPoint(40, 90));
+
+    // A close that changes no value leaves the settings file alone: each write replaces the file
+    // and syncs it.
+    again->show();
+    ASSERT_TRUE(again->close());
+    const QString file = QSettings().fileName();
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    auto third = makeWindow();
+    third->startUp();
+    third->show();
+    ASSERT_TRUE(third->close());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 // A place stored on a larger screen or at another scaling opens shrunk to this screen and on it.
