@@ -134,13 +134,14 @@ QString DataFolder::tableStatement(const TableDef& table, SchemaVersion version)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(Schema::quote(table.name), columns.join(QStringLiteral(", ")));
 }
 
-QString DataFolder::indexStatement(const TableDef& table, const IndexDef& index)
+QString DataFolder::indexStatement(const TableDef& table, const IndexDef& index, const QString& schemaName)
 {
     QStringList cols;
     for (const QString& c : index.columns)
         cols << Schema::quote(c);
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(Schema::quote(index.name), Schema::quote(table.name), cols.join(QStringLiteral(", ")));
+    const QString prefix = schemaName.isEmpty() ? QString() : Schema::quote(schemaName) + u'.';
+    return QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
+        .arg(prefix, Schema::quote(index.name), Schema::quote(table.name), cols.join(QStringLiteral(", ")));
 }
 
 void DataFolder::settle(const QString& dir, const QString& key, const QStringList& files)

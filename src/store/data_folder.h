@@ -43,9 +43,10 @@ void copySeed(const QString& seedDir, const QString& seedKey,
 bool finishSeed(const QString& dataDir);
 
 // The CREATE statements of a table and of one of its indexes, as the engine keeps them in
-// the file's schema: a table file this program made holds exactly these.
+// the file's schema: a table file this program made holds exactly these. With a schema name
+// the index goes into that attached file; the engine keeps the statement without the name.
 QString tableStatement(const TableDef& table, SchemaVersion version);
-QString indexStatement(const TableDef& table, const IndexDef& index);
+QString indexStatement(const TableDef& table, const IndexDef& index, const QString& schemaName = {});
 
 // Lets the engine finish or undo, in each named table file of dir that exists, a transaction
 // that a crash interrupted, so that no side file of the engine is needed any more. A file that

@@ -29,12 +29,12 @@ void TableCheck::verify(Database& db, const TableDef& table)
 
     const QString current = DataFolder::tableStatement(table, SchemaVersion::Current);
     const QString older = DataFolder::tableStatement(table, SchemaVersion::Release20);
-    QMap<QString, QString> indexes;
+    // An index the upgrade makes may be missing; every other one must be there.
+    QMap<QString, const IndexDef*> indexes;
     int indexesNeeded = 0;
     for (const IndexDef& index : table.indexes) {
-        indexes.insert(index.name.toLower(), DataFolder::indexStatement(table, index));
-        if (!index.addedByUpgrade)
-            ++indexesNeeded;
+        indexes.insert(index.name.toLower(), &index);
+        indexesNeeded += index.addedByUpgrade ? 0 : 1;
     }
     const QStringList triggers{(table.name + QStringLiteral("_cut_insert")).toLower(),
                                (table.name + QStringLiteral("_cut_update")).toLower()};
@@ -47,13 +47,12 @@ void TableCheck::verify(Database& db, const TableDef& table)
         const QString type = objects.columnText(0);
         const QString name = objects.columnText(1);
         const QString sql = objects.columnText(2);
+        const IndexDef* index = type == u"index" ? indexes.value(name.toLower()) : nullptr;
         if (type == u"table" && name.compare(table.name, Qt::CaseInsensitive) == 0 && (sql == current || sql == older)) {
             hasTable = true;
             isCurrent = sql == current;
-        } else if (type == u"index" && indexes.value(name.toLower()) == sql && !sql.isEmpty()) {
-            const IndexDef* index = table.index(name);
-            if (!index->addedByUpgrade)
-                ++indexesFound;
+        } else if (index && sql == DataFolder::indexStatement(table, *index)) {
+            indexesFound += index->addedByUpgrade ? 0 : 1;
         } else if (type == u"trigger" && triggers.contains(name.toLower())) {
             // The program's own names: normalize() makes these anew.
         } else if (type == u"table" && name.compare(table.name, Qt::CaseInsensitive) == 0) {

@@ -58,11 +58,8 @@ void alterTable(Database& db, const TableDef& table)
         db.exec(QStringLiteral("ALTER TABLE %1.%1 ADD COLUMN %2 %3").arg(schema, Schema::quote(c->name), c->sqlType()));
     if (!missing.isEmpty())
         DataFolder::installTruncation(db, table);
-    // Named by its schema, the index goes into the table's own file; the file keeps the
-    // statement without that name, as a new folder has it.
     for (const IndexDef* index : std::as_const(missingIndexes))
-        db.exec(DataFolder::indexStatement(table, *index).replace(QStringLiteral("CREATE INDEX "),
-                                                                   QStringLiteral("CREATE INDEX %1.").arg(schema)));
+        db.exec(DataFolder::indexStatement(table, *index, table.name));
     if (table.versioned)
         db.exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(schema).arg(Schema::kUserVersion));
     transaction.commit();

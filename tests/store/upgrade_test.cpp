@@ -49,6 +49,13 @@ protected:
         db.open(dir.path(), key);
     }
 
+    // A row of `template` or `update` with its key and paper type.
+    void addTemplate(const char* table, const char* id, const QVariant& paper)
+    {
+        TableRows::insert(db, QString::fromLatin1(table), {{QStringLiteral("TemplateID"), QString::fromLatin1(id)},
+                                                           {QStringLiteral("TemplatePaperType"), paper}});
+    }
+
     QTemporaryDir dir;
     const QString key = QStringLiteral("k");
     Database db;
@@ -127,10 +134,6 @@ TEST_F(UpgradeTest, PaperTypesComeFromUpdateByExactKey)
 {
     openFolder(SchemaVersion::Release20);
     Upgrade::AlterTables(db);
-    auto addTemplate = [&](const char* table, const char* id, const QVariant& paper) {
-        TableRows::insert(db, QString::fromLatin1(table), {{QStringLiteral("TemplateID"), QString::fromLatin1(id)},
-                                                           {QStringLiteral("TemplatePaperType"), paper}});
-    };
     addTemplate("update", "AB12", QStringLiteral("Top check, letter"));
     addTemplate("update", "CD34", QStringLiteral("Three per page"));
     addTemplate("update", "ONLYSHIPPED", QStringLiteral("x"));
@@ -191,10 +194,6 @@ TEST_F(UpgradeTest, UpToDateFolderIsLeftByteForByte)
 {
     openFolder(SchemaVersion::Release20);
     Upgrade::AlterTables(db);
-    auto addTemplate = [&](const char* table, const char* id, const QVariant& paper) {
-        TableRows::insert(db, QString::fromLatin1(table), {{QStringLiteral("TemplateID"), QString::fromLatin1(id)},
-                                                           {QStringLiteral("TemplatePaperType"), paper}});
-    };
     addTemplate("update", "AB12", QStringLiteral("Top check, letter"));
     addTemplate("update", "EMPTY", QVariant());
     addTemplate("template", "AB12", QStringLiteral("Top check, letter"));
