@@ -9,6 +9,7 @@
 #include "store/store_error.h"
 #include "store/table_key.h"
 #include "store/table_rows.h"
+#include "store/upgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -309,6 +310,49 @@ TEST(RestoreJournal, UndoesASwapWhoseStagedTableWentMissing)
     } catch (const StoreError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("journal"))) << e.what();
     }
+}
+
+// The start-up upgrade of a folder of the release before: columns, version stamps and the
+// paper-type indexes. Killed at any write, the next start finds every table whole with its rows,
+// and its own upgrade completes the folder.
+TEST(KillTest, UpgradeOfAnOlderFolderIsCompletedByTheNextStart)
+{
+    const std::unique_ptr<QTemporaryDir> pristine = scratchDir();
+    {
+        DataFolder::create(pristine->path(), kKey, SchemaVersion::Release20);
+        Database db;
+        db.open(pristine->path(), kKey);
+        TableRows::insert(db, QStringLiteral("data"), {{QStringLiteral("DataID"), QStringLiteral("M")},
+                                                       {QStringLiteral("Payee1"), QStringLiteral("OLD")}});
+        for (const char* table : {"template", "update"})
+            TableRows::insert(db, QString::fromLatin1(table), {{QStringLiteral("TemplateID"), QStringLiteral("T")},
+                                                               {QStringLiteral("TemplateName"), QStringLiteral("OLD")}});
+    }
+    std::unique_ptr<QTemporaryDir> root;
+    const auto prepare = [&] { return copyOf(pristine->path(), root); };
+    const auto check = [](const QString& dir, int stop, bool) {
+        Database db;
+        db.open(dir, kKey);
+        Upgrade::AlterTables(db);
+        for (const TableDef& table : Schema::tables()) {
+            const QString schema = Schema::quote(table.name);
+            EXPECT_EQ(singleText(db, QStringLiteral("PRAGMA %1.quick_check").arg(schema)), QStringLiteral("ok"))
+                << table.name.toStdString() << ", killed at step " << stop;
+            for (const IndexDef& index : table.indexes)
+                EXPECT_EQ(singleText(db, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE name = '%2'")
+                                             .arg(schema, index.name)),
+                          DataFolder::indexStatement(table, index))
+                    << index.name.toStdString() << " of " << table.name.toStdString() << ", killed at step " << stop;
+        }
+        EXPECT_EQ(singleText(db, QStringLiteral("SELECT Payee1 FROM data WHERE DataFractional IS NULL")), QStringLiteral("OLD"))
+            << "killed at step " << stop;
+        for (const char* table : {"template", "update"})
+            EXPECT_EQ(singleText(db, QStringLiteral("SELECT TemplateName FROM %1").arg(Schema::quote(QString::fromLatin1(table)))),
+                      QStringLiteral("OLD"))
+                << table << ", killed at step " << stop;
+    };
+    // Six tables, each upgraded in a commit of its own that journals, writes, syncs and deletes.
+    EXPECT_GT(atEveryStep({QStringLiteral("upgrade")}, prepare, check), 6 * 4);
 }
 
 TEST(KillTest, FirstStartSeedsTheFolderWhollyAfterTheNextStart)

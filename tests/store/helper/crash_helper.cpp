@@ -6,6 +6,8 @@
 //                                        write, sync or delete of the engine during its commit
 //   store_crash_helper swap DIR N        the restore's swap of the staged tables, killed at step N
 //   store_crash_helper seed SEED DIR N   the first start's seed copy (re-keyed), killed at step N
+//   store_crash_helper upgrade DIR N     the start-up upgrade of an older folder, killed at the N-th
+//                                        write, sync or delete of the engine
 
 #include "store/data_folder.h"
 #include "store/database.h"
@@ -13,6 +15,7 @@
 #include "store/key_iterations.h"
 #include "store/restore_journal.h"
 #include "store/transaction.h"
+#include "store/upgrade.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -134,6 +137,17 @@ int commit(const QString& dir)
     return 0;
 }
 
+// The columns, version stamps and indexes that a folder of an older release lacks.
+int upgrade(const QString& dir)
+{
+    installCountingVfs();
+    store::Database db;
+    db.open(dir, kKey);
+    armed = true;
+    store::Upgrade::AlterTables(db);
+    return 0;
+}
+
 void stopAtStep()
 {
     store::FileSteps::setHook([](const QString&) {
@@ -156,6 +170,8 @@ int main(int argc, char** argv)
     try {
         if (args[0] == u"commit")
             return commit(args[1]);
+        if (args[0] == u"upgrade")
+            return upgrade(args[1]);
         if (args[0] == u"swap") {
             stopAtStep();
             store::RestoreJournal::swap(args[1]);
