@@ -10,7 +10,7 @@ INSTALLED = quillmere quillmere-cli quillmere_update quillmere_seed_data quillme
 # Extra CMake options for the first configure, e.g. CMAKE_ARGS=-DQUILLMERE_WERROR=ON
 CMAKE_ARGS ?=
 
-.PHONY: run test build deps clean install package
+.PHONY: run test build deps clean install package bench
 
 deps:
 	@bash scripts/install-deps
@@ -26,6 +26,14 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The benchmarks are built only here, where they run: make bench [BENCH=bench_report] [BENCH_ARGS=...]
+BENCH ?= bench_*
+BENCH_ARGS ?=
+bench: deps $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DQUILLMERE_BENCH=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	set -e; for b in $(BUILD)/bench/$(BENCH); do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b $(BENCH_ARGS); done
 
 install: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
