@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands. Both install what is missing first.
 BUILD ?= build
 BUILD_TYPE ?= Release

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A run of checks on the shipped blank-stock template to PDF, against plain QPainter calls
 # painting the same texts and lines into a QPdfWriter.
 add_executable(bench_check_run ${CMAKE_CURRENT_LIST_DIR}/check_run_bench.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run of checks to PDF on the shipped blank-stock template (one check a letter page, its own
 // fonts and the MICR font), against the floor: the same strings at the same places painted
 // straight with QPainter::drawText and drawLine into a QPdfWriter.

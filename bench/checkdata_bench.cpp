@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check data page with years of records: opening its list model against a bare SELECT of the
 // same columns in the same run, and the two bulk commands ("Check Print on All", Add with the
 // most copies), each one transaction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing 100,000 check records from a file in the export's form, side by side with the least
 // the same work can cost: reading the file with the CSV document and inserting its texts as they
 // are, in one transaction.

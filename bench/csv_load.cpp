@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a 100 MB CSV file (enclosed and plain fields, a few multi-line and non-ASCII
 // fields) with TCsv::LoadUtf8File, reading every field of it back, and writing it with ToUtf8.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The designer's cost per edit is what a user feels while dragging: every mouse move pushes a
 // command and the scene follows the whole definition. These measure it against template size.
 

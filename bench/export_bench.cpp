@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to export a run of check pages in each format (three checks per letter page).
 #include "report/exporters.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Print preview: time to the first page on show and peak memory for short and long runs of blank
 # checks, side by side.
 add_executable(bench_preview ${CMAKE_CURRENT_LIST_DIR}/preview_bench.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview over runs of blank checks: how long until the first page is on show, how long
 // the count of every page takes, and the peak memory of the process meanwhile. The goal is a first
 // page at once and the same memory for 100,000 checks as for 1,000.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the check information page's Next takes for runs of different lengths: the `check`
 // table rebuilt from blank rows or from marked records, then read back as the report's rows.
 //

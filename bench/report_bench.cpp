@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the report core and its memory over long runs.
 //
 //   BM_PeakRss/N          peak resident memory of a child process that lays out and exports N checks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from starting a process to its window being up, on Qt's offscreen platform:
 //
 //   BM_BareWindow    a Qt Widgets program that shows one empty main window (the floor)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Template pages: opening the template list over many templates, a ".ctf" export and import of a
 # template carrying a large logo, and opening the designer page on a shipped template.
 add_executable(bench_templates ${CMAKE_CURRENT_LIST_DIR}/templates_bench.cpp)

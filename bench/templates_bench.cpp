@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user waits for on the template pages: the list opening over many templates, a ".ctf"
 // export and import (each passes through a designer instance), and the designer page opening.
 

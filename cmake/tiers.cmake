@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two tiers of libraries.
 #
 # The logic tier (text, store, report and the logic of platform, printing, templates and checkdata)

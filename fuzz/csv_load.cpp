@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads arbitrary bytes into a TCsv under one of several settings and checks that a load
 // either fails cleanly (adding nothing) or gives a document whose output reads back as the
 // same fields, also after the separator changes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The report definition loader and the expression parser under libFuzzer with address and
 # undefined-behaviour checks; the sources they need are compiled in, instrumented.
 set(fuzz_report_sources

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes given to the definition loader either load or raise DefinitionError; what loads
 // saves and loads again to an equal definition.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text given to the expression parser either parses or raises ExpressionError with a position
 // inside the text (or just past its end); what parses evaluates over a row or raises
 // ExpressionError, never anything else.

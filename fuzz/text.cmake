@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CSV loading under libFuzzer with address and undefined-behaviour checks. The text sources
 # are compiled in, instrumented, rather than linking the uninstrumented library.
 file(GLOB fuzz_text_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/text/*.cpp)

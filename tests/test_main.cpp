@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry shared by every test program, built once per tier: a QCoreApplication for programs of
 // QtCore only, a QGuiApplication for the rest of the logic (fonts, painting) and a QApplication
 // for the windows. The Gui and widget forms run on the offscreen platform unless the caller chose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the program icon (an SVG picture) into square PNG files for the desktop's icon theme.
 // Usage: quillmere_icon_render ICON.svg OUT_FOLDER NAME SIZE...
 // writes OUT_FOLDER/<SIZE>x<SIZE>/NAME.png for every size.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Quillmere MICR font: built from the glyph pictures at build time and compiled into the
 # report library, so the program never depends on an installed MICR font.
 add_executable(micr_font_gen ${CMAKE_CURRENT_LIST_DIR}/micr_font_gen.cpp)

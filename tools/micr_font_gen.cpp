@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the Quillmere MICR TrueType font from the grid pictures in micr_glyphs.h.
 //
 //   micr_font_gen <out.ttf> [<out.cpp>]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The E-13B characters of the Quillmere MICR font, drawn on the standard's 0.013 inch grid.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The seed data folder beside the program (AppDir + "seed", or share/quillmere/seed
 # once installed): empty working tables and the default templates of data/templates
 # in `update`. Start-up fills an empty data folder from it; so does quillmere-cli

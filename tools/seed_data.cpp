@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed data folder that ships beside the program: the empty
 // working tables and the `update` table of default templates (copied into `template` too, so a
 // new user's template list starts with them), read from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkdata/check_data_model.h"
 
 #include "store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkdata/check_records.h"
 
 #include "printing/micr_text.h"

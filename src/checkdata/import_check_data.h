@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bringing check records in from a delimited text file: the file is first read into staging
 // lines that the user sees and ticks, then the ticked lines become `data` records in one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The import wizard: a file page (file, delimiter, whether the first line names the columns) and
 // a page of the file's lines, each with a tick; Finish imports the ticked lines as check records.

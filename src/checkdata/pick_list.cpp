@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkdata/pick_list.h"
 
 #include "store/common_routines.h"

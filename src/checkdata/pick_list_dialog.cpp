@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkdata/pick_list_dialog.h"
 
 #include "checkdata/pick_entry_dialog.h"

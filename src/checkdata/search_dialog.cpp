@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkdata/search_dialog.h"
 
 #include "checkdata/search.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // align-test: writes the alignment test page of a data folder's check template to a file, the page
 // that the program's alignment dialog prints.
 

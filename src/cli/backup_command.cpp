@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // backup and restore: the File menu's backup and restore of a data folder, for scripts (a nightly
 // backup). Every check of the menu commands applies; any refusal exits 1 and leaves the folder
 // as it was.

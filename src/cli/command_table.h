@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of quillmere-cli. Each command sits in its own source file and adds itself with a
 // static CommandRegistration, so a new command needs no edit anywhere else.

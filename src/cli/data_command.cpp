@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // data: the check records of a data folder to and from CSV files, by the same rules as the check
 // data page's export and the import wizard.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Passwords of protected data folders on the command line. They come from a
 // file or from the environment, never from an argument, which every user of

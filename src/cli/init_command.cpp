@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // init: makes a data folder ready for the other commands, the way the program fills an empty
 // folder at its first start: empty working tables and the default templates from the seed.
 

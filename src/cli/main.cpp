@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillmere-cli: runs one command of the command table.
 
 #include "command_table.h"

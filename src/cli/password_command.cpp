@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // password: sets, changes or clears the start-up password of a data folder, re-keying its tables
 // as the settings dialog does.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // print: builds the print rows of a data folder the way the wizard's pages do and writes the
 // checks of a template as an export.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render: lays a check template out over print rows from a CSV file and writes an export.
 
 #include "check_export.h"

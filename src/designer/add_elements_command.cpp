@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/add_elements_command.h"
 
 #include "designer/design_document.h"

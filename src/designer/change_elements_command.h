@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Changes elements in place (move, resize, property dialogs). Commands that share a non-zero merge
 // key and the same elements merge into one undo step: a mouse drag pushes one command per move and

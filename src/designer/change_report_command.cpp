@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/change_report_command.h"
 
 #include "designer/design_document.h"

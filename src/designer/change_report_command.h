@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Changes the report's settings: page setup (but the zoom), bands and dataset.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report's dataset: table `Check`, the sort field and a filter expression.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The definition being edited, with a signal for every change. Undo commands are the only writers
 // once a definition is loaded; they find elements by their stable id.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The design area: shows the scene at the report's zoom and turns mouse and keys into edits
 // (select, rubber band, move, resize, insert) that go through the designer's undo commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Inside of ReportDesigner, shared by the widget and its design area. Not part of the interface.
 

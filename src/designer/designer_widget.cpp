@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/designer_widget.h"
 
 #include "designer/add_elements_command.h"

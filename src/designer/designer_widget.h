@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report designer: a WYSIWYG editor of one report definition (a check template).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Base of the element property dialogs: name and position, OK and Cancel. The dialog edits a copy
 // of the element; the designer reads element() after OK and commits it as one undo step.

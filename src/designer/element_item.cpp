@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/element_item.h"
 
 #include "designer/page_geometry.h"

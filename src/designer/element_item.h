@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows one element of the definition in the design area. The item keeps a copy of what it shows
 // and is brought up to date by syncWithElement(); it never changes the definition.

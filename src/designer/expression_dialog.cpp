@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/expression_dialog.h"
 
 #include "designer/expression_editor.h"

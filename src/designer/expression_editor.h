@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes an expression: the text, the fields of table `Check` and the functions, either inserted
 // at the cursor by a double-click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Properties of an image: the picture file (read and embedded in the definition) and how it fills
 // the element.

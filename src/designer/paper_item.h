@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The white paper with its bands: strips with a separator line, the band's name in silver and its
 // height. Follows the definition through syncWithDefinition().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Removes elements (delete, cut). Undo puts them back at their places in the list.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/report_options_dialog.h"
 
 #include "designer/length_box.h"

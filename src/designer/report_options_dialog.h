@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report's layout options: paper, orientation, margins, unit, title and bands.
 

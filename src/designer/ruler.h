@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The horizontal ruler above the design area: inches or millimetres from the paper's left edge,
 // following the design area's horizontal scroll and zoom.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Selection marks drawn above the elements: eight handles around each selected element and an
 // outline around a selected band. Handles keep their screen size at every zoom.

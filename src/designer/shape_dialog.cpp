@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/shape_dialog.h"
 
 #include "designer/color_button.h"

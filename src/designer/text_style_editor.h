@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Edits how a text element looks: font, colours, alignment, word wrap, auto size, rotation, what
 // happens to text that does not fit its box, frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place where the interface turns a failure into a message box, so that every page and
 // dialog says it the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The web fetch of the update check. It lives in a module of its own, loaded at the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check's web fetch, built as a module of its own (see update_fetch.h).
 #include "update_fetch.h"
 

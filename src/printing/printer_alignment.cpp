@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/printer_alignment.h"
 
 #include "platform/settings.h"

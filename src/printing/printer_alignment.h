@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The offsets that put a printer's ink where the page puts it, kept per printer name.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alignment test page: one sheet of a check template with sample data, printed on plain paper
 // and held against the check stock to the light to read how far the printer puts the page off.

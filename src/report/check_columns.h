@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The columns of the print rows (the `check` table), in their stored order, with their types.
 // The CSV row reader and the expression binder check names against this list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Comma separated export: one line per printed band that holds text, its texts in reading order.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report definition: what a check template holds (page, bands, dataset, elements).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Template files (".ctf") as the designer reads and writes them, without a designer: importing
 // and exporting a template converts a file through these, so that a command line or a test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output file of a streaming exporter. Everything written goes to a temporary file beside the
 // target, which replaces the target only on commit(); an export that fails or is abandoned leaves

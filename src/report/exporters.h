@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The formats a generated report can be exported to, in the order the export dialog lists them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/fonts.h"
 
 #include "report/micr_font.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fonts of report text: the family a definition names, or a present one that looks alike, and text
 // measurement in inches that does not depend on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // HTML export: one file with every page; each item absolutely positioned in inches on its page.
 

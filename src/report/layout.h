@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout engine: runs a definition over rows and hands out pages of primitives.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of a printable MICR line: which characters the E-13B set has, and where on the check
 // a line may reach.

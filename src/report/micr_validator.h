@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Validators for the boxes whose text ends up on or next to a MICR line: a keystroke that would
 // put in a character the line cannot print is refused where it is typed.

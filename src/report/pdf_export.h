@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PDF output of a report, page by page. Fonts are embedded; nothing is written unless the whole
 // document is finished.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/printer_output.h"
 
 #include "report/painter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows a report prints. The store's `check` table and a CSV file both feed the layout
 // through this interface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RTF export: every text in a frame placed on the page, shapes for lines, boxes and ellipses,
 // pictures in frames, one RTF page per report page.

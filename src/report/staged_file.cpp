@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/staged_file.h"
 
 #include "report/report_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file that is written under a temporary name in the target's folder and renamed into place on
 // commit(). For outputs written by path (a library that opens the file itself, or several files that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding what would print as an error before anything prints: expressions that do not parse or
 // name no column, expressions that fail on a row's data, and MICR lines a bank could not read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain text export: each page becomes a grid of characters, 10 to the inch across and 6 lines to
 // the inch down, with every text placed at the cell under its box. Pages are separated by a form feed.

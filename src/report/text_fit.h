@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fitting a text into its element's box by the element's fit rule, so that no output ever draws
 // ink outside the box: the layout hands every output text that already fits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text for the metafile format, whose text records carry bytes of one Windows code page: the code
 // page is named by the character set of the font the text is drawn with.

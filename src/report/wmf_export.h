@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Metafile export: one placeable Windows metafile per page. The first page keeps the chosen name,
 // later pages get "_2", "_3", ... before the extension. Every file is written under a temporary name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes one placeable Windows metafile (an Aldus header in front of a standard metafile) in memory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Excel workbook export: one row per printed band that holds text, one cell per text from left to
 // right. Numbers and amounts become number cells and dates date cells, formatted as printed (amounts

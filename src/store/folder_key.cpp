@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/folder_key.h"
 
 #include "store/pbkdf2.h"

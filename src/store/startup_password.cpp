@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/startup_password.h"
 
 #include "store/common_routines.h"

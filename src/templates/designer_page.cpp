@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "templates/designer_page.h"
 
 #include "designer/designer_widget.h"

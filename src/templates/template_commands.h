@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The database work of the template list's commands, without a window. The
 // template list page asks its questions first, then calls these.

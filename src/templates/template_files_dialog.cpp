@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "templates/template_files_dialog.h"
 
 #include "platform/page_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "templates/type_of_check_page.h"
 
 #include "platform/error_box.h"

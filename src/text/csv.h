@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A delimited-text document: lines of text fields, loaded from and written as text.
 //

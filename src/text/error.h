@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of every error the program throws, and the one way of saying that the user cancelled.
 // It lives in the bottom library so that every other library can derive from it.

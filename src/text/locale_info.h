@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-locale values that the amount in words and the euro flag need, in the numbering
 // the rest of the program expects: the country as its international dialling code and the

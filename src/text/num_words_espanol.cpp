@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/num_words_espanol.h"
 
 #include "text/numwords_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Base of the amount-in-words language drivers: currency names of the user's country and
 // the conversion of a double amount into whole units and hundredths.

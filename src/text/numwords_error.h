@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Errors of the amount-in-words service. what() is the user's message in UTF-8.
 

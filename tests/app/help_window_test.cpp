@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help pages: those installed with the program when it has them, else the built-in copy.
 
 #include "help_window.h"

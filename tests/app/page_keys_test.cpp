@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pages in the real main window, driven by the keyboard: where the focus starts,
 // what F1 opens and what Enter presses.
 #include "app_fixture.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The check records: page logic without a window, and the page and its dialog through their widgets.
 quillmere_add_test(check_records_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/check_records_test.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing check records from CSV files: reading the file, converting the values in the user's
 // locale, and the all-or-nothing rule.
 

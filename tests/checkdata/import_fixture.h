@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh data folder, files written beside it, and the `data` records read back as texts.
 

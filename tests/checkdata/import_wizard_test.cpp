@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import wizard as a user drives it: file page, lines page, ticks, Finish, Cancel and the
 // messages for files and values that cannot be imported; and opened from the check data page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the check data page: the Search button finds a record and makes it current; the record
 // dialog's pick buttons open the payee and memo lists and fill its lines.
 #include "checkdata_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The payee and memo lists: their captions, Add, Edit, Delete, Esc, and the pick that fills a record's lines.
 #include "checkdata_fixture.h"
 

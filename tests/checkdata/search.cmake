@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Finding check records by a piece of text: the matching rule over a small data folder, and the
 # search dialog through its widgets.
 find_package(Qt6 REQUIRED COMPONENTS Test)

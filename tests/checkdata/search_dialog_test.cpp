@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search dialog through its widgets: typing, moving from the search box, Ok, Enter, Esc.
 #include "checkdata_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which check records the search lists for a typed text, and in which order.
 #include "checkdata_fixture.h"
 

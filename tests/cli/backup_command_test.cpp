@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillmere-cli backup and restore as a nightly script runs them: real processes, real folders.
 
 #include "store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillmere-cli as a user runs it: a real process, real files.
 
 #include "report/definition.h"

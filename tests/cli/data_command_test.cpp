@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillmere-cli data as a user runs it: a real process over a real data folder, in the locale
 // its environment names.
 

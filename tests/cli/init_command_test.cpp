@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillmere-cli init as a user runs it: a real process filling real folders from the seed that
 // the build puts beside the tool.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The property, report options and datasets dialogs: each commits one undo step on OK and
 // refuses values that cannot be used.
 

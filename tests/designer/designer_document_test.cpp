@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving, the changed flag, the zoom, and the clipboard between two designers.
 
 #include "designer_fixture.h"

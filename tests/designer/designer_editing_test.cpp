@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inserting, moving and resizing elements with the mouse and the keyboard, and undoing it.
 
 #include "designer_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A designer on the offscreen platform, driven through its design area like a user would.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The designer keeps elements on the paper, whether they are moved or sized with the mouse, the
 // keys or the property dialog; the font family box takes installed families only.
 

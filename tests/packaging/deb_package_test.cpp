@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package that `make package` builds: its dependencies cover every library the programs
 // link, and dpkg installs it on this machine and removes it again without a file left behind.
 // Installing needs root; a quillmere package the machine already has is never touched.

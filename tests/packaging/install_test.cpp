@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program as a user gets it: `cmake --install` into a temporary DESTDIR, the
 // installed quillmere-cli started from there, the desktop files through their validators, and the
 // Debian package installed and removed with dpkg.

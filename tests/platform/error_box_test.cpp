@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/error_box.h"
 #include "platform/scripted_message_box.h"
 #include "platform/widget_message_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two printing pages through their widgets, with a host that records where they lead.
 
 #include "printing_fixture.h"

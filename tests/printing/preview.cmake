@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The print preview page: paging, zoom, printing and export through its widgets.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 quillmere_add_test(preview_page_tests

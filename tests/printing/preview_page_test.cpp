@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview page through its widgets: paging, zoom and its memory, printing and export.
 
 #include "printing_fixture.h"

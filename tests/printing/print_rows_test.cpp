@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing_fixture.h"
 
 #include "printing/print_error.h"

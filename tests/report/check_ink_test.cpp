@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every default template keeps the longest texts a check can carry inside their boxes: on the
 // laid-out pages, on a PDF page read back by an independent rasteriser, and in the text export.
 #include "report/check_columns.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What must hold before a check leaves the program: a MICR line of E-13B characters that stays out
 // of the bank's positions, and expressions that parse and name real fields.
 #include "report/layout.h"

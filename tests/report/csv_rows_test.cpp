@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Print rows from a CSV file: rows read back a block at a time, in any order, equal what the file
 // says; faults far into a file name their own line; a file changed under the reader is refused.
 #include "report/check_columns.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default check templates that ship in update.dat: every one must load with the report
 // library, lay out over real print rows without a faulty field, and put each check where the
 // stock expects it.

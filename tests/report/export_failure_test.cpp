@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every exporter either writes its whole file or leaves the folder as it was.
 #include "export_pages.h"
 #include "report/exporters.h"

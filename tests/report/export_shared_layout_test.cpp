@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exporters that set text in lines (RTF, WMF) break every text where the painter breaks it and
 // put each line where the painter puts it: what the painter really draws is recorded through a paint
 // engine of its own and compared with the records of the files.

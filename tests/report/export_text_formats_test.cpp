@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exporters that write one text file: plain text, CSV, HTML, XML and RTF.
 #include "export_pages.h"
 #include "report/csv_export.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export_pages.h"
 #include "report/wmf_export.h"
 #include "report/wmf_writer.h"

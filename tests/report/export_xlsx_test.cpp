@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export_pages.h"
 #include "report/layout.h"
 #include "report/xlsx_export.h"

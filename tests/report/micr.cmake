@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The MICR font and the default check templates.
 quillmere_add_test(micr_font_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/micr_font_test.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MICR font must print to the E-13B measures, or bank sorters reject the checks: these tests
 // rasterise real MICR lines and measure the ink.
 #include "report/micr_font.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The report core: definition, expressions, layout, painter, PDF and printing.
 quillmere_add_test(report_core_test
   SOURCES

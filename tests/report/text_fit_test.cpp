@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fit rules: a text keeps to its box by clipping, shrinking or wrapping; the amount's asterisk
 // filler never shrinks it; the rules survive the template file; the text export keeps to the boxes.
 #include "report/definition.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/common_routines.h"
 #include "store/table_rows.h"
 #include "support/data_folder_test.h"

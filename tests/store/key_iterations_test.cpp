@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full derivation counts of a release, which the other tests lower to stay quick. The table
 // key's count is stored nowhere: a change of it (or of its salt) would lock every user out of
 // their tables, so its key is pinned to one computed by an independent PBKDF2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kill tests: a child process changes a data folder and is killed at one chosen file operation,
 // for every operation in turn; after the next start the folder is wholly old or wholly new.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test over a fresh data folder of empty tables, open as db, in a temporary folder that goes
 // away with the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window as page tests see it: it records the page operations and help topics a page asks
 // for, answers messages from a script, and lends a plain widget as the parent for dialogs.

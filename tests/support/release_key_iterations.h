@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test programs derive keys with few rounds (see the test main). A program whose tests hand data
 // folders to the shipped programs, or read the folders the build writes, includes this header

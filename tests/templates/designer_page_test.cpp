@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The designer page: loading the current template, its toolbar and element
 // chooser, and the question on leaving.
 #include "template_fixture.h"

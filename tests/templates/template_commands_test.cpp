@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The template list's commands against a real data folder.
 #include "template_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The template name and template files dialogs, driven without exec().
 #include "template_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh data folder with a config row, a few built-in templates in
 // `update`, and a host that records which page it was asked to show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A user's round: a new template from a built-in one, laid out in the
 // designer, saved, then exported to a ".ctf" file and imported back.
 #include "template_fixture.h"

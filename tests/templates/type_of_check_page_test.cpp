@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The template list page through its widgets, with a recording host.
 #include "template_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV document: parsing and error positions, normalised output, editing, settings and files.
 #include "text/csv.h"
 

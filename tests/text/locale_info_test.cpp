@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locale layer that stands in for the user-locale values of the amount in words.
 #include "text/locale_info.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Amount in words: one table per language for numbers and for money, then the front's
 // choice of driver from the locale and its errors.
 #include "text/numwords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seed folder is what a new user's data folder starts from: every table, and the default
 // templates both in the shipped `update` table and in the user's own template list.
 #include "store/data_folder.h"

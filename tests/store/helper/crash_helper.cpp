@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child process for the kill tests of the data folder: it runs one piece of work that changes
 // the folder and kills itself (SIGKILL, as a crash or a power cut of the process would) just
 // before the chosen file operation. It exits 0 when the work ran to its end before that point.
