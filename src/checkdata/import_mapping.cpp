@@ -1,6 +1,7 @@
 #include "checkdata/import_mapping.h"
 
 #include "store/folders.h"
+#include "text/locale_info.h"
 #include "text/numwords.h"
 
 #include <QHash>
@@ -321,7 +322,9 @@ QString ImportMap::amountInWords(text::Money amount)
 {
     if (amount.isNegative())
         return {};
-    return GlobalNumWords.EMoney(amount.toDouble(), store::EuroCurrency());
+    // The program notes the euro at its start; a command-line run, which does not, asks the locale.
+    const bool euro = store::EuroCurrency() || text::LocaleInfo::user().euroCurrency();
+    return GlobalNumWords.EMoney(amount.toDouble(), euro);
 }
 
 ImportStaging ImportMap::convert(const ImportStaging& staging, const ImportMapping& mapping, const QLocale& locale)

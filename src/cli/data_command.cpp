@@ -128,7 +128,7 @@ int importData(const QStringList& args, QTextStream& out)
     }
 
     auto staging = checkdata::loadImportFile(file, importOptions);
-    const QStringList& columns = staging->columns;
+    const QStringList columns = staging->columns;
     std::optional<checkdata::ImportMapping> mapping;
     if (options.has(QStringLiteral("layout"))) {
         const QString name = options.value(QStringLiteral("layout"));
