@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mappings saved under a name, so that next month's file of the same shape imports in one step.
 // They are kept in the data folder's `config` table, so that backups carry them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files whose columns carry their own names (a spreadsheet's "Date, Payee, Amount", an accounting
 // program's "Check No, Pay To, Total"): each column is mapped to a check field or left out, and

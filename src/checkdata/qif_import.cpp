@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkdata/qif_import.h"
 
 #include "text/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the Quicken Interchange Format that personal-finance and accounting programs export:
 // the transactions of bank, credit card and cash accounts become staging lines of check records,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files in the shapes users already have: the columns of spreadsheet and accounting exports mapped
 // to check fields, their dates and amounts converted, saved layouts, and QIF files.
 
