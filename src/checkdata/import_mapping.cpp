@@ -280,11 +280,13 @@ std::optional<QDate> ImportMap::readDate(const QString& raw, const ImportMapping
     case DateForm::MonthDayYear: return readNumericDate(text, "mdy");
     case DateForm::DayMonthYear: return readNumericDate(text, "dmy");
     case DateForm::YearMonthDay: {
-        const auto date = readNumericDate(text, "ymd");
         // The year comes first and has four digits here.
-        if (!date || !text.front().isDigit() || (text.size() > 4 && text[4].isDigit()) || !text[3].isDigit())
+        bool fourDigits = text.size() > 4 && !text[4].isDigit();
+        for (qsizetype i = 0; i < 4 && fourDigits; ++i)
+            fourDigits = text[i].isDigit();
+        if (!fourDigits)
             return std::nullopt;
-        return date;
+        return readNumericDate(text, "ymd");
     }
     case DateForm::Pattern: {
         QDate date = locale.toDate(text, mapping.datePattern);

@@ -92,6 +92,7 @@ TEST(ImportConversions, DatesAndAmountsInTheFormsChosen)
         {"12/31/99", form(DateForm::MonthDayYear), us, "1999-12-31"},
         {"2024-03-05", form(DateForm::MonthDayYear), us, "2024-03-05"},
         {"2024/3/5", form(DateForm::YearMonthDay), us, "2024-03-05"},
+        {"24/3/5", form(DateForm::YearMonthDay), us, ""},
         {"13/1/2024", form(DateForm::MonthDayYear), us, ""},
         {"3/5", form(DateForm::MonthDayYear), us, ""},
         {"5/3/2024", form(DateForm::YearMonthDay), us, ""},
