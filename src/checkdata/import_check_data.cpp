@@ -2,6 +2,7 @@
 #include "checkdata/import_check_data.h"
 
 #include "checkdata/check_records.h"
+#include "checkdata/import_mapping.h"
 
 #include "store/common_routines.h"
 #include "store/database.h"
@@ -27,20 +28,22 @@ enum Field {
     DataID, Print, CheckNo, CheckDate,
     Payee1, Payee2, Payee3, Payee4, PayeeCalc1, PayeeCalc2, PayeeCalc3, PayeeCalc4,
     Memo1, Memo2, Memo3, Memo4, MemoCalc1, MemoCalc2, MemoCalc3, MemoCalc4,
-    Amount, AmountInWords, MICR, FieldCount
+    Amount, AmountInWords, MICR, DataRoutingNumber, DataAccountNumber, FieldCount
 };
 
 const std::array<const char*, FieldCount> kFieldNames = {
     "DataID", "Print", "CheckNo", "CheckDate",
     "Payee1", "Payee2", "Payee3", "Payee4", "PayeeCalc1", "PayeeCalc2", "PayeeCalc3", "PayeeCalc4",
     "Memo1", "Memo2", "Memo3", "Memo4", "MemoCalc1", "MemoCalc2", "MemoCalc3", "MemoCalc4",
-    "Amount", "AmountInWords", "MICR"};
+    "Amount", "AmountInWords", "MICR", "DataRoutingNumber", "DataAccountNumber"};
 
 const QString kSelect = QStringLiteral("Select");
 
-int fieldOf(const QString& name)
+// The per-check account lines come only from lines converted by a mapping, never from a file's
+// own column names.
+int fieldOf(const QString& name, bool withAccount)
 {
-    for (int f = Print; f < FieldCount; ++f)
+    for (int f = Print; f < (withAccount ? FieldCount : DataRoutingNumber); ++f)
         if (name == QLatin1String(kFieldNames[f]))
             return f;
     return -1;
@@ -271,16 +274,23 @@ private:
 // Reads the staging texts of one line into the insert statement.
 class RecordWriter {
 public:
-    RecordWriter(store::Database& db, const QStringList& columns, const QLocale& locale)
+    RecordWriter(store::Database& db, const ImportStaging& staging, const QLocale& locale)
         : locale_(locale)
         , dates_(locale)
+        , plain_(staging.plainValues)
         , insert_(db.prepare(insertStatement()))
     {
+        const QStringList& columns = staging.columns;
         for (qsizetype i = 0; i < columns.size(); ++i) {
-            const int field = fieldOf(columns[i]);
+            const int field = fieldOf(columns[i], plain_);
             if (field >= 0)
                 sources_.push_back({int(i), field});
         }
+        // A file none of whose columns is a check field would make blank records.
+        if (sources_.empty() && !staging.lines.empty())
+            throw ImportError(QStringLiteral("No column of the file is a check field (%1), so every record would be "
+                                             "blank. Nothing was imported.")
+                                  .arg(columns.join(QLatin1String(", "))));
         bool payee = false, payeeCalc = false, memo = false, memoCalc = false;
         for (const Source& s : sources_) {
             payee |= s.field >= Payee1 && s.field <= Payee4;
@@ -300,13 +310,19 @@ public:
             insert_.bindNull(f + 1);
         insert_.bind(DataID + 1, store::NewKeyText());
         std::array<QString, 4> payees, memos;
+        std::optional<text::Money> amount;
+        bool words = false;
         for (const Source& s : sources_) {
             const QString& text = line.fields[s.column];
             switch (s.field) {
             case Print: bindPrint(staging, line, s, text); break;
             case CheckNo: bindCheckNo(staging, line, s, text); break;
             case CheckDate: bindDate(staging, line, s, text); break;
-            case Amount: bindAmount(staging, line, s, text); break;
+            case Amount: amount = bindAmount(staging, line, s, text); break;
+            case AmountInWords:
+                words = !text.trimmed().isEmpty();
+                insert_.bind(s.field + 1, text);
+                break;
             default:
                 insert_.bind(s.field + 1, text);
                 if (s.field >= Payee1 && s.field <= Payee4)
@@ -320,6 +336,8 @@ public:
             bindCalculated(payees, PayeeCalc1);
         if (fillMemoCalc_)
             bindCalculated(memos, MemoCalc1);
+        if (amount && !words)
+            bindWords(line, *amount);
         insert_.exec();
         insert_.reset();
     }
@@ -383,21 +401,37 @@ private:
             insert_.bind(CheckDate + 1, QDate::currentDate());
             return;
         }
-        const std::optional<QDate> date = dates_.read(text);
+        const std::optional<QDate> date = plain_ ? readIsoDate(text.trimmed()) : dates_.read(text);
         if (!date)
             fail(staging, line, s, text, QStringLiteral("a date in the form %1 or yyyy-mm-dd").arg(dates_.format()));
         insert_.bind(CheckDate + 1, *date);
     }
 
-    void bindAmount(const ImportStaging& staging, const ImportStaging::Line& line, const Source& s, const QString& text)
+    std::optional<text::Money> bindAmount(const ImportStaging& staging, const ImportStaging::Line& line,
+                                          const Source& s, const QString& text)
     {
         if (text.trimmed().isEmpty())
-            return;
+            return std::nullopt;
         // The user's decimal and group separators; a currency sign and blanks do not count.
-        const std::optional<text::Money> amount = text::Money::parseLocale(text, locale_);
+        const std::optional<text::Money> amount =
+            plain_ ? text::Money::parse(text) : text::Money::parseLocale(text, locale_);
         if (!amount)
             fail(staging, line, s, text, QStringLiteral("an amount"));
         insert_.bind(Amount + 1, *amount);
+        return amount;
+    }
+
+    // The amount in words as the check record dialog writes it.
+    void bindWords(const ImportStaging::Line& line, text::Money amount)
+    {
+        try {
+            insert_.bind(AmountInWords + 1, ImportMap::amountInWords(amount));
+        } catch (const text::Error& e) {
+            throw ImportError(QStringLiteral("Line %1 of the file: the amount %2 cannot be written in words: %3 "
+                                             "Nothing was imported.")
+                                  .arg(line.fileLine)
+                                  .arg(amount.toString(), e.message()));
+        }
     }
 
     void bindCalculated(const std::array<QString, 4>& lines, int first)
@@ -409,6 +443,7 @@ private:
 
     QLocale locale_;
     DateReader dates_;
+    bool plain_ = false;
     std::vector<Source> sources_;
     bool fillPayeeCalc_ = false;
     bool fillMemoCalc_ = false;
@@ -427,7 +462,7 @@ QStringList exportColumns()
 QStringList importedColumns()
 {
     QStringList names;
-    for (int f = Print; f < FieldCount; ++f)
+    for (int f = Print; f < DataRoutingNumber; ++f)
         names << QLatin1String(kFieldNames[f]);
     return names;
 }
@@ -501,7 +536,7 @@ std::optional<int> importCheckData(store::Database& db, const ImportStaging& sta
 {
     const qint64 total = qint64(staging.lines.size());
     store::Transaction transaction(db);
-    RecordWriter writer(db, staging.columns, locale);
+    RecordWriter writer(db, staging, locale);
     int imported = 0;
     for (qint64 i = 0; i < total; ++i) {
         if (progress && (i & 255) == 0 && !progress(i, total))

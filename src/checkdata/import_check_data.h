@@ -46,6 +46,10 @@ struct ImportStaging {
         QStringList fields;  // one per column; fewer fields in the file leave empty ones
     };
     std::vector<Line> lines;
+    // Lines converted from a file's own forms (ImportMap::convert, a QIF file): the columns name
+    // check fields, dates are yyyy-mm-dd and amounts have a "." decimal, whatever the locale, and
+    // the per-check routing and account numbers are taken too.
+    bool plainValues = false;
 };
 
 // The columns of the check data export, in its order; also the columns of a file read without
@@ -64,7 +68,8 @@ std::optional<ImportStaging> loadImportFile(const QString& fileName, const Impor
                                             const ImportProgress& progress = {});
 
 // Creates one `data` record per selected staging line, reading dates and amounts in `locale`,
-// all in one transaction. Throws ImportError naming the file line, the column and the text of
+// all in one transaction. A record whose line gives no amount in words gets it written from its
+// amount. Lines of which no column feeds a check field are refused: they would be blank records. Throws ImportError naming the file line, the column and the text of
 // the first value that does not convert; then, and when the progress callback cancels, `data`
 // is left as it was. Returns the number of records imported, or nothing when cancelled.
 std::optional<int> importCheckData(store::Database& db, const ImportStaging& staging, const QLocale& locale,

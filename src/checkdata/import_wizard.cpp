@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkdata/import_wizard.h"
 
+#include "checkdata/qif_import.h"
 #include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
@@ -31,6 +32,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,7 +46,10 @@ namespace {
 // The import runs from the check data page and shares its help topic.
 constexpr int kHelpTopic = 13;
 
-enum Page { tabWelcome, tabImport };
+enum Page { tabWelcome, tabImport, tabMapping };
+
+// First values of a column shown on the mapping page.
+constexpr int kSampleLines = 3;
 
 const QString kSelect = QStringLiteral("Select");
 
@@ -337,6 +342,94 @@ TfrmImport::TfrmImport(store::Database& db, platform::MessageBox& messages, QWid
                                                    button("btnCancel2", QStringLiteral("Cancel"), &TfrmImport::btnCancelClick)}));
     pages_->addWidget(importPage);
 
+    // Third page, between the other two for a file whose columns have names of their own: where
+    // each column goes, and how its dates and amounts are written.
+    auto* mappingPage = new QWidget;
+    mappingPage->setObjectName(QStringLiteral("tabMapping"));
+    auto* mappingLayout = new QVBoxLayout(mappingPage);
+    mappingLayout->addWidget(bold(new QLabel(QStringLiteral("Columns"), mappingPage)));
+    auto* mappingIntro = new QLabel(QStringLiteral("Choose the check field that each column of the file goes to. "
+                                                   "A column that goes to none is not imported."),
+                                    mappingPage);
+    mappingIntro->setWordWrap(true);
+    mappingLayout->addWidget(mappingIntro);
+    gridMapping_ = new QTableWidget(0, 3, mappingPage);
+    gridMapping_->setObjectName(QStringLiteral("gridMapping"));
+    gridMapping_->setHorizontalHeaderLabels({QStringLiteral("Column"), QStringLiteral("First values"), QStringLiteral("Check field")});
+    gridMapping_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridMapping_->setSelectionMode(QAbstractItemView::NoSelection);
+    gridMapping_->setWordWrap(true);
+    gridMapping_->horizontalHeader()->setStretchLastSection(true);
+    mappingLayout->addWidget(gridMapping_, 1);
+    lblNotImported_ = new QLabel(mappingPage);
+    lblNotImported_->setObjectName(QStringLiteral("lblNotImported"));
+    lblNotImported_->setWordWrap(true);
+    mappingLayout->addWidget(lblNotImported_);
+
+    auto* forms = new QFormLayout;
+    cboDateFormat_ = new QComboBox(mappingPage);
+    cboDateFormat_->setObjectName(QStringLiteral("cboDateFormat"));
+    cboDateFormat_->addItems({QStringLiteral("The locale's (%1)").arg(QLocale().dateFormat(QLocale::ShortFormat)),
+                              QStringLiteral("m/d/yyyy"), QStringLiteral("d/m/yyyy"), QStringLiteral("yyyy-mm-dd"),
+                              QStringLiteral("Pattern")});
+    edtDatePattern_ = new QLineEdit(mappingPage);
+    edtDatePattern_->setObjectName(QStringLiteral("edtDatePattern"));
+    edtDatePattern_->setPlaceholderText(QStringLiteral("dd.MM.yyyy"));
+    edtDatePattern_->setEnabled(false);
+    connect(cboDateFormat_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { edtDatePattern_->setEnabled(index == int(DateForm::Pattern)); });
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(cboDateFormat_);
+    dateRow->addWidget(edtDatePattern_, 1);
+    auto* dateLabel = new QLabel(QStringLiteral("D&ates"), mappingPage);
+    dateLabel->setBuddy(cboDateFormat_);
+    forms->addRow(dateLabel, dateRow);
+
+    cboAmountForm_ = new QComboBox(mappingPage);
+    cboAmountForm_->setObjectName(QStringLiteral("cboAmountForm"));
+    cboAmountForm_->addItems({QStringLiteral("The locale's (%1)").arg(QLocale().toString(-1234.56, 'f', 2)),
+                              QStringLiteral("\".\" decimals (1,234.56)"), QStringLiteral("\",\" decimals (1.234,56)")});
+    edtCurrency_ = new QLineEdit(mappingPage);
+    edtCurrency_->setObjectName(QStringLiteral("edtCurrency"));
+    edtCurrency_->setPlaceholderText(QStringLiteral("Currency sign, such as USD"));
+    auto* amountRow = new QHBoxLayout;
+    amountRow->addWidget(cboAmountForm_);
+    amountRow->addWidget(edtCurrency_, 1);
+    auto* amountLabel = new QLabel(QStringLiteral("A&mounts"), mappingPage);
+    amountLabel->setBuddy(cboAmountForm_);
+    forms->addRow(amountLabel, amountRow);
+    auto* negatives = new QLabel(QStringLiteral("A minus or parentheses make an amount negative; currency signs are "
+                                                "left out."),
+                                 mappingPage);
+    negatives->setWordWrap(true);
+    forms->addRow(QString(), negatives);
+
+    cboLayout_ = new QComboBox(mappingPage);
+    cboLayout_->setObjectName(QStringLiteral("cboLayout"));
+    connect(cboLayout_, &QComboBox::activated, this, &TfrmImport::cboLayoutChange);
+    edtLayoutName_ = new QLineEdit(mappingPage);
+    edtLayoutName_->setObjectName(QStringLiteral("edtLayoutName"));
+    edtLayoutName_->setPlaceholderText(QStringLiteral("Name of the layout"));
+    auto* saveLayout = button("btnSaveLayout", QStringLiteral("&Save Layout"), &TfrmImport::btnSaveLayoutClick);
+    saveLayout->setParent(mappingPage);
+    auto* layoutRow = new QHBoxLayout;
+    layoutRow->addWidget(cboLayout_);
+    layoutRow->addWidget(edtLayoutName_, 1);
+    layoutRow->addWidget(saveLayout);
+    auto* layoutLabel = new QLabel(QStringLiteral("&Layout"), mappingPage);
+    layoutLabel->setBuddy(cboLayout_);
+    forms->addRow(layoutLabel, layoutRow);
+    lblLayout_ = new QLabel(mappingPage);
+    lblLayout_->setObjectName(QStringLiteral("lblLayout"));
+    lblLayout_->setWordWrap(true);
+    forms->addRow(QString(), lblLayout_);
+    mappingLayout->addLayout(forms);
+    btnNext2_ = button("btnNext2", QStringLiteral("&Next"), &TfrmImport::btnNext2Click);
+    mappingLayout->addLayout(buttonRow(mappingPage, {button("btnBack2", QStringLiteral("&Back"), &TfrmImport::btnBackClick),
+                                                     btnNext2_,
+                                                     button("btnCancel3", QStringLiteral("Cancel"), &TfrmImport::btnCancelClick)}));
+    pages_->addWidget(mappingPage);
+
     FormCreate();
 }
 
@@ -370,11 +463,14 @@ void TfrmImport::applyScale()
 void TfrmImport::showPage(int page)
 {
     pages_->setCurrentIndex(page);
-    QPushButton* defaultButton = page == tabWelcome ? btnNext_ : btnFinish_;
+    QPushButton* defaultButton = page == tabWelcome ? btnNext_ : page == tabMapping ? btnNext2_ : btnFinish_;
     btnNext_->setDefault(defaultButton == btnNext_);
+    btnNext2_->setDefault(defaultButton == btnNext2_);
     btnFinish_->setDefault(defaultButton == btnFinish_);
     if (page == tabWelcome)
         edtFile_->setFocus();
+    else if (page == tabMapping)
+        gridMapping_->setFocus();
     else
         gridImport_->setFocus();
 }
@@ -386,7 +482,7 @@ void TfrmImport::btnBrowseClick()
     const QString key = QStringLiteral("Import Data Folder");
     QFileDialog dialog(this, QStringLiteral("Open"),
                        current.isEmpty() ? platform::Settings::startFolder(group, key) : QFileInfo(current).absolutePath(),
-                       QStringLiteral("CSV files (*.csv);;Text files (*.txt)"));
+                       QStringLiteral("CSV files (*.csv);;Text files (*.txt);;QIF files (*.qif)"));
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -407,6 +503,22 @@ void TfrmImport::btnNextClick()
         edtFile_->setFocus();
         return;
     }
+    raw_ = {};
+    const QString path = QDir::fromNativeSeparators(fileName);
+    if (Qif::isQifName(path)) {
+        // The transactions of a QIF file, the deposits unticked.
+        try {
+            const WaitCursor wait;
+            model_->setStaging(Qif::load(path, QifOptions()).staging);
+        } catch (const text::Error& e) {
+            platform::showError(messages_, e);
+            return;
+        }
+        setupGridColumns();
+        backPage_ = tabWelcome;
+        showPage(tabImport);
+        return;
+    }
     checkdata::ImportOptions options;
     options.delimiter = cboDelimiter_->currentText().at(0);
     options.firstLineIsNames = chkFirst_->isChecked();
@@ -414,15 +526,163 @@ void TfrmImport::btnNextClick()
     try {
         const WaitCursor wait;
         Progress progress(QStringLiteral("Reading the file..."), this);
-        staging = checkdata::loadImportFile(QDir::fromNativeSeparators(fileName), options, progress.callback());
+        staging = checkdata::loadImportFile(path, options, progress.callback());
     } catch (const checkdata::ImportError& e) {
         platform::showError(messages_, e);
         return;
     }
     if (!staging)
         return;
+    if (options.firstLineIsNames && !ImportMap::isProgramHeader(staging->columns)) {
+        // Columns of names of their own: the user says where each goes.
+        raw_ = std::move(*staging);
+        showMapping();
+        return;
+    }
     model_->setStaging(std::move(*staging));
     setupGridColumns();
+    backPage_ = tabWelcome;
+    showPage(tabImport);
+}
+
+void TfrmImport::showMapping()
+{
+    const QStringList fields = ImportMap::mappableFields();
+    gridMapping_->setRowCount(int(raw_.columns.size()));
+    for (int row = 0; row < gridMapping_->rowCount(); ++row) {
+        gridMapping_->setItem(row, 0, new QTableWidgetItem(raw_.columns[row]));
+        QStringList samples;
+        for (size_t i = 0; i < raw_.lines.size() && samples.size() < kSampleLines; ++i)
+            samples << raw_.lines[i].fields.value(row);
+        auto* sample = new QTableWidgetItem(samples.join(QStringLiteral(" | ")));
+        sample->setToolTip(samples.join(u'\n'));
+        gridMapping_->setItem(row, 1, sample);
+        auto* field = new QComboBox(gridMapping_);
+        field->setObjectName(QStringLiteral("cboField%1").arg(row));
+        field->addItem(ImportMap::kNotImported, QString());
+        for (const QString& f : fields)
+            field->addItem(ImportMap::fieldTitle(f), f);
+        connect(field, &QComboBox::currentIndexChanged, this, &TfrmImport::updateNotImported);
+        gridMapping_->setCellWidget(row, 2, field);
+    }
+    gridMapping_->resizeColumnsToContents();
+    try {
+        layouts_ = ImportLayouts::load(db_);
+    } catch (const text::Error& e) {
+        // The layouts are a help; the file can still be mapped by hand.
+        layouts_.clear();
+        platform::showError(messages_, e);
+    }
+    const auto layout = ImportLayouts::matching(layouts_, raw_.columns);
+    fillLayouts(layout ? layout->name : QString());
+    if (layout) {
+        setMapping(ImportLayouts::apply(*layout, raw_.columns));
+        edtLayoutName_->setText(layout->name);
+        lblLayout_->setText(QStringLiteral("The saved layout \"%1\" fits this file.").arg(layout->name));
+    } else {
+        ImportMapping proposed;
+        proposed.targets = ImportMap::propose(raw_.columns);
+        setMapping(proposed);
+        lblLayout_->clear();
+    }
+    showPage(tabMapping);
+}
+
+void TfrmImport::fillLayouts(const QString& current)
+{
+    cboLayout_->clear();
+    cboLayout_->addItem(QStringLiteral("(none)"));
+    for (const ImportLayout& l : layouts_)
+        cboLayout_->addItem(l.name);
+    const int index = current.isEmpty() ? 0 : cboLayout_->findText(current);
+    cboLayout_->setCurrentIndex(std::max(index, 0));
+}
+
+void TfrmImport::setMapping(const ImportMapping& mapping)
+{
+    for (int row = 0; row < gridMapping_->rowCount(); ++row) {
+        auto* field = static_cast<QComboBox*>(gridMapping_->cellWidget(row, 2));
+        field->setCurrentIndex(std::max(0, field->findData(mapping.targets.value(row))));
+    }
+    cboDateFormat_->setCurrentIndex(int(mapping.dateForm));
+    edtDatePattern_->setText(mapping.datePattern);
+    cboAmountForm_->setCurrentIndex(int(mapping.decimal));
+    edtCurrency_->setText(mapping.currencySign);
+    updateNotImported();
+}
+
+ImportMapping TfrmImport::currentMapping() const
+{
+    ImportMapping mapping;
+    for (int row = 0; row < gridMapping_->rowCount(); ++row)
+        mapping.targets << static_cast<QComboBox*>(gridMapping_->cellWidget(row, 2))->currentData().toString();
+    mapping.dateForm = DateForm(cboDateFormat_->currentIndex());
+    mapping.datePattern = mapping.dateForm == DateForm::Pattern ? edtDatePattern_->text().trimmed() : QString();
+    mapping.decimal = DecimalForm(cboAmountForm_->currentIndex());
+    mapping.currencySign = edtCurrency_->text().trimmed();
+    return mapping;
+}
+
+void TfrmImport::updateNotImported()
+{
+    const QStringList left = ImportMap::notImported(raw_.columns, currentMapping());
+    lblNotImported_->setText(left.isEmpty() ? QStringLiteral("Every column is imported.")
+                                            : QStringLiteral("Not imported: %1").arg(ImportMap::quotedNames(left)));
+}
+
+void TfrmImport::cboLayoutChange()
+{
+    const auto layout = ImportLayouts::named(layouts_, cboLayout_->currentText());
+    if (cboLayout_->currentIndex() == 0 || !layout)
+        return;
+    setMapping(ImportLayouts::apply(*layout, raw_.columns));
+    edtLayoutName_->setText(layout->name);
+    const QStringList unknown = ImportLayouts::unknownColumns(*layout, raw_.columns);
+    lblLayout_->setText(unknown.isEmpty()
+                            ? QStringLiteral("The saved layout \"%1\" fits this file.").arg(layout->name)
+                            : QStringLiteral("The saved layout \"%1\" was made for other columns; %2 are not imported.")
+                                  .arg(layout->name, ImportMap::quotedNames(unknown)));
+}
+
+void TfrmImport::btnSaveLayoutClick()
+{
+    const QString name = edtLayoutName_->text().trimmed();
+    if (name.isEmpty()) {
+        messages_.error(QStringLiteral("Give the layout a name."));
+        edtLayoutName_->setFocus();
+        return;
+    }
+    const bool exists = ImportLayouts::named(layouts_, name).has_value();
+    if (exists && !messages_.confirm(QStringLiteral("Replace the saved layout \"%1\"?").arg(name)))
+        return;
+    try {
+        ImportLayouts::save(db_, {name, raw_.columns, currentMapping()});
+        layouts_ = ImportLayouts::load(db_);
+    } catch (const text::Error& e) {
+        platform::showError(messages_, e);
+        return;
+    }
+    fillLayouts(name);
+    lblLayout_->setText(QStringLiteral("Saved the layout \"%1\".").arg(name));
+}
+
+void TfrmImport::btnNext2Click()
+{
+    const ImportMapping mapping = currentMapping();
+    if (mapping.dateForm == DateForm::Pattern && mapping.datePattern.isEmpty()) {
+        messages_.error(QStringLiteral("Type the pattern of the dates, such as dd.MM.yyyy."));
+        edtDatePattern_->setFocus();
+        return;
+    }
+    try {
+        const WaitCursor wait;
+        model_->setStaging(ImportMap::convert(raw_, mapping, QLocale()));
+    } catch (const text::Error& e) {
+        platform::showError(messages_, e);
+        return;
+    }
+    setupGridColumns();
+    backPage_ = tabMapping;
     showPage(tabImport);
 }
 
@@ -441,7 +701,7 @@ void TfrmImport::setupGridColumns()
 
 void TfrmImport::btnBackClick()
 {
-    showPage(tabWelcome);
+    showPage(pages_->currentIndex() == tabImport ? backPage_ : int(tabWelcome));
 }
 
 void TfrmImport::btnFinishClick()

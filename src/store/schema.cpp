@@ -84,6 +84,8 @@ std::vector<TableDef> makeTables()
     cc.push_back(boolean("ConfigLabels"));
     cc.push_back(boolean("ConfigLines"));
     cc.push_back(upgradeText("ConfigFractional", 20));
+    // The import's saved column layouts, as a JSON array.
+    cc.push_back({QStringLiteral("ConfigImportLayouts"), ColumnType::Blob, 0, true});
     t.push_back(config);
 
     TableDef data{QStringLiteral("data"), checkColumns(), {}, true};

@@ -7,6 +7,8 @@
 #include "checkdata/check_records.h"
 #include "checkdata/import_check_data.h"
 #include "store/common_routines.h"
+#include "store/folders.h"
+#include "text/numwords.h"
 #include "store/table_rows.h"
 #include "text/money.h"
 
@@ -275,6 +277,8 @@ TEST_F(ImportCheckData, AnExportReadBackGivesTheSameRecords)
         std::vector<QStringList> before = records(fields);
         for (QStringList& row : before)
             row.replaceInStrings(QRegularExpression(QStringLiteral("^<null>$")), QString());
+        // The record whose file gives no amount in words gets them as the check record dialog writes them.
+        before[2].last() = GlobalNumWords.EMoney(0.0001, store::EuroCurrency());
 
         const QString file = dir.filePath(QStringLiteral("export.csv"));
         ASSERT_EQ(checkdata::exportCheckData(db, file, locale), 3);

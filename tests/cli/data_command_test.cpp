@@ -12,6 +12,7 @@
 #include "store/table_rows.h"
 #include "support/data_folder_test.h"
 #include "support/release_key_iterations.h"
+#include "text/numwords.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -321,4 +322,119 @@ TEST_F(CliData, AProtectedFolderIsImportedAndExportedOnlyWithItsPassword)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.columnInt(0), 2);
     EXPECT_EQ(q.columnText(1), QStringLiteral("Ünal Payee"));
+}
+
+TEST_F(CliData, ASpreadsheetFileIsImportedThroughItsMapAndNextMonthThroughTheSavedLayout)
+{
+    const QString march = writeFile("march.csv", "Date,Payee,Amount,Memo\n"
+                                                 "03/05/2024,Ann Smith,\"$1,234.50\",Rent March\n"
+                                                 "03/16/2024,Bob Jones,(20.00),Refund\n");
+    const QString f = folder();
+
+    // Columns that are not the program's are refused by name, and the folder stays as it was.
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* message;
+    } refused[] = {
+        {"no map", {"data", "import", "--data-folder", f, "--file", march},
+         R"(The column(s) "Date", "Payee", "Memo" of the file are not check fields)"},
+        {"a map that leaves columns out",
+         {"data", "import", "--data-folder", f, "--file", march, "--map", "Date=CheckDate,Payee=Payee1"},
+         R"(The map does not say where the column(s) "Memo" go.)"},
+        {"no layout of that name", {"data", "import", "--data-folder", f, "--file", march, "--layout", "Rent"},
+         R"(There is no saved layout "Rent"; none is saved.)"},
+        {"no known column at all",
+         {"data", "import", "--data-folder", f, "--file", writeFile("rent.csv", "Tenant,Unit\nAnn,4\n")},
+         R"(The column(s) "Tenant", "Unit" of the file are not check fields)"},
+        {"dates of another form",
+         {"data", "import", "--data-folder", f, "--file", march, "--map", "Date=CheckDate,Payee=Payee1,Memo=Memo1",
+          "--date-format", "d/m/yyyy"},
+         R"(Line 3 of the file, column "Date": "03/16/2024" is not a date in the form d/m/yyyy)"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> before = folderHashes();
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_EQ(folderHashes(), before);
+    }
+    // The message proposes a map for the file.
+    EXPECT_TRUE(cli(refused[0].args).err.contains(QLatin1String(R"(--map "Date=CheckDate,Payee=Payee1,Amount=Amount,Memo=Memo1")")));
+
+    const Result r = cli({"data", "import", "--data-folder", f, "--file", march, "--map",
+                          "Date=CheckDate,Payee=Payee1,Amount=Amount,Memo=Memo1", "--date-format", "m/d/yyyy",
+                          "--decimal", ".", "--save-layout", "Rent"},
+                         "de_DE.UTF-8");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("Imported 2 check record(s)"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String(R"(Saved the layout "Rent")"))) << r.out.toStdString();
+    // The words are written as the check record dialog writes them, in the user's language.
+    EXPECT_EQ(records(QStringLiteral("CheckDate, Payee1, PayeeCalc4, Memo1, Amount, AmountInWords")),
+              (std::vector<QStringList>{
+                  {"2024-03-05", "Ann Smith", "Ann Smith", "Rent March", "12345000",
+                   TNumWords(QLocale(QLocale::German, QLocale::Germany)).EMoney(1234.5, true)},
+                  {"2024-03-16", "Bob Jones", "Bob Jones", "Refund", "-200000", ""}}));
+
+    // Next month: the layout alone, in the English locale; a column it does not know is refused.
+    const QString april = writeFile("april.csv", "date,PAYEE,Amount,Memo\n4/5/2024,Cy Lee,7.25,Rent April\n");
+    const Result next = cli({"data", "import", "--data-folder", f, "--file", april, "--layout", "rent"});
+    ASSERT_EQ(next.status, 0) << next.err.toStdString();
+    EXPECT_EQ(records(QStringLiteral("Payee1, CheckDate, Amount, AmountInWords")).back(),
+              (QStringList{"Cy Lee", "2024-04-05", "72500", "Seven Dollars and Twenty Five Cents"}));
+    const QString wider = writeFile("may.csv", "Date,Payee,Amount,Memo,Ref\n5/5/2024,Dee,1,Rent May,r5\n");
+    const auto before = folderHashes();
+    const Result more = cli({"data", "import", "--data-folder", f, "--file", wider, "--layout", "Rent"});
+    EXPECT_EQ(more.status, 1);
+    EXPECT_TRUE(more.err.contains(QLatin1String(R"(The layout "Rent" does not say where the column(s) "Ref" go.)")))
+        << more.err.toStdString();
+    EXPECT_EQ(folderHashes(), before);
+    // Left out by the map, the same column is no obstacle.
+    const Result skipped = cli({"data", "import", "--data-folder", f, "--file", wider, "--map",
+                                "Date=CheckDate,Payee=Payee1,Memo=Memo1,Ref=", "--date-format", "m/d/yyyy"});
+    ASSERT_EQ(skipped.status, 0) << skipped.err.toStdString();
+    EXPECT_EQ(records(QStringLiteral("COUNT(*)")).at(0).at(0), "4");
+
+    // The layout is kept in the folder: a backup carries it into another folder.
+    ASSERT_EQ(cli({"backup", "--data-folder", f, "--out", path("layouts.zip")}).status, 0);
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    makeFolder();
+    const Result restored = cli({"restore", "--data-folder", f, "--archive", path("layouts.zip")});
+    ASSERT_EQ(restored.status, 0) << restored.err.toStdString();
+    const Result again = cli({"data", "import", "--data-folder", f, "--file", april, "--layout", "Rent"});
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+}
+
+TEST_F(CliData, AQifFileIsImportedWithoutItsDepositsUnlessAsked)
+{
+    const QByteArray qif = "!Type:Bank\n"
+                           "D1/ 5'24\nN1001\nPAcme Supply\nA12 Main St\nMInvoice 77\nT-1,234.50\n"
+                           "SOffice\n$-1,000.00\nSInk\n$-234.50\n^\n"
+                           "D1/ 6'24\nNDEP\nPPay day\nT2,000.00\n^\n";
+    const QString file = writeFile("bank.qif", qif);
+    const Result r = cli({"data", "import", "--data-folder", folder(), "--file", file});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("Imported 1 check record(s)"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("Left out 1 deposit(s)"))) << r.out.toStdString();
+    EXPECT_EQ(records(QStringLiteral("CheckNo, CheckDate, Payee1, Payee2, Memo1, Amount, AmountInWords")),
+              (std::vector<QStringList>{{"1001", "2024-01-05", "Acme Supply", "12 Main St", "Invoice 77", "12345000",
+                                         "One Thousand, Two Hundred, Thirty Four Dollars and Fifty Cents"}}));
+
+    // By --format whatever the name, with the deposits.
+    const QString text = writeFile("bank.txt", qif);
+    const Result all = cli({"data", "import", "--data-folder", folder(), "--file", text, "--format", "qif",
+                            "--include-deposits"});
+    ASSERT_EQ(all.status, 0) << all.err.toStdString();
+    EXPECT_TRUE(all.out.contains(QLatin1String("Imported 2 check record(s)"))) << all.out.toStdString();
+
+    // A bad amount anywhere imports nothing.
+    const auto before = folderHashes();
+    const Result bad = cli({"data", "import", "--data-folder", folder(), "--file",
+                            writeFile("bad.qif", qif + "D1/7'24\nPBob\nT-12..50\n^\n")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(bad.err.contains(QLatin1String(R"(Line 20 of the file, field "T": "-12..50" is not an amount)")))
+        << bad.err.toStdString();
+    EXPECT_EQ(folderHashes(), before);
+    EXPECT_EQ(records(QStringLiteral("COUNT(*)")).at(0).at(0), "3");
 }
