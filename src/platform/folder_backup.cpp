@@ -366,6 +366,9 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
         }
         fail(e.message() + u'\n' + outcome, e.detail());
     }
+    // The folder is the backup's now: it and everything in it are the user's alone, as a folder
+    // the program makes is.
+    store::PrivateFiles::apply(dataDir);
     return report;
 }
 

@@ -204,11 +204,10 @@ TEST_F(CliInit, DataFoldersAreTheUsersAloneAfterInitAndAfterARestore)
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QMap<QString, int> restored = modes(folder);
     int tables = 0;
-    for (auto it = restored.begin(); it != restored.end(); ++it)
-        if (it.key().endsWith(QLatin1String(".dat"))) {
-            ++tables;
-            EXPECT_EQ(it.value(), 0600) << it.key().toStdString();
-        }
-    EXPECT_GE(tables, 7);
+    for (auto it = restored.begin(); it != restored.end(); ++it) {
+        tables += it.key().endsWith(QLatin1String(".dat")) ? 1 : 0;
+        EXPECT_EQ(it.value(), QFileInfo(QDir(folder).filePath(it.key())).isDir() ? 0700 : 0600) << it.key().toStdString();
+    }
+    EXPECT_GE(tables, 8);
     ::umask(umask);
 }
