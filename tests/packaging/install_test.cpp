@@ -294,7 +294,9 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
     EXPECT_TRUE(mimeText.contains(QLatin1String("<glob pattern=\"*.ctf\"/>")));
     QFile metainfo(installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId)));
     ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(metainfo.readAll().contains("example."));
+    const QByteArray metainfoText = metainfo.readAll();
+    EXPECT_FALSE(metainfoText.contains("http")) << "a web address the program does not have";
+    EXPECT_FALSE(metainfoText.contains("<url"));
 
     struct Validator {
         const char* program;
