@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EXAMPLES of quillmere-cli's manual page, run as a user would type them: each block through
 // the shell, in a home folder of its own, and the checks they write read back with pdftotext.
 
