@@ -2,9 +2,11 @@
 // Writes the seed data folder that ships beside the program: the empty
 // working tables and the `update` table of default templates (copied into `template` too, so a
 // new user's template list starts with them), read from the
-// template manifest (a JSON array of {"id", "name", "paperType", "file"}).
+// template manifest (a JSON array of {"id", "name", "paperType", "file"}). The first template of
+// the manifest is the chosen one of a new folder, so that it prints without a visit to the list.
 //
 //   quillmere_seed <output folder> [<templates.json>]
+#include "store/common_routines.h"
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "store/store_error.h"
@@ -21,6 +23,8 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <utility>
+
 namespace {
 
 QTextStream& err()
@@ -29,7 +33,8 @@ QTextStream& err()
     return stream;
 }
 
-int fillUpdate(store::Database& db, const QString& manifestPath)
+// Returns the number of templates added and the key of the first.
+std::pair<int, QString> fillUpdate(store::Database& db, const QString& manifestPath)
 {
     QFile manifest(manifestPath);
     if (!manifest.open(QIODevice::ReadOnly))
@@ -41,6 +46,7 @@ int fillUpdate(store::Database& db, const QString& manifestPath)
 
     const QDir base = QFileInfo(manifestPath).absoluteDir();
     int added = 0;
+    QString first;
     store::Transaction transaction(db);
     for (const QJsonValue& value : doc.array()) {
         const QJsonObject entry = value.toObject();
@@ -61,10 +67,17 @@ int fillUpdate(store::Database& db, const QString& manifestPath)
         // the upgrade and the default-template commands recognise them.
         store::TableRows::insert(db, QStringLiteral("update"), row);
         store::TableRows::insert(db, QStringLiteral("template"), row);
+        if (first.isEmpty())
+            first = id;
         ++added;
     }
+    if (!first.isEmpty())
+        store::TableRows::insert(db, QStringLiteral("config"),
+                                 {{QStringLiteral("ConfigID"), store::NewKeyText()},
+                                  {QStringLiteral("ConfigBlank"), false},
+                                  {QStringLiteral("ConfigTemplateID"), first}});
     transaction.commit();
-    return added;
+    return {added, first};
 }
 
 } // namespace
@@ -84,7 +97,7 @@ int main(int argc, char** argv)
         if (args.size() == 2 && QFileInfo::exists(args[1])) {
             store::Database db;
             db.open(out, store::defaultTablePassword());
-            added = fillUpdate(db, args[1]);
+            added = fillUpdate(db, args[1]).first;
         }
         QTextStream(stdout) << "seed: " << QDir::toNativeSeparators(out) << " with " << added << " default templates\n";
         return 0;

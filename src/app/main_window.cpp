@@ -37,11 +37,13 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 #include <algorithm>
 
 namespace app {
@@ -587,11 +589,24 @@ void TfrmMain::showPage(PageId id, const QString& caption)
         if (page->parentWidget() != pageArea_)
             page->setParent(pageArea_);
         page_ = page;
+        pageId_ = id;
         pageArea_->layout()->addWidget(page);
         page->show();
         setWindowTitle(caption);
     } catch (const std::exception& e) {
         platform::showError(*messageBox_, e);
+    }
+}
+
+void TfrmMain::showPageById(PageId id)
+{
+    switch (id) {
+    case PageId::BlankorData: ShowBlankorData(); return;
+    case PageId::Data: ShowData(); return;
+    case PageId::TypeOfCheck: ShowTypeOfCheck(); return;
+    case PageId::Designer: ShowDesigner(); return;
+    case PageId::CheckOptions: ShowCheckOptions(); return;
+    case PageId::Preview: ShowPreview(); return;
     }
 }
 
@@ -681,6 +696,16 @@ void TfrmMain::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
+    if (const QString file = std::exchange(startTemplateFile_, QString()); !file.isEmpty()) {
+        ShowTypeOfCheck();
+        if (page_) {
+            // Asked once the window is up, not from inside its showing.
+            QTimer::singleShot(0, page_, [page = page_, file] {
+                QMetaObject::invokeMethod(page, "offerImport", Q_ARG(QString, file));
+            });
+            return;
+        }
+    }
     ShowBlankorData();
 }
 

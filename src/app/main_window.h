@@ -53,6 +53,9 @@ public:
     // runs these steps again). Returns false when the program must end (the
     // start-up password was not given).
     bool startUp();
+    // A check template file the program was started with: the window opens on the template list
+    // instead of the first page, and the list offers to import the file.
+    void setStartTemplateFile(const QString& file) { startTemplateFile_ = file; }
     // True while the folder is not open or its password was not given.
     bool isLocked() const { return locked_; }
 
@@ -109,7 +112,12 @@ protected:
 private:
     // Opens the database again after a backup or restore, shows `failure` (and any error of the
     // reopening) and goes back to the first page.
-    void reopenAfterArchiveWork(QString failure, QString detail = {});
+    // Opens the database again after a backup or a restore, shows a failure, and opens the page
+    // `next` (the first page when none).
+    void reopenAfterArchiveWork(QString failure, QString detail = {},
+                                std::optional<platform::PageId> next = std::nullopt);
+    // Opens the page of that id, as the page host's operation of that page does.
+    void showPageById(platform::PageId id);
     void buildMenu();
     void restoreGeometryFromSettings();
     void saveGeometryToSettings();
@@ -154,6 +162,9 @@ private:
     QPointer<QWidget> page_;
     QPointer<HelpWindow> help_;
     bool shownOnce_ = false;
+    QString startTemplateFile_;
+    // The id of the open page.
+    std::optional<platform::PageId> pageId_;
 };
 
 } // namespace app

@@ -22,6 +22,8 @@
 
 namespace app {
 
+using platform::PageId;
+
 // The File and Help commands that open dialogs of their own.
 
 namespace {
@@ -37,9 +39,9 @@ public:
 
 } // namespace
 
-void TfrmMain::reopenAfterArchiveWork(QString failure, QString detail)
+void TfrmMain::reopenAfterArchiveWork(QString failure, QString detail, std::optional<PageId> next)
 {
-    // Whatever happened to the archive, the database is opened again and the wizard starts over.
+    // Whatever happened to the archive, the database is opened again.
     try {
         openDatabase();
     } catch (const std::exception& e) {
@@ -48,7 +50,10 @@ void TfrmMain::reopenAfterArchiveWork(QString failure, QString detail)
     }
     if (!failure.isEmpty())
         messageBox_->errorWithDetail(failure, detail);
-    ShowBlankorData();
+    showPageById(next.value_or(PageId::BlankorData));
+    // A page that cannot open now (the preview of a template that went) leaves the first page.
+    if (!page_ && !locked_)
+        ShowBlankorData();
 }
 
 void TfrmMain::miBackupExecute()
@@ -57,6 +62,8 @@ void TfrmMain::miBackupExecute()
         return;
     if (!messageBox_->confirm(QStringLiteral("Proceed with database backup?")))
         return;
+    // A backup changes nothing: the user comes back to the page it was started from.
+    const std::optional<PageId> from = page_ ? pageId_ : std::nullopt;
     if (!closePage())
         return;
     closeDatabase();
@@ -86,7 +93,7 @@ void TfrmMain::miBackupExecute()
         text::addError(failure, detail, e);
     }
 
-    reopenAfterArchiveWork(failure, detail);
+    reopenAfterArchiveWork(failure, detail, from);
 }
 
 void TfrmMain::miRestoreExecute()

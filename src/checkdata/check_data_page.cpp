@@ -305,7 +305,11 @@ void TfrmData::miDeleteClick()
         host_.messageBox().error(QStringLiteral("No checks selected to delete.\n") + kSelectMany);
         return;
     }
-    if (!host_.messageBox().confirm(QStringLiteral("Delete selected data?")))
+    // The question says what goes, and how many.
+    const QString question = ids.size() == 1
+        ? QStringLiteral("Delete the selected check record?\n\nIt is deleted for good.")
+        : QStringLiteral("Delete the %1 selected check records?\n\nThey are deleted for good.").arg(ids.size());
+    if (!host_.messageBox().confirm(question))
         return;
     guarded([&] {
         checkdata::DeleteRecords(host_.database(), ids);
@@ -316,16 +320,8 @@ void TfrmData::miDeleteClick()
 
 void TfrmData::btnDeleteClick()
 {
-    if (model_->rowCount() == 0)
-        return;
-    if (!host_.messageBox().confirm(QStringLiteral("Delete selected check data?")))
-        return;
-    const QStringList ids = selectedIds();
-    guarded([&] {
-        checkdata::DeleteRecords(host_.database(), ids);
-        gridData_->clearSelection();
-        reloadList();
-    });
+    // The list's menu deletes as the tool bar does, with the same question.
+    miDeleteClick();
 }
 
 void TfrmData::setPrintSelected(bool print)

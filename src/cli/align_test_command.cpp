@@ -18,10 +18,6 @@ namespace {
 
 int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    auto fail = [&err](const QString& message) {
-        err << "quillmere-cli align-test: " << message << "\n";
-        return 1;
-    };
     try {
         cli::refusePasswordArguments(args);
         const cli::Options options(args, QStringList{QStringLiteral("data-folder"), QStringLiteral("template"),
@@ -29,16 +25,16 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
                                              + cli::passwordOptions());
         for (const char* required : {"data-folder", "out"})
             if (!options.has(QLatin1String(required)))
-                return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
+                throw cli::UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
         const report::ExportFormat format = cli::exportFormatOption(options);
         const QString folder = options.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
-            return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+            throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
 
         store::Database db;
         cli::openDataFolder(db, folder, options);
         if (db.missingTables().contains(QStringLiteral("template")) || db.missingTables().contains(QStringLiteral("config")))
-            return fail(QStringLiteral("the data folder %1 lacks its templates").arg(QDir::toNativeSeparators(folder)));
+            throw text::Error(QStringLiteral("the data folder %1 lacks its templates").arg(QDir::toNativeSeparators(folder)));
         const report::Definition definition = cli::templateOption(options, db);
 
         const report::Page page = report::alignmentTestPage(definition);

@@ -35,7 +35,7 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
                 throw cli::UsageError(QStringLiteral("missing --%1").arg(option));
         const QString folder = given.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
-            throw cli::UsageError(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+            throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
         // A restore that a crash stopped is put right first, as the program does at its start.
         const QString recovered =
             store::RestoreJournal::message(store::RestoreJournal::recover(folder), folder);

@@ -41,18 +41,42 @@ int reportFailure(QTextStream& err, const QString& command, const std::exception
     if (!detail.isEmpty())
         for (const QString& line : detail.split(u'\n'))
             err << "  " << line << "\n";
-    return 1;
+    if (!dynamic_cast<const UsageError*>(&e))
+        return kExitFailure;
+    if (const Command* c = findCommand(command))
+        err << "Usage: quillmere-cli " << c->usage << "\n";
+    return kExitUsage;
+}
+
+QStringList withoutEndOfOptions(const QStringList& args)
+{
+    const qsizetype end = args.indexOf(QStringLiteral("--"));
+    if (end < 0)
+        return args;
+    if (end + 1 < args.size())
+        throw UsageError(QStringLiteral("unexpected argument \"%1\": the commands take options only").arg(args[end + 1]));
+    return args.mid(0, end);
 }
 
 Options::Options(const QStringList& args, const QStringList& known)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (!arg.startsWith(QLatin1String("--")) || !known.contains(arg.mid(2)))
-            throw UsageError(QStringLiteral("unknown option \"%1\"").arg(arg));
+        const qsizetype equals = arg.indexOf(u'=');
+        const QString name = equals < 0 ? arg.mid(2) : arg.mid(2, equals - 2);
+        if (!arg.startsWith(QLatin1String("--")) || !known.contains(name))
+            throw UsageError(QStringLiteral("unknown option \"%1\"").arg(equals < 0 ? arg : arg.left(equals)));
+        if (equals >= 0) {
+            // "--out=" gives an empty value, which the command judges as it would "--out ''".
+            QString value = arg.mid(equals + 1);
+            if (value.isNull())
+                value = QStringLiteral("");
+            values_.emplace_back(name, value);
+            continue;
+        }
         if (i + 1 >= args.size())
             throw UsageError(QStringLiteral("option \"%1\" needs a value").arg(arg));
-        values_.emplace_back(arg.mid(2), args[i + 1]);
+        values_.emplace_back(name, args[i + 1]);
         ++i;
     }
 }

@@ -40,12 +40,22 @@ public:
     using text::Error::Error;
 };
 
+// Exit statuses: a command line that cannot be used is told apart from work that failed.
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
 // The one way a command reports a failure: "quillmere-cli COMMAND: message" on err, and the
-// detail (the engine's or the system's own words) on a line of its own. Returns the exit status 1.
+// detail (the engine's or the system's own words) indented on the lines below; a usage error
+// adds the command's synopsis. Returns the exit status: kExitUsage for a UsageError, else
+// kExitFailure.
 int reportFailure(QTextStream& err, const QString& command, const std::exception& e);
 
-// Reads "--name value" pairs. Throws UsageError naming an option it does not know or one
-// without its value.
+// Splits off the "--" that ends the options: no command takes further arguments, so anything
+// after it is refused. Throws UsageError.
+QStringList withoutEndOfOptions(const QStringList& args);
+
+// Reads "--name value" and "--name=value" pairs. Throws UsageError naming an option it does not
+// know or one without its value.
 class Options {
 public:
     Options(const QStringList& args, const QStringList& known);

@@ -33,10 +33,10 @@ void requireOptions(const cli::Options& options, std::initializer_list<const cha
 void openFolder(store::Database& db, const QString& folder, const cli::Options& options)
 {
     if (!QFileInfo(folder).isDir())
-        throw UsageError(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+        throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
     cli::openDataFolder(db, folder, options);
     if (db.missingTables().contains(QStringLiteral("data")))
-        throw UsageError(QStringLiteral("the data folder %1 has no check data table").arg(QDir::toNativeSeparators(folder)));
+        throw text::Error(QStringLiteral("the data folder %1 has no check data table").arg(QDir::toNativeSeparators(folder)));
 }
 
 checkdata::DecimalForm decimalOption(const QString& text)
@@ -204,10 +204,6 @@ int exportData(const QStringList& args, QTextStream& out)
 
 int data(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    auto fail = [&err](const QString& message) {
-        err << "quillmere-cli data: " << message << "\n";
-        return 1;
-    };
     try {
         cli::refusePasswordArguments(args);
         const QString action = args.value(0);
@@ -215,7 +211,7 @@ int data(const QStringList& args, QTextStream& out, QTextStream& err)
             return importData(args.mid(1), out);
         if (action == QLatin1String("export"))
             return exportData(args.mid(1), out);
-        return fail(QStringLiteral("choose \"import\" or \"export\""));
+        throw cli::UsageError(QStringLiteral("choose \"import\" or \"export\""));
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QStringLiteral("data"), e);
     }

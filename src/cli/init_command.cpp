@@ -8,6 +8,7 @@
 #include "store/data_folder.h"
 #include "store/folder_protection.h"
 #include "store/folders.h"
+#include "store/private_files.h"
 #include "store/store_error.h"
 #include "store/table_password.h"
 
@@ -20,37 +21,33 @@ namespace {
 
 int init(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    auto fail = [&err](const QString& message) {
-        err << "quillmere-cli init: " << message << "\n";
-        return 1;
-    };
     try {
         const cli::Options options(args, {QStringLiteral("data-folder")});
         if (!options.has(QStringLiteral("data-folder")))
-            return fail(QStringLiteral("missing --data-folder"));
+            throw cli::UsageError(QStringLiteral("missing --data-folder"));
         const QString folder = options.value(QStringLiteral("data-folder"));
         const QString shown = QDir::toNativeSeparators(folder);
         if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
-            return fail(QStringLiteral("%1 is not a folder").arg(shown));
+            throw text::Error(QStringLiteral("%1 is not a folder").arg(shown));
 
         // New tables come under the default key: beside tables under a password they could not be
         // opened together.
         if (QFileInfo(folder).isDir() && store::FolderProtection::isProtected(folder))
-            return fail(QStringLiteral("the data folder %1 has a start-up password; init adds tables only to folders "
+            throw text::Error(QStringLiteral("the data folder %1 has a start-up password; init adds tables only to folders "
                                        "without one. Restore the folder from a backup instead; nothing was changed")
                             .arg(shown));
 
         const QString seed = store::SeedDir();
         const QStringList seedTables = store::DataFolder::tableFiles(seed);
         if (seedTables.isEmpty())
-            return fail(QStringLiteral("the seed folder %1 holds no tables").arg(QDir::toNativeSeparators(seed)));
+            throw text::Error(QStringLiteral("the seed folder %1 holds no tables").arg(QDir::toNativeSeparators(seed)));
         const QStringList present = store::DataFolder::tableFiles(folder);
         QStringList missing;
         for (const QString& table : seedTables)
             if (!present.contains(table))
                 missing << table;
         if (missing.isEmpty())
-            return fail(QStringLiteral("the data folder %1 already holds every table; nothing was changed").arg(shown));
+            throw text::Error(QStringLiteral("the data folder %1 already holds every table; nothing was changed").arg(shown));
 
         // The tables are made complete in a staging folder and then moved in one by one, so an
         // interrupted run leaves either no new table or whole ones; running again completes it.
@@ -63,6 +60,9 @@ int init(const QStringList& args, QTextStream& out, QTextStream& err)
                 throw store::StoreError(
                     QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(dir.filePath(table))));
         QDir(staging).removeRecursively();
+        // A folder that init made, or that had no table before, is now a data folder: the user's alone.
+        if (missing.size() == seedTables.size())
+            store::PrivateFiles::apply(folder);
         out << "Data folder " << shown << ": " << missing.size() << " table(s) added\n";
         return 0;
     } catch (const std::exception& e) {

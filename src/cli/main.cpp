@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     QStringList args = QGuiApplication::arguments().mid(1);
     if (args.isEmpty()) {
         listCommands(err);
-        return 1;
+        return cli::kExitUsage;
     }
     const QString name = args.takeFirst();
     if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h")) {
@@ -57,7 +57,17 @@ int main(int argc, char** argv)
     if (!command) {
         err << "quillmere-cli: unknown command \"" << name << "\"\n\n";
         listCommands(err);
-        return 1;
+        return cli::kExitUsage;
+    }
+    try {
+        args = cli::withoutEndOfOptions(args);
+    } catch (const std::exception& e) {
+        return cli::reportFailure(err, name, e);
+    }
+    // "COMMAND --help" shows the command's synopsis and what it does.
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        out << "Usage: quillmere-cli " << command->usage << "\n\n" << command->summary << "\n";
+        return 0;
     }
     return command->run(args, out, err);
 }

@@ -17,10 +17,6 @@ namespace {
 
 int password(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    auto fail = [&err](const QString& message) {
-        err << "quillmere-cli password: " << message << "\n";
-        return 1;
-    };
     try {
         cli::refusePasswordArguments(args);
         QStringList rest = args;
@@ -29,29 +25,29 @@ int password(const QStringList& args, QTextStream& out, QTextStream& err)
         const cli::Options options(rest, cli::passwordOptions()
                                              + QStringList{QStringLiteral("data-folder"), QStringLiteral("new-password-file")});
         if (!options.has(QStringLiteral("data-folder")))
-            return fail(QStringLiteral("missing --data-folder"));
+            throw cli::UsageError(QStringLiteral("missing --data-folder"));
         if (set == clear)
-            return fail(QStringLiteral("choose either --set or --clear"));
+            throw cli::UsageError(QStringLiteral("choose either --set or --clear"));
         const QString folder = options.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
-            return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+            throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
 
         QString newPassword;
         if (set) {
             const std::optional<QString> given =
                 cli::givenPassword(options, QStringLiteral("new-password-file"), "QUILLMERE_NEW_PASSWORD");
             if (!given)
-                return fail(QStringLiteral("give the new password in a file with --new-password-file FILE or in the "
+                throw cli::UsageError(QStringLiteral("give the new password in a file with --new-password-file FILE or in the "
                                            "environment variable QUILLMERE_NEW_PASSWORD"));
             if (given->isEmpty())
-                return fail(QStringLiteral("the new password is empty; --clear removes the password"));
+                throw text::Error(QStringLiteral("the new password is empty; --clear removes the password"));
             if (*given != store::StartupPassword::cut(*given))
-                return fail(QStringLiteral("the new password is longer than %1 characters, more than the start-up "
+                throw text::Error(QStringLiteral("the new password is longer than %1 characters, more than the start-up "
                                            "question takes")
                                 .arg(store::StartupPassword::kMaxLength));
             newPassword = *given;
         } else if (options.has(QStringLiteral("new-password-file"))) {
-            return fail(QStringLiteral("--new-password-file goes with --set only"));
+            throw cli::UsageError(QStringLiteral("--new-password-file goes with --set only"));
         }
 
         QByteArray key;

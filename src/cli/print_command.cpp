@@ -44,10 +44,6 @@ int number(const cli::Options& options, const QString& name, int minimum)
 
 int print(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    auto fail = [&err](const QString& message) {
-        err << "quillmere-cli print: " << message << "\n";
-        return 1;
-    };
     try {
         cli::refusePasswordArguments(args);
         QStringList rest = args;
@@ -61,29 +57,29 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
                                                             QStringLiteral("start-position")});
         for (const char* required : {"data-folder", "out"})
             if (!options.has(QLatin1String(required)))
-                return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
+                throw cli::UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
         if (blank == data)
-            return fail(QStringLiteral("choose either --blank or --data"));
+            throw cli::UsageError(QStringLiteral("choose either --blank or --data"));
         if (data && (options.has(QStringLiteral("start")) || options.has(QStringLiteral("count"))))
-            return fail(QStringLiteral("--start and --count go with --blank only"));
+            throw cli::UsageError(QStringLiteral("--start and --count go with --blank only"));
 
         std::optional<int> start;
         int count = 0;
         if (blank) {
             if (!options.has(QStringLiteral("count")))
-                return fail(QStringLiteral("missing --count"));
+                throw cli::UsageError(QStringLiteral("missing --count"));
             count = number(options, QStringLiteral("count"), 0);
             if (options.has(QStringLiteral("start")))
                 start = number(options, QStringLiteral("start"), 1);
             if (start && qint64(*start) + count - 1 > std::numeric_limits<int>::max())
-                return fail(QStringLiteral("the check numbers would pass 2147483647"));
+                throw cli::UsageError(QStringLiteral("the check numbers would pass 2147483647"));
         }
 
         const report::ExportFormat format = cli::exportFormatOption(options);
 
         const QString folder = options.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
-            return fail(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+            throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
 
         // A restore that a crash stopped is put right first, as the program does at its start.
         const QString recovered = store::RestoreJournal::message(store::RestoreJournal::recover(folder), folder);
@@ -99,7 +95,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
             if (table != QLatin1String("update"))
                 missing << table;
         if (!missing.isEmpty())
-            return fail(QStringLiteral("the data folder %1 lacks the table(s) %2")
+            throw text::Error(QStringLiteral("the data folder %1 lacks the table(s) %2")
                             .arg(QDir::toNativeSeparators(folder), missing.join(QLatin1String(", "))));
 
         const QVariantMap config = printing::ConfigRow::read(db);
@@ -111,7 +107,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
             printing::PrintRows::MakeDataRows(db, config);
         const printing::CheckTableRows rows(db);
         if (rows.rowCount() == 0)
-            return fail(QStringLiteral("No check records to print"));
+            throw text::Error(QStringLiteral("No check records to print"));
 
         cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
                           allowErrors, cli::startPositionOption(options, definition));

@@ -17,10 +17,6 @@ namespace {
 
 int render(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    auto fail = [&err](const QString& message) {
-        err << "quillmere-cli render: " << message << "\n";
-        return 1;
-    };
     try {
         QStringList rest = args;
         const bool allowErrors = rest.removeAll(cli::kAllowErrorsOption) > 0;
@@ -28,7 +24,7 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
                                           QStringLiteral("format"), QStringLiteral("out"), QStringLiteral("start-position")});
         for (const char* required : {"template", "rows", "out"})
             if (!options.has(QLatin1String(required)))
-                return fail(QStringLiteral("missing --%1").arg(QLatin1String(required)));
+                throw cli::UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
 
         const report::ExportFormat format = cli::exportFormatOption(options);
 

@@ -341,16 +341,29 @@ void ReportDesigner::newReport()
 
 bool ReportDesigner::loadFromBlob(const QByteArray& blob, QString* error)
 {
-    bool ok = false;
-    setDefinition(report::readDefinitionBlob(blob, &ok, error));
-    return ok;
+    // What cannot be read leaves the designer's empty report.
+    try {
+        setDefinition(report::readDefinitionBlob(blob));
+        return true;
+    } catch (const report::ReportError& e) {
+        setDefinition(Definition());
+        if (error)
+            *error = e.message();
+        return false;
+    }
 }
 
 bool ReportDesigner::loadFromFile(const QString& fileName, QString* error)
 {
-    bool ok = false;
-    setDefinition(report::readDefinitionFile(fileName, &ok, error));
-    return ok;
+    try {
+        setDefinition(report::readDefinitionFile(fileName));
+        return true;
+    } catch (const report::ReportError& e) {
+        setDefinition(Definition());
+        if (error)
+            *error = e.message();
+        return false;
+    }
 }
 
 QByteArray ReportDesigner::saveToBlob() const
@@ -360,8 +373,13 @@ QByteArray ReportDesigner::saveToBlob() const
 
 bool ReportDesigner::saveToFile(const QString& fileName, QString* error)
 {
-    if (!report::writeDefinitionFile(d->def(), fileName, error))
+    try {
+        report::writeDefinitionFile(d->def(), fileName);
+    } catch (const report::ReportError& e) {
+        if (error)
+            *error = e.message();
         return false;
+    }
     SetHasChanged(false);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "store/file_steps.h"
 #include "store/folder_protection.h"
 #include "store/output_target.h"
+#include "store/private_files.h"
 #include "store/restore_journal.h"
 #include "store/schema.h"
 #include "store/store_error.h"
@@ -178,7 +179,7 @@ void stageDefaultTemplates(const QString& dataDir, const QString& stagingDir, co
     }
     const QString target = QDir(stagingDir).filePath(name);
     store::FileSteps::copy(source, target);
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (sourceKey != key)
         store::FolderProtection::rekeyFile(target, sourceKey, key);
     flushToDisk(target);
@@ -343,6 +344,8 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
         for (const Selected& s : selected)
             names << s.name;
         store::DataFolder::settle(dataDir, store::defaultTablePassword(), names);
+        // The tables come in as the user's alone, whatever modes the archive or the umask gave.
+        store::PrivateFiles::apply(stagingDir);
     } catch (const Archive::Error& e) {
         QDir(workDir).removeRecursively();
         fail(e.message() + QStringLiteral(". Nothing was restored."), e.detail());
@@ -363,6 +366,9 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
         }
         fail(e.message() + u'\n' + outcome, e.detail());
     }
+    // The folder is the backup's now: it and everything in it are the user's alone, as a folder
+    // the program makes is.
+    store::PrivateFiles::apply(dataDir);
     return report;
 }
 

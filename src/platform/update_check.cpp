@@ -58,7 +58,7 @@ UpdateCheck::UpdateCheck(QObject* parent) : QObject(parent) {}
 QString UpdateCheck::modulePath(const QString& appDir)
 {
     const QString installed =
-        QDir::cleanPath(appDir + QStringLiteral("/../lib/quillmere/libquillmere-update.so"));
+        QDir::cleanPath(appDir + QStringLiteral("/../lib/quillmere/modules/libquillmere-update.so"));
     if (store::Folders::isInstalled(appDir))
         return installed;
     return QStringLiteral(QUILLMERE_UPDATE_MODULE);

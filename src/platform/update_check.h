@@ -32,7 +32,7 @@ public:
     void start(const QUrl& address, int timeoutMs = 15000);
 
     // Where the fetch module is for a program in appDir: beside an installed
-    // program in lib/quillmere, else where the build made it.
+    // program in lib/quillmere/modules, else where the build made it.
     static QString modulePath(const QString& appDir);
 
 signals:

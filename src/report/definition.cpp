@@ -4,6 +4,7 @@
 #include "report/report_error.h"
 #include "store/output_target.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -499,9 +500,12 @@ Definition Definition::fromJson(const QByteArray& json)
     if (parseError.error != QJsonParseError::NoError) {
         // Offsets count bytes; a line number helps a person find the place in an editor.
         const int offset = parseError.offset;
-        const int line = json.left(offset).count('\n') + 1;
-        throw DefinitionError(QStringLiteral("not a report definition: %1 at line %2 (offset %3)")
-                                  .arg(parseError.errorString()).arg(line).arg(offset));
+        const QByteArray before = json.left(offset);
+        const int line = before.count('\n') + 1;
+        const int column = int(QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size()) + 1;
+        throw DefinitionError(QStringLiteral("The text is not valid JSON."),
+                              QStringLiteral("JSON error at line %1, column %2: %3")
+                                  .arg(line).arg(column).arg(parseError.errorString()));
     }
     if (!doc.isObject())
         throw DefinitionError(QStringLiteral("not a report definition: the document is not an object"));
@@ -586,25 +590,32 @@ Definition Definition::fromJson(const QByteArray& json)
 
 void Definition::save(const QString& fileName) const
 {
+    const QString shown = QDir::toNativeSeparators(fileName);
     if (const QString refusal = store::OutputTarget::refusal(fileName); !refusal.isEmpty())
-        throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, refusal));
+        throw DefinitionError(QStringLiteral("The check template cannot be written to \"%1\".").arg(shown), refusal);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+        throw DefinitionError(QStringLiteral("The check template cannot be written to \"%1\".").arg(shown),
+                              file.errorString());
     const QByteArray data = toJson();
     if (file.write(data) != data.size() || !file.commit())
-        throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+        throw DefinitionError(QStringLiteral("The check template cannot be written to \"%1\".").arg(shown),
+                              file.errorString());
 }
 
 Definition Definition::load(const QString& fileName)
 {
+    const QString shown = QDir::toNativeSeparators(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw DefinitionError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+        throw DefinitionError(QStringLiteral("The file \"%1\" cannot be read.").arg(shown), file.errorString());
     try {
         return fromJson(file.readAll());
     } catch (const DefinitionError& e) {
-        throw DefinitionError(QStringLiteral("\"%1\": %2").arg(fileName, e.message()));
+        // What is wrong, and where, is for the details: the message says what it means.
+        const QString detail = e.detail().isEmpty() ? e.message() : e.message() + u'\n' + e.detail();
+        throw DefinitionError(
+            QStringLiteral("The file \"%1\" is not a check template that Quillmere can read.").arg(shown), detail);
     }
 }
 

@@ -3,64 +3,43 @@
 
 #include "report/report_error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace report {
 
-namespace {
+Definition readDefinitionFile(const QString& fileName)
+{
+    return Definition::load(fileName);
+}
 
-template <typename Read>
-Definition readOrEmpty(Read read, bool* ok, QString* error)
+Definition readDefinitionBlob(const QByteArray& blob)
 {
     try {
-        Definition definition = read();
-        if (ok)
-            *ok = true;
-        return definition;
+        return Definition::fromJson(blob);
     } catch (const ReportError& e) {
-        if (ok)
-            *ok = false;
-        if (error)
-            *error = e.message();
-        return Definition();
+        const QString detail = e.detail().isEmpty() ? e.message() : e.message() + u'\n' + e.detail();
+        throw ReportError(QStringLiteral("The stored check template cannot be read."), detail);
     }
 }
 
-} // namespace
-
-Definition readDefinitionFile(const QString& fileName, bool* ok, QString* error)
+void writeDefinitionFile(const Definition& definition, const QString& fileName)
 {
-    return readOrEmpty([&] { return Definition::load(fileName); }, ok, error);
-}
-
-Definition readDefinitionBlob(const QByteArray& blob, bool* ok, QString* error)
-{
-    return readOrEmpty([&] { return Definition::fromJson(blob); }, ok, error);
-}
-
-bool writeDefinitionFile(const Definition& definition, const QString& fileName, QString* error)
-{
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     const QFileInfo info(fileName);
     if (info.exists() && info.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) != 0) {
         // The old file becomes the backup: an older backup of the same name goes first.
         const QString backup = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".BAK");
         if (QFile::exists(backup) && !QFile::remove(backup))
-            return fail(QStringLiteral("Cannot replace the backup \"%1\".").arg(backup));
+            throw ReportError(QStringLiteral("The older backup \"%1\" cannot be replaced, so the check template was "
+                                             "not written.")
+                                  .arg(QDir::toNativeSeparators(backup)));
         if (!QFile::rename(fileName, backup))
-            return fail(QStringLiteral("Cannot keep \"%1\" as the backup \"%2\".").arg(fileName, backup));
+            throw ReportError(QStringLiteral("\"%1\" cannot be kept as the backup \"%2\", so the check template was "
+                                             "not written.")
+                                  .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backup)));
     }
-    try {
-        definition.save(fileName);
-    } catch (const ReportError& e) {
-        return fail(e.message());
-    }
-    return true;
+    definition.save(fileName);
 }
 
 } // namespace report

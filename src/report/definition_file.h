@@ -10,16 +10,16 @@
 
 namespace report {
 
-// Reads a template file. On a file that cannot be read it returns the empty report of the
-// defaults and puts the reason into `error` (when given); `ok` (when given) says which.
-Definition readDefinitionFile(const QString& fileName, bool* ok = nullptr, QString* error = nullptr);
+// Reads a template file. Throws ReportError: the message a sentence for the user, the detail
+// what is wrong and where (for a file that is no JSON, its line and column).
+Definition readDefinitionFile(const QString& fileName);
 
-// Reads a stored template blob the same way: an unreadable blob gives the empty report.
-Definition readDefinitionBlob(const QByteArray& blob, bool* ok = nullptr, QString* error = nullptr);
+// Reads a stored template blob the same way. Throws ReportError.
+Definition readDefinitionBlob(const QByteArray& blob);
 
 // Writes the definition to `fileName`. An existing file is first kept as base name + ".BAK"
-// (an older ".BAK" of that name is deleted), then the file is written atomically. On failure
-// returns false with the reason in `error`.
-bool writeDefinitionFile(const Definition& definition, const QString& fileName, QString* error = nullptr);
+// (an older ".BAK" of that name is deleted), then the file is written atomically. Throws
+// ReportError.
+void writeDefinitionFile(const Definition& definition, const QString& fileName);
 
 } // namespace report

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/data_folder.h"
+#include "store/private_files.h"
 
 #include "store/database.h"
 #include "store/file_steps.h"
@@ -219,12 +220,14 @@ void DataFolder::copySeed(const QString& seedDir, const QString& seedKey, const 
 {
     if (tableFiles(seedDir).isEmpty())
         throw StoreError(QStringLiteral("The seed folder %1 holds no tables").arg(QDir::toNativeSeparators(seedDir)));
-    if (!QDir().mkpath(dataDir))
+    if (!PrivateFiles::makeFolder(dataDir))
         throw StoreError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(dataDir)));
     finishSeed(dataDir);
     const QStringList files = missingSeedTables(seedDir, dataDir);
     if (files.isEmpty())
         return;
+    // A folder that gets its first tables here becomes a data folder: the user's alone.
+    const bool firstTables = !hasAnyTable(dataDir);
 
     const QDir staging(seedStagingDir(dataDir));
     if (!QDir().mkpath(staging.path()))
@@ -232,7 +235,7 @@ void DataFolder::copySeed(const QString& seedDir, const QString& seedKey, const 
     for (const QString& name : files) {
         const QString target = staging.filePath(name);
         FileSteps::copy(QDir(seedDir).filePath(name), target);
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (key != seedKey) {
             SingleFile db(target, seedKey);
             db.rekey(key);
@@ -241,6 +244,8 @@ void DataFolder::copySeed(const QString& seedDir, const QString& seedKey, const 
     }
     FileSteps::writeFile(staging.filePath(kSeedComplete), QByteArray());
     finishSeed(dataDir);
+    if (firstTables)
+        PrivateFiles::apply(dataDir);
 }
 
 bool DataFolder::finishSeed(const QString& dataDir)

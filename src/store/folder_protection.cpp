@@ -85,7 +85,8 @@ void writeAtomically(const QString& dir, const QString& name, const QByteArray& 
 {
     const QString path = QDir(dir).filePath(name);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(content) != content.size() || !file.commit())
         throw StoreError(QStringLiteral("Cannot write %1: %2").arg(native(path), file.errorString()));
     syncFolder(dir);
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/folders.h"
 
+#include "store/private_files.h"
 #include "text/locale_info.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -66,8 +68,23 @@ QString Folders::defaultDataDir(const QString& appDir)
     const QString beside = withTrailingSeparator(appDir) + QStringLiteral("data/");
     if (!isInstalled(appDir) && canWriteIn(beside))
         return beside;
-    return withTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-           + QStringLiteral("data/");
+    return userDataDir();
+}
+
+QString Folders::userDataDir()
+{
+    return userDataDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString Folders::userDataDir(const QString& dataHome, const QString& earlierAppData)
+{
+    // Earlier releases kept the folder below the organisation's and the program's name, the same
+    // word twice; a folder there stays in use.
+    const QString earlier = withTrailingSeparator(earlierAppData) + QStringLiteral("data/");
+    if (!earlierAppData.isEmpty() && QFileInfo(earlier).isDir())
+        return earlier;
+    return withTrailingSeparator(dataHome) + QCoreApplication::applicationName() + QStringLiteral("/data/");
 }
 
 void Folders::init(const QString& appDir, const QStringList& arguments)
@@ -77,8 +94,13 @@ void Folders::init(const QString& appDir, const QStringList& arguments)
     s.fromCommandLine = !arguments.isEmpty() && !arguments.first().isEmpty();
     s.dataDir = s.fromCommandLine ? withTrailingSeparator(arguments.first()) : defaultDataDir(s.appDir);
     s.tempDir = s.dataDir + QStringLiteral("temp/");
-    if (!QDir().mkpath(s.tempDir))
+    // A folder made here, and the program's own default folder, are the user's alone; a folder
+    // the user named keeps the modes the user gave it, and its tables get theirs when they are made.
+    const bool newFolder = !QFileInfo::exists(s.dataDir);
+    if (!PrivateFiles::makeFolder(s.tempDir))
         s.tempDir = s.appDir;
+    else if (newFolder || !s.fromCommandLine)
+        PrivateFiles::apply(s.dataDir);
     s.euro = text::LocaleInfo::user().euroCurrency();
 }
 

@@ -25,6 +25,12 @@ void setAppDir(const QString& appDir);
 // installed program always keeps its data in the user's folder: its
 // program folder belongs to the package, even when root could write it.
 QString defaultDataDir(const QString& appDir);
+// The data folder in the user's application data folder: "<data home>/<program name>/data/"
+// (~/.local/share/Quillmere/data/), or the folder that earlier releases made one level deeper
+// (".../Quillmere/Quillmere/data/") when that exists.
+QString userDataDir();
+// The same below the given data home and the earlier application data folder.
+QString userDataDir(const QString& dataHome, const QString& earlierAppData);
 
 // The folder of the program's read-only files (seed data folder, help
 // pages, MICR font), ending in "/": <prefix>/share/quillmere/ for a

@@ -3,11 +3,13 @@
 
 #include "platform/settings.h"
 #include "report/definition_file.h"
+#include "report/report_error.h"
 #include "store/common_routines.h"
 #include "store/database.h"
 #include "store/folders.h"
 #include "store/table_rows.h"
 #include "store/transaction.h"
+#include "text/error.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -97,13 +99,33 @@ std::optional<TemplateEntry> TemplateCommands::find(store::Database& db, const Q
     return TemplateEntry{row->value(kTemplateID).toString(), row->value(kTemplateName).toString()};
 }
 
+std::optional<TemplateEntry> TemplateCommands::sameName(store::Database& db, const QString& name,
+                                                       const QString& exceptId)
+{
+    const QString wanted = name.trimmed();
+    for (const TemplateEntry& entry : list(db))
+        if (entry.id != exceptId && entry.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return entry;
+    return std::nullopt;
+}
+
+void TemplateCommands::requireFreeName(store::Database& db, const QString& name, const QString& exceptId)
+{
+    if (const auto other = sameName(db, name, exceptId))
+        throw text::Error(QStringLiteral("There is a check template named \"%1\" already. Give this one another "
+                                         "name; nothing was changed.")
+                              .arg(other->name));
+}
+
 bool TemplateCommands::rename(store::Database& db, const QString& templateId, const QString& name)
 {
+    requireFreeName(db, name, templateId);
     return store::TableRows::update(db, kTemplate, kTemplateID, templateId, {{kTemplateName, name}}) > 0;
 }
 
 QString TemplateCommands::newFromBuiltIn(store::Database& db, const QString& builtInId, const QString& name)
 {
+    requireFreeName(db, name);
     QVariant blob;
     if (const auto source = store::TableRows::find(db, kUpdate, kTemplateID, builtInId))
         blob = source->value(kTemplateBlob);
@@ -117,6 +139,7 @@ QString TemplateCommands::newFromExisting(store::Database& db, const QString& so
     auto row = store::TableRows::find(db, kTemplate, kTemplateID, sourceId);
     if (!row)
         return {};
+    requireFreeName(db, name);
     const QString key = store::NewKeyText();
     row->insert(kTemplateID, key);
     row->insert(kTemplateName, name);
@@ -129,21 +152,18 @@ bool TemplateCommands::remove(store::Database& db, const QString& templateId)
     return store::TableRows::remove(db, kTemplate, kTemplateID, templateId) > 0;
 }
 
-bool TemplateCommands::isTemplateFile(const QString& fileName, QString* error)
+QString TemplateCommands::proposedName(const QString& fileName)
 {
-    bool ok = false;
-    report::readDefinitionFile(fileName, &ok, error);
-    return ok;
+    const QString title = report::readDefinitionFile(fileName).page.title.trimmed();
+    return title.isEmpty() ? QFileInfo(fileName).completeBaseName() : title;
 }
 
 TransferResult TemplateCommands::importFile(store::Database& db, const QString& fileName, const QString& name)
 {
+    // Read first: a file that is no template adds nothing.
+    const report::Definition definition = report::readDefinitionFile(fileName);
+    requireFreeName(db, name);
     TransferResult result;
-    const report::Definition definition = report::readDefinitionFile(fileName, &result.ok, &result.error);
-    // A file that is no template adds nothing: an empty design under the file's name is only
-    // something to delete again.
-    if (!result.ok)
-        return result;
     result.templateId = store::NewKeyText();
     store::TableRows::insert(db, kTemplate,
                              {{kTemplateID, result.templateId},
@@ -164,13 +184,15 @@ TransferResult TemplateCommands::exportFile(store::Database& db, const QString& 
     TransferResult result;
     result.templateId = templateId;
     const auto row = store::TableRows::find(db, kTemplate, kTemplateID, templateId);
-    if (!row) {
-        result.ok = false;
-        return result;
-    }
+    if (!row)
+        throw report::ReportError(QStringLiteral("The check template to export is no longer there."));
     // An unreadable blob gives the empty report, and that is what is written, as the designer does.
-    const report::Definition definition = report::readDefinitionBlob(row->value(kTemplateBlob).toByteArray());
-    result.ok = report::writeDefinitionFile(definition, fileName, &result.error);
+    report::Definition definition;
+    try {
+        definition = report::readDefinitionBlob(row->value(kTemplateBlob).toByteArray());
+    } catch (const report::ReportError&) {
+    }
+    report::writeDefinitionFile(definition, fileName);
     return result;
 }
 
@@ -200,6 +222,23 @@ int TemplateCommands::setBackToDefaults(store::Database& db)
     }
     transaction.commit();
     return written;
+}
+
+QStringList TemplateCommands::changedDefaults(store::Database& db)
+{
+    QStringList names;
+    for (const QVariantMap& builtIn : builtInRows(db)) {
+        const auto row = store::TableRows::find(db, kTemplate, kTemplateID, builtIn.value(kTemplateID));
+        if (!row)
+            continue;
+        for (const QString& field : {kTemplateName, kTemplateBlob, kPaperType})
+            if (row->value(field).toByteArray() != builtIn.value(field).toByteArray()) {
+                names << row->value(kTemplateName).toString();
+                break;
+            }
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 QString TemplateCommands::importTemplateFolder()

@@ -290,23 +290,31 @@ void TfrmTypeOfCheck::miImportFromFileClick()
         if (file.isEmpty())
             return;
         TemplateCommands::setImportTemplateFolder(file);
-        // Read the file before asking for a name: a file that is no template adds nothing.
-        QString error;
-        if (!TemplateCommands::isTemplateFile(file, &error)) {
-            host_.messageBox().warning(error);
-            return;
-        }
+        importTemplateFile(file);
+    });
+}
+
+void TfrmTypeOfCheck::importTemplateFile(const QString& file)
+{
+    guarded([&] {
+        // Read the file before asking for a name: a file that is no template adds nothing, and
+        // the name box starts with the name the template carries.
+        const QString proposed = TemplateCommands::proposedName(file);
         // Cancel or Esc in the name dialog imports nothing.
-        const std::optional<QString> name = dialogs_->templateName(host_.hostWidget(), QFileInfo(file).fileName());
+        const std::optional<QString> name = dialogs_->templateName(host_.hostWidget(), proposed);
         if (!name)
             return;
         const TransferResult result = TemplateCommands::importFile(host_.database(), file, *name);
-        if (!result.ok) {
-            host_.messageBox().warning(result.error);
-            return;
-        }
         reopen(result.templateId);
     });
+}
+
+void TfrmTypeOfCheck::offerImport(const QString& file)
+{
+    if (!host_.messageBox().confirm(QStringLiteral("Import the check template file \"%1\" into the template list?")
+                                        .arg(QDir::toNativeSeparators(file))))
+        return;
+    importTemplateFile(file);
 }
 
 void TfrmTypeOfCheck::miExportToFileClick()
@@ -322,21 +330,24 @@ void TfrmTypeOfCheck::miExportToFileClick()
             return;
         TemplateCommands::setImportTemplateFolder(file);
         host_.setCurrentTemplateID(key);
-        const TransferResult result = TemplateCommands::exportFile(host_.database(), key, file);
-        if (!result.ok)
-            host_.messageBox().error(result.error);
-        else
-            host_.messageBox().information(
-                QStringLiteral("The check template was exported to \"%1\".").arg(QDir::toNativeSeparators(file)));
+        TemplateCommands::exportFile(host_.database(), key, file);
+        host_.messageBox().information(
+            QStringLiteral("The check template was exported to \"%1\".").arg(QDir::toNativeSeparators(file)));
     });
 }
 
 void TfrmTypeOfCheck::miSetTemplatesBacktoDefaultClick()
 {
     guarded([&] {
-        if (!host_.messageBox().confirm(QStringLiteral(
-                "This will add new templates that do not exist and overwrite default templates with updated "
-                "versions.  Click Yes to continue and No to cancel.")))
+        // The question names the default templates whose changes would be lost.
+        const QStringList changed = TemplateCommands::changedDefaults(host_.database());
+        QString question = QStringLiteral("This will add new templates that do not exist and overwrite default "
+                                          "templates with updated versions.");
+        if (!changed.isEmpty())
+            question += QStringLiteral("\n\nYour changes to these templates (their names and designs) are lost: %1.")
+                            .arg(changed.join(QStringLiteral(", ")));
+        question += QStringLiteral("\n\nClick Yes to continue and No to cancel.");
+        if (!host_.messageBox().confirm(question))
             return;
         TemplateCommands::setBackToDefaults(host_.database());
         reopenAtRow(0);

@@ -48,6 +48,10 @@ public slots:
     void miSetTemplatesBacktoDefaultClick();
     void miAddMissingDefaultTemplatesClick();
 
+    // Asks whether to import the ".ctf" file (one the program was started with) and, on Yes,
+    // imports it as the list's import does.
+    Q_INVOKABLE void offerImport(const QString& file);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,6 +63,7 @@ private:
     void reopen(const QString& selectKey);
     void reopenAtRow(int row);
     void storeSelection();
+    void importTemplateFile(const QString& file);
     // Runs one command, showing a failure in the error box.
     template <typename Work>
     void guarded(Work&& work);

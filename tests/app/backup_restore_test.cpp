@@ -710,6 +710,40 @@ TEST_F(BackupCommandTest, CancelledOrRefusedCommandsChangeNothing)
                                         restoreQuestion()}));
 }
 
+// A backup, done or cancelled, changes nothing the user works on: the window comes back to the
+// page it was started from. A restore starts the wizard over, as the data may be other data.
+TEST_F(BackupCommandTest, BackupComesBackToThePageItWasStartedFrom)
+{
+    PageRegistry pages;
+    for (const platform::PageId id : {platform::PageId::BlankorData, platform::PageId::TypeOfCheck})
+        pages.add(id, [id](platform::PageHost&, QWidget* parent) {
+            auto* page = new QWidget(parent);
+            page->setObjectName(id == platform::PageId::TypeOfCheck ? QStringLiteral("frmTypeOfCheck")
+                                                                    : QStringLiteral("frmBlankorData"));
+            return page;
+        });
+    window->setPageRegistry(pages);
+    window->ShowTypeOfCheck();
+    auto pageName = [this] { return window->currentPage() ? window->currentPage()->objectName() : QString(); };
+    ASSERT_EQ(pageName(), QStringLiteral("frmTypeOfCheck"));
+
+    box.answerYes();
+    dialogs->answer.clear();
+    window->miBackupExecute();  // the save dialog is cancelled
+    EXPECT_EQ(pageName(), QStringLiteral("frmTypeOfCheck"));
+
+    box.answerYes();
+    dialogs->answer = root.filePath(QStringLiteral("from-the-list.zip"));
+    window->miBackupExecute();
+    EXPECT_TRUE(QFileInfo(dialogs->answer).isFile());
+    EXPECT_EQ(pageName(), QStringLiteral("frmTypeOfCheck"));
+
+    box.answerYes();
+    dialogs->answer.clear();
+    window->miRestoreExecute();  // cancelled
+    EXPECT_EQ(pageName(), QStringLiteral("frmBlankorData"));
+}
+
 TEST_F(BackupCommandTest, RestorePutsTheBackupBackOrSaysWhyNot)
 {
     const QString key = platform::Settings::tablePassword();

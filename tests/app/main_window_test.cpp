@@ -211,6 +211,17 @@ TEST_F(MainWindowTest, ShowingTheWindowOpensTheFirstPage)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmere - Data or Blank"));
 }
 
+// Started with a check template file, the window opens on the template list, which offers the
+// import (the list's own test covers the offer).
+TEST_F(MainWindowTest, AStartTemplateFileOpensTheTemplateList)
+{
+    window->setStartTemplateFile(root.filePath(QStringLiteral("blankstock.ctf")));
+    window->show();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->id, PageId::TypeOfCheck);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmere - Select Check Template"));
+}
+
 TEST_F(MainWindowTest, EachOperationShowsItsPageAndCaption)
 {
     addTemplate("T1", "Business");

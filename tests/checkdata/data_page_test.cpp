@@ -164,10 +164,12 @@ TEST_F(DataPageTest, CommandsOnEmptyListsAndSelectionsSayWhatIsMissing)
     EXPECT_EQ(host->messages.texts(),
               QStringList({"No checks selected to copy.\nYou can hold Ctrl and click to select multiple checks.",
                            "No checks selected to delete.\nYou can hold Ctrl and click to select multiple checks."}));
-    // The popup's Delete asks even with nothing selected, and deletes nothing.
-    host->messages.answerYes();
+    // The popup's Delete is the tool bar's: with nothing selected it says so and deletes nothing.
+    host->messages.clear();
     trigger(page.get(), "miDeleteData");
     EXPECT_EQ(page->model()->rowCount(), 2);
+    EXPECT_EQ(host->messages.texts(),
+              QStringList({"No checks selected to delete.\nYou can hold Ctrl and click to select multiple checks."}));
 
     // Check Print on All keeps the current row.
     page->makeCurrent(QStringLiteral("B"));
@@ -187,7 +189,8 @@ TEST_F(DataPageTest, CommandsOnEmptyListsAndSelectionsSayWhatIsMissing)
     click(page.get(), "btnDelete");
     EXPECT_EQ(column(QStringLiteral("DataID"), QStringLiteral("data")).contains(QStringLiteral("A")), false);
     EXPECT_EQ(host->messages.texts().mid(host->messages.texts().size() - 2),
-              QStringList({"Delete selected data?", "Delete selected data?"}));
+              QStringList({"Delete the selected check record?\n\nIt is deleted for good.",
+                           "Delete the selected check record?\n\nIt is deleted for good."}));
 
     // Export through the page: the dialog opens in the user's documents, then in the folder used
     // last; the filter's extension is added and the export says where it wrote.

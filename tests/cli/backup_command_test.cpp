@@ -155,11 +155,12 @@ TEST_F(CliBackup, RefusalsExitOneAndLeaveTheFolderAsItWas)
         {"no out option", {"backup", "--data-folder", f}, "missing --out"},
         {"unknown option", {"backup", "--data-folder", f, "--out", path("x.zip"), "--level", "9"}, "unknown option"},
     };
+    const QStringList usage{"no out option", "no archive option", "unknown option"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = contents();
         const Result r = cli(c.args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, usage.contains(QLatin1String(c.name)) ? 2 : 1);
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
         EXPECT_EQ(contents(), before);
         EXPECT_TRUE(QDir(path("out-folder")).isEmpty());

@@ -145,10 +145,12 @@ TEST_F(CliRender, BadInputStopsWithAMessageAndWritesNothing)
          "missing --out"},
         {"unknown command", {QStringLiteral("draw")}, "unknown command \"draw\""},
     };
+    // A command line that cannot be used exits 2, with the synopsis; bad input exits 1.
+    const QStringList usage{"unknown format", "unknown option", "missing --out", "unknown command"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Result r = cli(c.args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, usage.contains(QLatin1String(c.name)) ? 2 : 1);
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.pdf")));
     }
@@ -205,4 +207,48 @@ TEST_F(CliRender, ChecksThatWouldPrintErrorsAreRefused)
         EXPECT_EQ(QFile::exists(path("out.pdf")), c.status == 0);
         QFile::remove(path("out.pdf"));
     }
+}
+
+// The command line as Linux tools take it: "--option=value" and "--option value" alike, "--" to end
+// the options, "COMMAND --help", and exit status 2 for a command line that cannot be used, 1 for
+// input that fails, 0 for work done.
+TEST_F(CliRender, CommandLineConventions)
+{
+    const QString tpl = path("check.ctf");
+    const QString rows = path("rows.csv");
+    const struct {
+        const char* name;
+        QStringList args;
+        int status;
+        const char* output;  // expected in standard output (status 0) or standard error
+    } cases[] = {
+        {"value in the next argument", {"render", "--template", tpl, "--rows", rows, "--out", path("a.pdf")}, 0, "4 row(s)"},
+        {"value after =", {"render", "--template=" + tpl, "--rows=" + rows, "--out=" + path("b.pdf")}, 0, "4 row(s)"},
+        {"-- ends the options", {"render", "--template", tpl, "--rows", rows, "--out", path("c.pdf"), "--"}, 0, "4 row(s)"},
+        {"an argument after --", {"render", "--template", tpl, "--rows", rows, "--", "--out", path("e.pdf")}, 2,
+         "unexpected argument \"--out\""},
+        {"= on an option that is not known", {"render", "--template", tpl, "--rows", rows, "--colour=red"}, 2,
+         "unknown option \"--colour\""},
+        {"an option without its value", {"render", "--template", tpl, "--rows", rows, "--out"}, 2,
+         "option \"--out\" needs a value"},
+        {"a usage error shows the synopsis", {"render", "--rows", rows}, 2, "Usage: quillmere-cli render --template"},
+        {"an input that fails", {"render", "--template", path("none.ctf"), "--rows", rows, "--out", path("f.pdf")}, 1,
+         "cannot be read"},
+        {"no command", {}, 2, "Usage: quillmere-cli COMMAND"},
+        {"an unknown command", {"draw"}, 2, "unknown command \"draw\""},
+        {"command --help", {"render", "--help"}, 0, "Usage: quillmere-cli render --template"},
+        {"--help", {"--help"}, 0, "Commands:"},
+        {"--version", {"--version"}, 0, "quillmere-cli " QUILLMERE_VERSION "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE((c.status == 0 ? r.out : r.err).contains(QString::fromUtf8(c.output)))
+            << r.out.toStdString() << r.err.toStdString();
+    }
+    for (const char* written : {"a.pdf", "b.pdf", "c.pdf"})
+        EXPECT_TRUE(QFile::exists(path(written))) << written;
+    for (const char* refused : {"e.pdf", "f.pdf"})
+        EXPECT_FALSE(QFile::exists(path(refused))) << refused;
 }

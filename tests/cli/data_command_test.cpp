@@ -169,7 +169,7 @@ TEST_F(CliData, ImportedRecordsMarkedForPrintingArePrinted)
     EXPECT_FALSE(checks.contains(QLatin1String("Not Marked")));
 }
 
-TEST_F(CliData, BadInputExitsOneAndLeavesTheFolderAsItWas)
+TEST_F(CliData, BadInputIsRefusedAndLeavesTheFolderAsItWas)
 {
     {
         store::Database db;
@@ -200,11 +200,12 @@ TEST_F(CliData, BadInputExitsOneAndLeavesTheFolderAsItWas)
         {"no folder", {"data", "import", "--data-folder", path("nowhere"), "--file", good}, "does not exist"},
         {"no action", {"data"}, "choose \"import\" or \"export\""},
     };
+    const QStringList usage{"another delimiter", "no file", "no action"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QMap<QString, QByteArray> before = folderHashes();
         const Result r = cli(c.args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, usage.contains(QLatin1String(c.name)) ? 2 : 1);
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
         EXPECT_EQ(folderHashes(), before);
     }

@@ -10,12 +10,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,14 +33,16 @@ protected:
 
     QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
-    Result init(const QStringList& args) const
+    Result init(const QStringList& args) const { return run(QStringList{QStringLiteral("init")} + args); }
+
+    Result run(const QStringList& args) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), QStringList{QStringLiteral("init")} + args);
+        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), args);
         EXPECT_TRUE(p.waitForFinished(120000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
@@ -129,19 +134,20 @@ TEST_F(CliInit, RefusesFullFoldersFilesAndBadArgumentsWithoutChangingAnything)
     struct Case {
         QStringList args;
         const char* message;
+        int status;  // 2: the command line cannot be used
     };
     const Case cases[] = {
-        {{QStringLiteral("--data-folder"), full}, "already holds every table"},
-        {{QStringLiteral("--data-folder"), path("plain.txt")}, "is not a folder"},
-        {{}, "missing --data-folder"},
-        {{QStringLiteral("--data-folder")}, "needs a value"},
-        {{QStringLiteral("--folder"), full}, "unknown option"},
+        {{QStringLiteral("--data-folder"), full}, "already holds every table", 1},
+        {{QStringLiteral("--data-folder"), path("plain.txt")}, "is not a folder", 1},
+        {{}, "missing --data-folder", 2},
+        {{QStringLiteral("--data-folder")}, "needs a value", 2},
+        {{QStringLiteral("--folder"), full}, "unknown option", 2},
     };
     const auto fullBefore = snapshot(full);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const Result r = init(c.args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
@@ -150,4 +156,58 @@ TEST_F(CliInit, RefusesFullFoldersFilesAndBadArgumentsWithoutChangingAnything)
     QFile check(path("plain.txt"));
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("not a folder"));
+}
+
+namespace {
+
+// The permission bits of every folder and file below root, root included, by path below root.
+QMap<QString, int> modes(const QString& root)
+{
+    QMap<QString, int> found;
+    auto add = [&found, &root](const QString& path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            found.insert(QDir(root).relativeFilePath(path), int(st.st_mode & 07777));
+    };
+    add(root);
+    for (QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();)
+        add(it.next());
+    return found;
+}
+
+} // namespace
+
+// Nothing of a data folder is readable by another user: the folder that init makes (with its
+// parents), its tables, and the tables that a restore puts back, whatever the umask.
+TEST_F(CliInit, DataFoldersAreTheUsersAloneAfterInitAndAfterARestore)
+{
+    const mode_t umask = ::umask(022);
+    const QString folder = path("home/checks/data");
+    Result r = init({QStringLiteral("--data-folder"), folder});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QMap<QString, int> made = modes(folder);
+    ASSERT_GE(made.size(), 9);
+    for (auto it = made.begin(); it != made.end(); ++it)
+        EXPECT_EQ(it.value(), QFileInfo(QDir(folder).filePath(it.key())).isDir() ? 0700 : 0600) << it.key().toStdString();
+    EXPECT_EQ(modes(path("home/checks")).value(QStringLiteral(".")), 0700) << "a parent that init made";
+
+    // A backup, then the folder as an older release left it (readable by all), then the restore.
+    r = run({QStringLiteral("backup"), QStringLiteral("--data-folder"), folder, QStringLiteral("--out"), path("b.zip")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    for (auto it = made.begin(); it != made.end(); ++it)
+        QFile::setPermissions(QDir(folder).filePath(it.key()),
+                              QFileInfo(QDir(folder).filePath(it.key())).isDir()
+                                  ? QFileDevice::Permissions(0x7755)
+                                  : QFileDevice::Permissions(0x6644));
+    r = run({QStringLiteral("restore"), QStringLiteral("--data-folder"), folder, QStringLiteral("--archive"), path("b.zip")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QMap<QString, int> restored = modes(folder);
+    int tables = 0;
+    for (auto it = restored.begin(); it != restored.end(); ++it) {
+        tables += it.key().endsWith(QLatin1String(".dat")) ? 1 : 0;
+        EXPECT_EQ(it.value(), QFileInfo(QDir(folder).filePath(it.key())).isDir() ? 0700 : 0600) << it.key().toStdString();
+    }
+    EXPECT_GE(tables, 8);
+    ::umask(umask);
 }

@@ -172,7 +172,7 @@ TEST_F(CliPrint, DataChecksPrintTheMarkedRecords)
     EXPECT_EQ(checkColumn("DataID"), QStringList{"D1"});
 }
 
-TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
+TEST_F(CliPrint, BadInputIsRefusedAndWritesNothing)
 {
     const QString out = path("never.pdf");
     const QString empty = dir.filePath(QStringLiteral("empty"));
@@ -218,11 +218,16 @@ TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
     };
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("link.pdf")));
     ASSERT_TRUE(QFile::link(f + QStringLiteral("/memo.dat"), path("table-link.pdf")));
+    // The command lines that cannot be used exit 2; the rest is bad input, exit 1.
+    const QStringList usage{"unknown template", "bad count", "negative count", "zero start", "start too large",
+                            "numbers run over", "no count", "both modes", "no mode", "numbers with data",
+                            "unknown format", "no output", "start position of a one-check sheet",
+                            "start position past the sheet", "start position not a number"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QMap<QString, QByteArray> before = tableHashes();
         const Result r = cli(c.args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, usage.contains(QLatin1String(c.name)) ? 2 : 1);
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
         EXPECT_EQ(tableHashes(), before);
@@ -250,7 +255,7 @@ TEST_F(CliPrint, BadInputExitsOneAndWritesNothing)
         printing::ConfigRow::write(db, {{QStringLiteral("ConfigTemplateID"), QVariant()}});
     }
     const Result noTemplate = cli({"--data-folder", folder(), "--blank", "--count", "1", "--out", out});
-    EXPECT_EQ(noTemplate.status, 1);
+    EXPECT_EQ(noTemplate.status, 2);
     EXPECT_TRUE(noTemplate.err.contains(QLatin1String("name one with --template"))) << noTemplate.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
@@ -280,7 +285,7 @@ TEST_F(CliPrint, AlignTestWritesOneSheetWithVoidChecks)
     EXPECT_EQ(tableHashes(), before) << "the data folder is only read";
     const Result unknown =
         run(QStringLiteral("align-test"), {"--data-folder", folder(), "--template", "Nope", "--out", path("never.pdf")});
-    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.status, 2);
     EXPECT_TRUE(unknown.err.contains(QLatin1String("unknown template")));
     EXPECT_FALSE(QFile::exists(path("never.pdf")));
 }

@@ -136,6 +136,23 @@ TEST(DebianPackage, DependsOnTheLinkedLibrariesAndInstallsAndRemovesCleanly)
     ASSERT_EQ(debs.size(), 1) << debs.join(u' ').toStdString();
     const QString deb = QDir(out.path()).filePath(debs.first());
 
+    // Debian's own check of a package: no error and no warning at its default level.
+    if (tool("lintian").isEmpty()) {
+        ADD_FAILURE() << "lintian is missing: scripts/install-deps installs it";
+    } else {
+        const Outcome lint = run(tool("lintian"), {QStringLiteral("--no-cfg"), deb}, 600000);
+        QStringList problems;
+        for (const QString& line : (lint.out + lint.err).split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
+                problems << line;
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        EXPECT_NE(lint.status, -1) << show(lint);
+    }
+
+    // One version everywhere: the package's is the programs'.
+    const Outcome versionField = run(tool("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Version")});
+    EXPECT_EQ(versionField.out.trimmed(), QStringLiteral(QUILLMERE_VERSION));
+
     // The control data: name, and a dependency on each package whose library a program links.
     const Outcome fields = run(tool("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Package"), QStringLiteral("Depends")});
     ASSERT_EQ(fields.status, 0) << show(fields);
@@ -192,6 +209,7 @@ TEST(DebianPackage, DependsOnTheLinkedLibrariesAndInstallsAndRemovesCleanly)
     const QString data = user.filePath(QStringLiteral("data"));
     const Outcome version = run(QStringLiteral("/usr/bin/quillmere-cli"), {QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0) << show(version);
+    EXPECT_EQ(version.out, QStringLiteral("quillmere-cli " QUILLMERE_VERSION "\n"));
     const Outcome init = run(QStringLiteral("/usr/bin/quillmere-cli"), {QStringLiteral("init"), QStringLiteral("--data-folder"), data});
     EXPECT_EQ(init.status, 0) << show(init);
     const QStringList userTables = QDir(data).entryList(QDir::Files);

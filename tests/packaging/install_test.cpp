@@ -116,7 +116,7 @@ TEST_F(InstalledTree, PutsEveryFileInItsFolderUnderThePrefix)
     const QStringList expected = {
         QStringLiteral("bin/quillmere"),
         QStringLiteral("bin/quillmere-cli"),
-        QStringLiteral("lib/quillmere/libquillmere-update.so"),
+        QStringLiteral("lib/quillmere/modules/libquillmere-update.so"),
         QStringLiteral("share/quillmere/seed/update.dat"),
         QStringLiteral("share/quillmere/seed/data.dat"),
         QStringLiteral("share/quillmere/seed/template.dat"),
@@ -127,6 +127,9 @@ TEST_F(InstalledTree, PutsEveryFileInItsFolderUnderThePrefix)
         QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId),
         QStringLiteral("share/man/man1/quillmere-cli.1.gz"),
         QStringLiteral("share/man/man1/quillmere.1.gz"),
+        QStringLiteral("share/mime/packages/%1.xml").arg(kAppId),
+        QStringLiteral("share/doc/quillmere/copyright"),
+        QStringLiteral("share/doc/quillmere/changelog.gz"),
     };
     for (const QString& file : expected)
         EXPECT_TRUE(QFileInfo(installed(file)).isFile()) << file.toStdString();
@@ -165,7 +168,7 @@ TEST_F(InstalledTree, ProgramsLoadNoLibraryFromTheBuildTree)
     const QString readelf = tool("readelf");
     if (readelf.isEmpty())
         GTEST_SKIP() << "readelf is missing (binutils)";
-    for (const char* program : {"bin/quillmere", "bin/quillmere-cli", "lib/quillmere/libquillmere-update.so"}) {
+    for (const char* program : {"bin/quillmere", "bin/quillmere-cli", "lib/quillmere/modules/libquillmere-update.so"}) {
         const Outcome r = run(readelf, {QStringLiteral("-d"), installed(QLatin1String(program))});
         ASSERT_EQ(r.status, 0) << show(r);
         static const QRegularExpression searchPath(QStringLiteral("\\((?:RPATH|RUNPATH)\\).*\\[(.*)\\]"));
@@ -178,7 +181,7 @@ TEST_F(InstalledTree, ProgramsLoadNoLibraryFromTheBuildTree)
 // The update check's fetch is a module that the installed program loads from its own tree.
 TEST_F(InstalledTree, UpdateFetchModuleLoadsFromTheInstalledTree)
 {
-    QLibrary module(installed(QStringLiteral("lib/quillmere/libquillmere-update.so")));
+    QLibrary module(installed(QStringLiteral("lib/quillmere/modules/libquillmere-update.so")));
     EXPECT_NE(module.resolve("quillmere_update_fetch"), nullptr) << module.errorString().toStdString();
 }
 
@@ -244,7 +247,7 @@ TEST_F(InstalledTree, ProgramKeepsTheUsersDataInTheUsersFolder)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString userData = home.filePath(QStringLiteral(".local/share/Quillmere/Quillmere/data"));
+    const QString userData = home.filePath(QStringLiteral(".local/share/Quillmere/data"));
     QStringList before;
     for (QDirIterator it(prefix(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
          it.hasNext();)
@@ -278,8 +281,22 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     for (const QString& entry : {QStringLiteral("Name=Quillmere"), QStringLiteral("GenericName=Check Printing"),
                                  QStringLiteral("Categories=Office;Finance;"), QStringLiteral("Exec=quillmere %f"),
-                                 QStringLiteral("Icon=") + kAppId})
+                                 QStringLiteral("Icon=") + kAppId,
+                                 QStringLiteral("MimeType=application/x-quillmere-check-template;")})
         EXPECT_TRUE(lines.contains(entry)) << entry.toStdString();
+
+    // The MIME type that the entry declares is the one the installed MIME file gives ".ctf" files,
+    // and the metainfo names no placeholder address.
+    QFile mime(installed(QStringLiteral("share/mime/packages/%1.xml").arg(kAppId)));
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    const QString mimeText = QString::fromUtf8(mime.readAll());
+    EXPECT_TRUE(mimeText.contains(QLatin1String("type=\"application/x-quillmere-check-template\"")));
+    EXPECT_TRUE(mimeText.contains(QLatin1String("<glob pattern=\"*.ctf\"/>")));
+    QFile metainfo(installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId)));
+    ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
+    const QByteArray metainfoText = metainfo.readAll();
+    EXPECT_FALSE(metainfoText.contains("http")) << "a web address the program does not have";
+    EXPECT_FALSE(metainfoText.contains("<url"));
 
     struct Validator {
         const char* program;

@@ -4,6 +4,7 @@
 #include "report/report_error.h"
 #include "report_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -152,7 +153,7 @@ TEST(ReportDefinition, LoadErrorsSayWhatAndWhere)
         QByteArray json;
         const char* message;
     } cases[] = {
-        {"parse error", QByteArray(R"({"format": "quillmere-report",)" "\n" R"( "page": })"), "at line 2 (offset"},
+        {"parse error", QByteArray(R"({"format": "quillmere-report",)" "\n" R"( "page": })"), "JSON error at line 2, column "},
         {"not an object", "[1, 2]", "not an object"},
         {"other document", R"({"format": "something"})", "'format' is not 'quillmere-report'"},
         {"newer format", R"({"format":"quillmere-report","formatVersion":7,"programVersion":"9.0"})",
@@ -182,7 +183,8 @@ TEST(ReportDefinition, LoadErrorsSayWhatAndWhere)
             Definition::fromJson(c.json);
             ADD_FAILURE() << "no error";
         } catch (const DefinitionError& e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
+            // The parser's own words, with the line and column, are the detail of a sentence.
+            EXPECT_TRUE((e.message() + u'\n' + e.detail()).contains(QLatin1String(c.message))) << e.what();
         }
     }
 }
@@ -201,7 +203,10 @@ TEST(ReportDefinition, FileErrorsNameTheFileAndKeepTheOldOne)
         Definition::load(file);
         ADD_FAILURE() << "no error";
     } catch (const DefinitionError& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("t.ctf"))) << e.what();
+        EXPECT_EQ(e.message(), QStringLiteral("The file \"%1\" is not a check template that Quillmere can read.")
+                                   .arg(QDir::toNativeSeparators(file)));
+        EXPECT_TRUE(e.detail().startsWith(QLatin1String("The text is not valid JSON.\nJSON error at line 1, column ")))
+            << e.detail().toStdString();
     }
 
     const QString saved = dir.filePath(QStringLiteral("saved.ctf"));

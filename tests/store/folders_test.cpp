@@ -4,10 +4,14 @@
 #include "store/store_error.h"
 #include "store/table_password.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "store/database.h"
 
@@ -31,6 +35,58 @@ TEST(Folders, CommandLineFolderGetsASeparatorAndATempFolder)
     EXPECT_EQ(AppDir(), app.path() + u'/');
     EXPECT_EQ(DataDir(), app.path() + QStringLiteral("/data/"));
     EXPECT_FALSE(Folders::dataDirFromCommandLine());
+}
+
+// A data folder that the start makes, and the program's own default folder, are the user's alone;
+// a folder the user named and made keeps the modes the user gave it.
+TEST(Folders, NewAndDefaultDataFoldersArePrivate)
+{
+    QTemporaryDir app;
+    ASSERT_TRUE(app.isValid());
+    const mode_t umask = ::umask(022);
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+
+    const QString made = app.filePath(QStringLiteral("new/data"));
+    Folders::init(app.path(), {made});
+    EXPECT_EQ(mode(made), 0700);
+    EXPECT_EQ(mode(made + QStringLiteral("/temp")), 0700);
+    EXPECT_EQ(mode(app.filePath(QStringLiteral("new"))), 0700);
+
+    const QString named = app.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(named));
+    ASSERT_EQ(::chmod(QFile::encodeName(named).constData(), 0750), 0);
+    Folders::init(app.path(), {named});
+    EXPECT_EQ(mode(named), 0750);
+
+    // The default folder beside a build's program, as an older release left it.
+    const QString beside = app.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(beside));
+    QFile table(beside + QStringLiteral("/data.dat"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(beside).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(table.fileName()).constData(), 0644), 0);
+    Folders::init(app.path(), {});
+    EXPECT_EQ(DataDir(), beside + u'/');
+    EXPECT_EQ(mode(beside), 0700);
+    EXPECT_EQ(mode(table.fileName()), 0600);
+    ::umask(umask);
+}
+
+// New installs keep their data one level below the program's name in the user's data folder; a
+// folder that an earlier release made one level deeper stays in use.
+TEST(Folders, UserDataFolderWithoutTheDoubledName)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString share = home.filePath(QStringLiteral(".local/share"));
+    const QString earlier = share + u'/' + QCoreApplication::applicationName() + QStringLiteral("/Quillmere");
+    EXPECT_EQ(Folders::userDataDir(share, earlier), share + u'/' + QCoreApplication::applicationName() + QStringLiteral("/data/"));
+    ASSERT_TRUE(QDir().mkpath(earlier + QStringLiteral("/data")));
+    EXPECT_EQ(Folders::userDataDir(share, earlier), earlier + QStringLiteral("/data/"));
 }
 
 TEST(DataFolder, SeedCopyIsReKeyedToTheTablePassword)

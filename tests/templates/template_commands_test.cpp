@@ -3,6 +3,7 @@
 #include "template_fixture.h"
 
 #include "platform/settings.h"
+#include "report/report_error.h"
 #include "store/table_rows.h"
 #include "templates/template_commands.h"
 
@@ -109,12 +110,12 @@ TEST_F(TemplateCommandsTest, ExportThenImportGivesTheSameDesign)
     const QString id = addTemplate(QStringLiteral("Exported"), design.toJson());
     const QString file = dir.filePath(QStringLiteral("out.ctf"));
 
-    const TransferResult exported = Commands::exportFile(db, id, file);
-    ASSERT_TRUE(exported.ok) << exported.error.toStdString();
+    Commands::exportFile(db, id, file);
     EXPECT_EQ(report::Definition::load(file), design);
+    // The file proposes the name its template carries.
+    EXPECT_EQ(Commands::proposedName(file), "round trip");
 
     const TransferResult imported = Commands::importFile(db, file, QStringLiteral("out.ctf"));
-    EXPECT_TRUE(imported.ok);
     EXPECT_EQ(nameOf(imported.templateId), "out.ctf");
     EXPECT_EQ(report::Definition::fromJson(blobOf(imported.templateId)), design);
     const auto row = store::TableRows::find(db, "template", "TemplateID", imported.templateId);
@@ -129,13 +130,13 @@ TEST_F(TemplateCommandsTest, ExportOverAnExistingFileKeepsItAsBak)
     const QString second = addTemplate(QStringLiteral("Second"), sampleDefinition("second").toJson());
     const QString third = addTemplate(QStringLiteral("Third"), sampleDefinition("third").toJson());
 
-    ASSERT_TRUE(Commands::exportFile(db, first, file).ok);
+    Commands::exportFile(db, first, file);
     EXPECT_FALSE(QFileInfo::exists(bak));
-    ASSERT_TRUE(Commands::exportFile(db, second, file).ok);
+    Commands::exportFile(db, second, file);
     EXPECT_EQ(titleOfFile(file), "second");
     EXPECT_EQ(titleOfFile(bak), "first");
     // An older backup gives way to the newer one.
-    ASSERT_TRUE(Commands::exportFile(db, third, file).ok);
+    Commands::exportFile(db, third, file);
     EXPECT_EQ(titleOfFile(file), "third");
     EXPECT_EQ(titleOfFile(bak), "second");
 }
@@ -148,9 +149,13 @@ TEST_F(TemplateCommandsTest, ExportNeedsAStoredDesignAndReportsAWriteFailure)
     EXPECT_FALSE(Commands::canExport(db, QStringLiteral("MISSING")));
     EXPECT_TRUE(Commands::canExport(db, full));
 
-    const TransferResult failed = Commands::exportFile(db, full, dir.filePath(QStringLiteral("no/such/folder/x.ctf")));
-    EXPECT_FALSE(failed.ok);
-    EXPECT_FALSE(failed.error.isEmpty());
+    try {
+        Commands::exportFile(db, full, dir.filePath(QStringLiteral("no/such/folder/x.ctf")));
+        ADD_FAILURE() << "the export did not fail";
+    } catch (const report::ReportError& e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("The check template cannot be written to"))) << e.what();
+        EXPECT_FALSE(e.detail().isEmpty());
+    }
 }
 
 TEST_F(TemplateCommandsTest, ImportOfAnUnreadableFileAddsNothing)
@@ -162,11 +167,8 @@ TEST_F(TemplateCommandsTest, ImportOfAnUnreadableFileAddsNothing)
     junk.close();
 
     const int before = int(store::TableRows::count(db, QStringLiteral("template")));
-    EXPECT_FALSE(Commands::isTemplateFile(file));
-    const TransferResult imported = Commands::importFile(db, file, QStringLiteral("junk.ctf"));
-    EXPECT_FALSE(imported.ok);
-    EXPECT_FALSE(imported.error.isEmpty());
-    EXPECT_TRUE(imported.templateId.isEmpty());
+    EXPECT_THROW(Commands::proposedName(file), report::ReportError);
+    EXPECT_THROW(Commands::importFile(db, file, QStringLiteral("junk.ctf")), report::ReportError);
     EXPECT_EQ(store::TableRows::count(db, QStringLiteral("template")), before);
 }
 

@@ -288,7 +288,8 @@ TEST_F(TypeOfCheckPageTest, ExportAndImportThroughFiles)
     dialogs->files.enqueue(file);
     trigger(*page, "miImportFromFile");
     EXPECT_EQ(dialogs->folders.last(), QFileInfo(file).absolutePath() + u'/');
-    EXPECT_EQ(dialogs->namesOffered.last(), "payroll.ctf");
+    // The name box starts with the name the template carries, not the file's.
+    EXPECT_EQ(dialogs->namesOffered.last(), "payroll");
     EXPECT_EQ(templateCount(), 2);
 
     dialogs->files.enqueue(file);
@@ -299,7 +300,8 @@ TEST_F(TypeOfCheckPageTest, ExportAndImportThroughFiles)
     EXPECT_EQ(report::Definition::fromJson(blobOf(page->selectedTemplateID())), sampleDefinition("payroll", 120));
     EXPECT_TRUE(host->messages.shown().isEmpty());
 
-    // A file that is no template: a warning, no name asked, nothing added.
+    // A file that is no template: a sentence naming the file, the parser's line and column behind
+    // the details; no name asked, nothing added.
     const QString junk = dir.filePath(QStringLiteral("junk.ctf"));
     {
         QFile out(junk);
@@ -312,7 +314,88 @@ TEST_F(TypeOfCheckPageTest, ExportAndImportThroughFiles)
     EXPECT_EQ(templateCount(), 3);
     EXPECT_EQ(dialogs->namesOffered.size(), offered);
     ASSERT_EQ(host->messages.shown().size(), 1);
-    EXPECT_EQ(host->messages.shown()[0].kind, platform::MessageBox::Kind::Warning);
+    EXPECT_EQ(host->messages.shown()[0].kind, platform::MessageBox::Kind::Error);
+    EXPECT_EQ(host->messages.texts()[0],
+              QStringLiteral("The file \"%1\" is not a check template that Quillmere can read.")
+                  .arg(QDir::toNativeSeparators(junk)));
+    EXPECT_TRUE(host->messages.shown()[0].detail.startsWith(
+        QLatin1String("The text is not valid JSON.\nJSON error at line 1, column ")))
+        << host->messages.shown()[0].detail.toStdString();
+
+    // The name of another template, in any letter case, is refused, and nothing is added.
+    host->messages.clear();
+    dialogs->files.enqueue(file);
+    dialogs->names.enqueue(QStringLiteral("PAYROLL AGAIN"));
+    trigger(*page, "miImportFromFile");
+    EXPECT_EQ(templateCount(), 3);
+    EXPECT_EQ(host->messages.texts(), QStringList{"There is a check template named \"Payroll again\" already. Give "
+                                                  "this one another name; nothing was changed."});
+}
+
+// A check template file the program was started with: the list asks first, then imports it under
+// the name the name box gives, as its own import does.
+TEST_F(TypeOfCheckPageTest, OffersToImportAFileItWasGiven)
+{
+    addTemplate(QStringLiteral("Payroll"), {});
+    const QString file = dir.filePath(QStringLiteral("blankstock.ctf"));
+    report::Definition d = sampleDefinition("Blank stock, bottom", 90);
+    d.save(file);
+    auto page = open();
+
+    host->messages.answerNo();
+    page->offerImport(file);
+    EXPECT_EQ(host->messages.texts(),
+              QStringList{QStringLiteral("Import the check template file \"%1\" into the template list?")
+                              .arg(QDir::toNativeSeparators(file))});
+    EXPECT_TRUE(dialogs->namesOffered.isEmpty());
+    EXPECT_EQ(templateCount(), 1);
+
+    host->messages.answerYes();
+    dialogs->names.enqueue(QStringLiteral("Blank stock, bottom"));
+    page->offerImport(file);
+    EXPECT_EQ(dialogs->namesOffered, QStringList{"Blank stock, bottom"});
+    EXPECT_EQ(templateCount(), 2);
+    EXPECT_EQ(selectedName(*page), "Blank stock, bottom");
+}
+
+// Names are unique, letter case aside: rename and New refuse another template's name, keep
+// the template's own, and change nothing when they refuse.
+TEST_F(TypeOfCheckPageTest, TemplateNamesStayUnique)
+{
+    const QString a = addTemplate(QStringLiteral("Business"), sampleDefinition("a").toJson());
+    addTemplate(QStringLiteral("Personal"), sampleDefinition("b").toJson());
+    auto page = open();
+    const struct {
+        const char* action;
+        const char* name;
+        int templates;
+        const char* refusedFor;  // the other template's name, when refused
+    } cases[] = {
+        {"miEditTemplateName", "personal", 2, "Personal"},
+        {"miEditTemplateName", " PERSONAL ", 2, "Personal"},
+        {"miEditTemplateName", "BUSINESS", 2, nullptr},   // its own name in other letters
+        {"miNewTemplate", "Personal", 2, "Personal"},
+        {"miNewTemplate", "Business copy", 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.name);
+        page->grid()->selectRow(0);
+        ASSERT_EQ(page->selectedTemplateID(), a);
+        host->messages.clear();
+        if (QLatin1String(c.action) == QLatin1String("miNewTemplate"))
+            dialogs->picks.enqueue({false, TemplateEntry{a, QStringLiteral("BUSINESS")}});
+        dialogs->names.enqueue(QString::fromLatin1(c.name));
+        trigger(*page, c.action);
+        EXPECT_EQ(templateCount(), c.templates);
+        if (c.refusedFor)
+            EXPECT_EQ(host->messages.texts(),
+                      QStringList{QStringLiteral("There is a check template named \"%1\" already. Give this one "
+                                                 "another name; nothing was changed.")
+                                      .arg(QLatin1String(c.refusedFor))});
+        else
+            EXPECT_TRUE(host->messages.texts().isEmpty()) << host->messages.texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(names(*page), (QStringList{"BUSINESS", "Business copy", "Personal"}));
 }
 
 TEST_F(TypeOfCheckPageTest, DefaultTemplateCommands)
@@ -324,9 +407,11 @@ TEST_F(TypeOfCheckPageTest, DefaultTemplateCommands)
 
     host->messages.answerNo();
     trigger(*page, "miSetTemplatesBacktoDefault");
+    // The question names the default template whose changes would be lost.
     EXPECT_EQ(host->messages.texts(),
               QStringList{"This will add new templates that do not exist and overwrite default templates with "
-                          "updated versions.  Click Yes to continue and No to cancel."});
+                          "updated versions.\n\nYour changes to these templates (their names and designs) are lost: "
+                          "Renamed.\n\nClick Yes to continue and No to cancel."});
     EXPECT_EQ(names(*page), (QStringList{"Renamed", "Zed"}));
 
     host->messages.clear();
