@@ -25,18 +25,17 @@ void requireOptions(const cli::Options& options, std::initializer_list<const cha
             throw UsageError(QStringLiteral("missing --%1").arg(QLatin1String(name)));
 }
 
-// Opens the data folder with the program's table password, or with the key of the folder's own
-// password; the folder must hold the check data.
-void openFolder(store::Database& db, const QString& folder, const cli::Options& options)
+// Opens the data folder as the program does at its start, with the program's table password or
+// with the key of the folder's own password.
+std::unique_ptr<platform::DataFolderSession> openFolder(const QString& folder, const cli::Options& options,
+                                                        QTextStream& err)
 {
     if (!QFileInfo(folder).isDir())
         throw UsageError(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
-    cli::openDataFolder(db, folder, options);
-    if (db.missingTables().contains(QStringLiteral("data")))
-        throw UsageError(QStringLiteral("the data folder %1 has no check data table").arg(QDir::toNativeSeparators(folder)));
+    return cli::openDataFolder(folder, options, QStringLiteral("data"), err);
 }
 
-int importData(const QStringList& args, QTextStream& out)
+int importData(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QStringList rest = args;
     const bool noHeader = rest.removeAll(QStringLiteral("--no-header")) > 0;
@@ -53,8 +52,8 @@ int importData(const QStringList& args, QTextStream& out)
         importOptions.delimiter = delimiter.at(0);
     }
 
-    store::Database db;
-    openFolder(db, options.value(QStringLiteral("data-folder")), options);
+    const auto session = openFolder(options.value(QStringLiteral("data-folder")), options, err);
+    store::Database& db = session->database();
     const QString file = options.value(QStringLiteral("file"));
     const auto staging = checkdata::loadImportFile(file, importOptions);
     // Dates and amounts are read in the user's locale, as the program reads them.
@@ -63,13 +62,13 @@ int importData(const QStringList& args, QTextStream& out)
     return 0;
 }
 
-int exportData(const QStringList& args, QTextStream& out)
+int exportData(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const cli::Options options(args, QStringList{QStringLiteral("data-folder"), QStringLiteral("out")}
                                          + cli::passwordOptions());
     requireOptions(options, {"data-folder", "out"});
-    store::Database db;
-    openFolder(db, options.value(QStringLiteral("data-folder")), options);
+    const auto session = openFolder(options.value(QStringLiteral("data-folder")), options, err);
+    store::Database& db = session->database();
     const QString file = options.value(QStringLiteral("out"));
     // The page's export, in the user's locale.
     const qint64 written = checkdata::exportCheckData(db, file, QLocale());
@@ -87,9 +86,9 @@ int data(const QStringList& args, QTextStream& out, QTextStream& err)
         cli::refusePasswordArguments(args);
         const QString action = args.value(0);
         if (action == QLatin1String("import"))
-            return importData(args.mid(1), out);
+            return importData(args.mid(1), out, err);
         if (action == QLatin1String("export"))
-            return exportData(args.mid(1), out);
+            return exportData(args.mid(1), out, err);
         return fail(QStringLiteral("choose \"import\" or \"export\""));
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QStringLiteral("data"), e);

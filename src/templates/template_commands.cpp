@@ -97,6 +97,14 @@ std::optional<TemplateEntry> TemplateCommands::find(store::Database& db, const Q
     return TemplateEntry{row->value(kTemplateID).toString(), row->value(kTemplateName).toString()};
 }
 
+std::optional<QVariantMap> TemplateCommands::templateToDesign(store::Database& db, const QString& currentTemplateId)
+{
+    auto row = store::TableRows::find(db, QStringLiteral("template"), QStringLiteral("TemplateID"), currentTemplateId);
+    if (!row)
+        row = store::TableRows::first(db, QStringLiteral("template"));
+    return row;
+}
+
 bool TemplateCommands::rename(store::Database& db, const QString& templateId, const QString& name)
 {
     return store::TableRows::update(db, kTemplate, kTemplateID, templateId, {{kTemplateName, name}}) > 0;

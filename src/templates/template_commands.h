@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 namespace store {
@@ -41,6 +42,10 @@ bool configBlank(store::Database& db);
 // aside, then by key.
 QList<TemplateEntry> list(store::Database& db, bool builtIn = false);
 std::optional<TemplateEntry> find(store::Database& db, const QString& templateId, bool builtIn = false);
+
+// The `template` row that the designer opens for the current key: that template, or the first
+// one when the key names none (saving then goes there). Nothing when there is no template.
+std::optional<QVariantMap> templateToDesign(store::Database& db, const QString& currentTemplateId);
 
 // Sets the name of the template with that key; false when there is none.
 bool rename(store::Database& db, const QString& templateId, const QString& name);
