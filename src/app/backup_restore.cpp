@@ -2,6 +2,7 @@
 #include "backup_restore.h"
 
 #include "platform/settings.h"
+#include "store/file_steps.h"
 #include "store/folders.h"
 
 #include <QDir>
@@ -10,22 +11,12 @@
 
 namespace app {
 
-namespace {
-
-bool existsOrLink(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-} // namespace
-
 QString proposedBackupFileName(const QString& folder, const QDate& today)
 {
     const QDir dir(folder);
     for (int n = 1;; ++n) {
         const QString name = QStringLiteral("quillmerebackup%1_%2.zip").arg(today.toString(QStringLiteral("MMddyyyy"))).arg(n);
-        if (!existsOrLink(dir.filePath(name)))
+        if (!store::FileSteps::existsOrLink(dir.filePath(name)))
             return name;
     }
 }

@@ -10,18 +10,11 @@
 #include "platform/settings.h"
 #include "platform/update_check.h"
 #include "platform/widget_message_box.h"
-#include "store/common_routines.h"
-#include "store/data_folder.h"
-#include "store/engine_error.h"
 #include "store/folder_protection.h"
 #include "store/folders.h"
-#include "store/restore_journal.h"
-#include "store/startup_password.h"
-#include "store/table_key.h"
+#include "templates/template_commands.h"
 #include "store/store_error.h"
-#include "store/table_password.h"
 #include "store/table_rows.h"
-#include "store/upgrade.h"
 #include "text/error.h"
 
 #include <QApplication>
@@ -121,7 +114,8 @@ QIcon themedIcon(QWidget* w, std::initializer_list<const char*> names, QStyle::S
 
 } // namespace
 
-TfrmMain::TfrmMain(platform::MessageBox* messageBox, QWidget* parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(platform::MessageBox* messageBox, QWidget* parent)
+    : QMainWindow(parent), session_(store::DataDir(), sessionQuestions(), store::TempDir())
 {
     if (!messageBox) {
         ownMessageBox_ = std::make_unique<platform::WidgetMessageBox>(this);
@@ -238,41 +232,68 @@ bool TfrmMain::startUp()
     return openFolder() != OpenResult::Refused;
 }
 
+platform::SessionQuestions TfrmMain::sessionQuestions()
+{
+    platform::SessionQuestions questions;
+    // Without a way to ask, a protected folder cannot be opened.
+    questions.password = [this](const platform::SessionQuestions::Accepts& accepts) {
+        return passwordPrompt_ && passwordPrompt_->ask(accepts, *messageBox_, this);
+    };
+    questions.backupPassword = [this](const platform::SessionQuestions::Accepts& accepts) {
+        if (!passwordPrompt_)
+            return false;
+        // The user types while the restore waits: no hourglass over the dialog.
+        QApplication::restoreOverrideCursor();
+        const bool given = passwordPrompt_->askForBackup(accepts, *messageBox_, this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return given;
+    };
+    questions.createTables = [this](const QStringList& missing, bool partial) {
+        return confirmCreateTables(missing, partial);
+    };
+    questions.tell = [this](const QString& message) { messageBox_->information(message); };
+    return questions;
+}
+
+bool TfrmMain::confirmCreateTables(const QStringList& missing, bool partial)
+{
+    if (!store::Folders::dataDirFromCommandLine())
+        return true;
+    // A folder the user named may be the wrong one: ask before filling it.
+    const QString dataDir = session_.dataDir();
+    const QString question = partial
+        ? QStringLiteral("The data folder %1 lacks the table file(s) %2.\nCreate them, empty?")
+              .arg(QDir::toNativeSeparators(dataDir), missing.join(QStringLiteral(", ")))
+        : QStringLiteral("The data folder %1 holds no tables.\nCreate new, empty tables there?")
+              .arg(QDir::toNativeSeparators(dataDir));
+    if (messageBox_->confirm(question))
+        return true;
+    // Without any table no page can work: say so and close rather than leave an empty window. A
+    // partial folder opens locked and names what is missing.
+    if (!partial)
+        messageBox_->information(QStringLiteral("Quillmere needs its tables to run, so it will close now. "
+                                                "No tables were created in %1.\nStart Quillmere again and "
+                                                "answer Yes, or name the data folder that holds your tables.")
+                                     .arg(QDir::toNativeSeparators(dataDir)));
+    return false;
+}
+
 TfrmMain::OpenResult TfrmMain::openFolder(const std::optional<QByteArray>& knownKey)
 {
-    // Nothing of the data is reachable until every step below went through.
+    // Nothing of the data is reachable until every step of the session went through.
     setLocked(true);
-    db_.close();
     try {
-        finishInterruptedRestore();
-        if (!fillFromSeedWhenEmpty()) {
-            db_.close();
-            return OpenResult::Refused;
-        }
-        bool given = true;
-        if (knownKey)
-            tableKey_ = *knownKey;
-        else
-            given = unlockFolder();
-        if (given) {
-            openDatabase();
-            given = askOlderStartupPassword();
-        }
-        if (!given) {
-            db_.close();
+        switch (session_.open(knownKey)) {
+        case platform::DataFolderSession::Opened::Yes: break;
+        case platform::DataFolderSession::Opened::NoTables: return OpenResult::Refused;
+        case platform::DataFolderSession::Opened::NoPassword:
             setLocked(true, QStringLiteral("The data folder is protected by a password."));
             return OpenResult::Refused;
         }
-        store::Upgrade::AlterTables(db_);
-        store::Upgrade::UpdateTemplatePaperType(db_);
-        ensureSettingRow();
-        loadConfig();
-        store::TableRows::count(db_, QStringLiteral("template"));
+        currentTemplateId_ = session_.configTemplateId();
     } catch (const store::DamagedKeyRecord& e) {
-        db_.close();
         return damagedKeyRecord(e.message());
     } catch (const std::exception& e) {
-        db_.close();
         platform::showError(*messageBox_, e);
         setLocked(true, text::errorMessage(e));
         return OpenResult::Failed;
@@ -283,14 +304,7 @@ TfrmMain::OpenResult TfrmMain::openFolder(const std::optional<QByteArray>& known
 
 TfrmMain::OpenResult TfrmMain::damagedKeyRecord(const QString& problem)
 {
-    const QString dir = store::DataDir();
-    tableKey_.clear();
-    bool repairable = false;
-    try {
-        repairable = store::FolderProtection::tablesOpenWith(dir, defaultTableKey());
-    } catch (const std::exception&) {
-    }
-    if (repairable) {
+    if (session_.repairable()) {
         // Setting a password never got as far as the tables: the record protects nothing.
         if (!messageBox_->confirm(problem + QStringLiteral("\n\nThe tables of the folder are not protected by a password: "
                                                            "setting one was never finished. Repair the folder? It then "
@@ -299,7 +313,7 @@ TfrmMain::OpenResult TfrmMain::damagedKeyRecord(const QString& problem)
             return OpenResult::Failed;
         }
         try {
-            store::FolderProtection::repair(dir, defaultTableKey());
+            session_.repair();
         } catch (const std::exception& e) {
             platform::showError(*messageBox_, e);
             setLocked(true, text::errorMessage(e));
@@ -314,72 +328,6 @@ TfrmMain::OpenResult TfrmMain::damagedKeyRecord(const QString& problem)
     messageBox_->error(text);
     setLocked(true, text, true);
     return OpenResult::Failed;
-}
-
-QByteArray TfrmMain::defaultTableKey() const
-{
-    return store::TableKey::rawKey(Settings::tablePassword());
-}
-
-bool TfrmMain::unlockFolder()
-{
-    const QString dir = store::DataDir();
-    const QByteArray defaultKey = defaultTableKey();
-    if (!store::FolderProtection::needsPassword(dir, defaultKey)) {
-        tableKey_ = store::FolderProtection::unlock(dir, defaultKey);
-        return true;
-    }
-    // Without a way to ask, a protected start cannot go on.
-    if (!passwordPrompt_)
-        return false;
-    std::optional<QByteArray> key;
-    std::optional<store::StoreError> failure;
-    const bool given = passwordPrompt_->ask(
-        [&](const QString& password) {
-            try {
-                key = store::FolderProtection::unlock(dir, defaultKey, password);
-            } catch (const store::WrongPassword&) {
-                return false;
-            } catch (const store::StoreError& e) {
-                failure = e; // the password may be right; the folder is not usable
-            }
-            return true;
-        },
-        *messageBox_, this);
-    if (failure)
-        throw *failure;
-    if (!given || !key)
-        return false;
-    tableKey_ = *key;
-    return true;
-}
-
-bool TfrmMain::askOlderStartupPassword()
-{
-    // Without `setting` nobody can tell whether a password guards the folder.
-    if (db_.missingTables().contains(QStringLiteral("setting")))
-        throw store::missingTable(QStringLiteral("setting"), store::DataDir());
-    const QString stored = store::StartupPassword::stored(db_);
-    if (stored.isEmpty())
-        return true;
-    QString given;
-    if (!passwordPrompt_ || !passwordPrompt_->ask(
-                                [&](const QString& entered) {
-                                    if (!store::StartupPassword::matches(stored, entered))
-                                        return false;
-                                    given = entered;
-                                    return true;
-                                },
-                                *messageBox_, this))
-        return false;
-    db_.close();
-    try {
-        tableKey_ = store::FolderProtection::setPassword(store::DataDir(), tableKey_, defaultTableKey(), given);
-    } catch (const std::exception&) {
-        // The tables stay as they were, guarded as before; the next start tries again.
-    }
-    openDatabase();
-    return true;
 }
 
 void TfrmMain::setLocked(bool locked, const QString& reason, bool offerRestore)
@@ -438,21 +386,17 @@ bool TfrmMain::changeStartupPassword(const QString& password)
 {
     if (locked_ || !closePage())
         return false;
-    closeDatabase();
     QString failure;
     QString detail;
     try {
-        tableKey_ = store::FolderProtection::setPassword(store::DataDir(), tableKey_, defaultTableKey(), password);
+        session_.setPassword(password);
     } catch (const std::exception& e) {
         text::addError(failure, detail, e);
     }
-    try {
-        openDatabase();
+    if (session_.isOpen())
         ShowBlankorData();
-    } catch (const std::exception& e) {
-        setLocked(true, text::errorMessage(e));
-        text::addError(failure, detail, e);
-    }
+    else
+        setLocked(true, failure);
     if (!failure.isEmpty())
         throw store::StoreError(failure, detail);
     return true;
@@ -493,64 +437,6 @@ void TfrmMain::saveGeometryToSettings()
                                    {QStringLiteral("Left"), x()},
                                    {QStringLiteral("Top"), y()},
                                    {QStringLiteral("Data"), store::DataDir()}});
-}
-
-void TfrmMain::finishInterruptedRestore()
-{
-    const QString message = store::RestoreJournal::message(store::RestoreJournal::recover(store::DataDir()), store::DataDir());
-    if (!message.isEmpty())
-        messageBox_->information(message);
-}
-
-bool TfrmMain::fillFromSeedWhenEmpty()
-{
-    const QString dataDir = store::DataDir();
-    store::DataFolder::finishSeed(dataDir);
-    const QStringList missing = store::DataFolder::missingSeedTables(store::SeedDir(), dataDir);
-    if (missing.isEmpty())
-        return true;
-    // A folder the user named may be the wrong one: ask before filling it.
-    const QString question = store::DataFolder::hasAnyTable(dataDir)
-        ? QStringLiteral("The data folder %1 lacks the table file(s) %2.\nCreate them, empty?")
-              .arg(QDir::toNativeSeparators(dataDir), missing.join(QStringLiteral(", ")))
-        : QStringLiteral("The data folder %1 holds no tables.\nCreate new, empty tables there?")
-              .arg(QDir::toNativeSeparators(dataDir));
-    if (store::Folders::dataDirFromCommandLine() && !messageBox_->confirm(question)) {
-        // A partial folder opens locked and names what is missing.
-        if (store::DataFolder::hasAnyTable(dataDir))
-            return true;
-        // Without any table no page can work: say so and close rather than leave an empty window.
-        messageBox_->information(QStringLiteral("Quillmere needs its tables to run, so it will close now. "
-                                                "No tables were created in %1.\nStart Quillmere again and "
-                                                "answer Yes, or name the data folder that holds your tables.")
-                                     .arg(QDir::toNativeSeparators(dataDir)));
-        return false;
-    }
-    store::DataFolder::copySeed(store::SeedDir(), store::defaultTablePassword(), dataDir, Settings::tablePassword());
-    return true;
-}
-
-void TfrmMain::openDatabase()
-{
-    db_.openWithRawKey(store::DataDir(), tableKey_, store::TempDir());
-}
-
-void TfrmMain::ensureSettingRow()
-{
-    if (store::TableRows::count(db_, QStringLiteral("setting")) == 0)
-        store::TableRows::insert(db_, QStringLiteral("setting"), {{QStringLiteral("SettingID"), store::NewKeyText()}});
-}
-
-void TfrmMain::loadConfig()
-{
-    store::Statement q = db_.prepare(QStringLiteral("SELECT ConfigTemplateID FROM config LIMIT 1"));
-    if (q.next()) {
-        currentTemplateId_ = q.columnText(0);
-        return;
-    }
-    store::TableRows::insert(db_, QStringLiteral("config"),
-                             {{QStringLiteral("ConfigID"), store::NewKeyText()}, {QStringLiteral("ConfigBlank"), false}});
-    currentTemplateId_.clear();
 }
 
 bool TfrmMain::closePage()
@@ -634,11 +520,8 @@ void TfrmMain::ShowDesigner()
         return;
     QString name;
     try {
-        // A key that names no template opens the first one.
-        auto row = store::TableRows::find(db_, QStringLiteral("template"), QStringLiteral("TemplateID"), currentTemplateId_);
-        if (!row)
-            row = store::TableRows::first(db_, QStringLiteral("template"));
-        if (row)
+        // The template the designer opens: a key that names none opens the first one.
+        if (const auto row = templates::TemplateCommands::templateToDesign(database(), currentTemplateId_))
             name = row->value(QStringLiteral("TemplateName")).toString();
     } catch (const std::exception& e) {
         platform::showError(*messageBox_, e);
@@ -660,7 +543,7 @@ void TfrmMain::ShowPreview()
     const QString caption = QStringLiteral("Quillmere - Print Preview");
     setWindowTitle(caption);
     try {
-        if (!store::TableRows::find(db_, QStringLiteral("template"), QStringLiteral("TemplateID"), currentTemplateId_))
+        if (!store::TableRows::find(database(), QStringLiteral("template"), QStringLiteral("TemplateID"), currentTemplateId_))
             return;
     } catch (const std::exception& e) {
         platform::showError(*messageBox_, e);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "page_registry.h"
+#include "platform/data_folder_session.h"
 #include "platform/page_host.h"
 #include "store/database.h"
 
@@ -26,7 +27,7 @@ class HelpWindow;
 class PasswordPrompt;
 
 // The main window: menu as a tool bar, status bar, and one wizard page at a
-// time in the middle. It owns the database connection for the whole run.
+// time in the middle. It holds the data folder's session for the whole run.
 class TfrmMain : public QMainWindow, public platform::PageHost {
     Q_OBJECT
 public:
@@ -71,7 +72,7 @@ public:
     void ShowDesigner() override;
     void ShowCheckOptions() override;
     void ShowPreview() override;
-    store::Database& database() override { return db_; }
+    store::Database& database() override { return session_.database(); }
     QString CurrentTemplateID() const override { return currentTemplateId_; }
     void setCurrentTemplateID(const QString& templateId) override { currentTemplateId_ = templateId; }
     platform::MessageBox& messageBox() override { return *messageBox_; }
@@ -84,11 +85,6 @@ public:
     // has no such page or the open page refuses to close.
     bool leavePageFor(platform::PageId id);
     QWidget* currentPage() const { return page_; }
-    // Opens the tables of the data folder again (after a backup or a restore).
-    void openDatabase();
-    // The key the tables are open with; a restore may hand over another one.
-    void setTableKey(const QByteArray& rawKey) { tableKey_ = rawKey; }
-    void closeDatabase() { db_.close(); }
 
     // Status bar panel 0 shows " " + the long part of the hint.
     void DisplayHint(const QString& hint);
@@ -121,11 +117,10 @@ private:
     void buildMenu();
     void restoreGeometryFromSettings();
     void saveGeometryToSettings();
-    void finishInterruptedRestore();
-    // False when the user declined to create the tables.
-    bool fillFromSeedWhenEmpty();
-    void ensureSettingRow();
-    void loadConfig();
+    // The data folder session's questions, put to the user through this window.
+    platform::SessionQuestions sessionQuestions();
+    // Whether the missing table files may be created: asked only of a folder the user named.
+    bool confirmCreateTables(const QStringList& missing, bool partial);
     enum class OpenResult { Opened, Refused, Failed };
     // The start-up steps from the seed to the current template; Failed leaves the window locked.
     // A known key (a restore just brought the tables under it) stands in for the password.
@@ -133,14 +128,8 @@ private:
     // A damaged key record: repairs it when the tables turn out to have no password, else locks
     // the window and offers the way back, a restore from a backup.
     OpenResult damagedKeyRecord(const QString& problem);
-    // Asks for the password a protected folder needs; false when the user gave up.
-    bool unlockFolder();
-    // A password kept in `setting` by an older release guarded only the window: once it is
-    // given, the tables are keyed from it.
-    bool askOlderStartupPassword();
     // offerRestore: the folder can be used again only through a restore, which stays available.
     void setLocked(bool locked, const QString& reason = {}, bool offerRestore = false);
-    QByteArray defaultTableKey() const;
     void showPage(platform::PageId id, const QString& caption);
 
     std::unique_ptr<platform::MessageBox> ownMessageBox_;
@@ -149,8 +138,8 @@ private:
     std::function<bool(const QUrl&)> openUrl_;
     std::shared_ptr<BackupFileDialogs> backupFileDialogs_;
     PageRegistry pages_;
-    store::Database db_;
-    QByteArray tableKey_;
+    // The data folder: the window opens and changes it only through the session.
+    platform::DataFolderSession session_;
     bool locked_ = true;
     bool restoreOffered_ = false;
     QString currentTemplateId_;

@@ -7,12 +7,10 @@
 #include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
+#include "platform/wait_cursor.h"
 #include "settings_dialog.h"
-#include "store/folder_protection.h"
 #include "store/folders.h"
-#include "store/startup_password.h"
 #include "store/store_error.h"
-#include "store/table_password.h"
 #include "text/error.h"
 
 #include <QApplication>
@@ -26,24 +24,13 @@ using platform::PageId;
 
 // The File and Help commands that open dialogs of their own.
 
-namespace {
-
-// The hourglass for the time of one step.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
+using platform::WaitCursor;
 
 void TfrmMain::reopenAfterArchiveWork(QString failure, QString detail, std::optional<PageId> next)
 {
     // Whatever happened to the archive, the database is opened again.
     try {
-        openDatabase();
+        session_.reopen();
     } catch (const std::exception& e) {
         text::addError(failure, detail, e);
         setLocked(true, text::errorMessage(e));
@@ -66,7 +53,7 @@ void TfrmMain::miBackupExecute()
     const std::optional<PageId> from = page_ ? pageId_ : std::nullopt;
     if (!closePage())
         return;
-    closeDatabase();
+    session_.close();
     if (!backupFileDialogs_)
         backupFileDialogs_ = BackupFileDialogs::standard();
 
@@ -80,7 +67,7 @@ void TfrmMain::miBackupExecute()
             bool written = false;
             try {
                 WaitCursor wait;
-                backupDataFolder(store::DataDir(), chosen, platform::Settings::tablePassword());
+                session_.backup(chosen);
                 written = true;
             } catch (const std::exception& e) {
                 text::addError(failure, detail, e);
@@ -120,33 +107,14 @@ void TfrmMain::miRestoreExecute()
         return;
     }
 
-    platform::RestoreKeys keys;
-    keys.current = tableKey_;
-    keys.defaultKey = defaultTableKey();
-    keys.seedDir = store::SeedDir();
-    keys.seedPassword = store::defaultTablePassword();
-    if (passwordPrompt_)
-        keys.askBackupPassword = [this](const std::function<bool(const QString&)>& accepts) {
-            // The user types while the restore waits: no hourglass over the dialog.
-            QApplication::restoreOverrideCursor();
-            const bool given = passwordPrompt_->askForBackup(accepts, *messageBox_, this);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            return given;
-        };
-
     QString failure;
     QString detail;
     QString note;
     {
         WaitCursor wait;
-        closeDatabase();
         try {
-            if (!QFileInfo(chosen).isFile())
-                throw text::Error(QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(chosen)));
-            const platform::RestoreReport report = restoreDataFolder(chosen, store::DataDir(), keys);
-            // The restored tables are under the backup's key, which may not be the folder's old one.
-            tableKey_ = report.key;
-            note = report.note();
+            // The restored tables come under the backup's key, which the session takes over.
+            note = session_.restore(chosen).note();
             rememberBackupFolder(chosen);
         } catch (const std::exception& e) {
             text::addError(failure, detail, e);
@@ -161,7 +129,7 @@ void TfrmMain::miRestoreExecute()
         // The folder as it was stays locked; the restored one opens as at a start, under its key.
         if (!failure.isEmpty())
             messageBox_->errorWithDetail(failure, detail);
-        else if (openFolder(tableKey_) == OpenResult::Opened)
+        else if (openFolder(session_.key()) == OpenResult::Opened)
             ShowBlankorData();
         return;
     }
@@ -173,8 +141,7 @@ void TfrmMain::actSettingsExecute()
     if (locked_)
         return;
     try {
-        const bool passwordSet = store::FolderProtection::isProtected(store::DataDir())
-                                 || store::StartupPassword::isSet(db_);
+        const bool passwordSet = session_.hasPassword();
         TfrmSettings dialog(
             passwordSet, [this](const QString& password) { return changeStartupPassword(password); }, *messageBox_, this);
         dialog.exec();

@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
 #include "platform/settings.h"
+#include "platform/wait_cursor.h"
 #include "store/store_error.h"
 #include "text/error.h"
 
@@ -84,14 +85,6 @@ public:
 private:
     QProgressDialog dialog_;
     QElapsedTimer clock_;
-};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 // The "Select" column: a check box square of 10 pixels at 96 pixels per inch, centred in the
@@ -524,7 +517,7 @@ void TfrmImport::btnNextClick()
     options.firstLineIsNames = chkFirst_->isChecked();
     std::optional<checkdata::ImportStaging> staging;
     try {
-        const WaitCursor wait;
+        const platform::WaitCursor wait;
         Progress progress(QStringLiteral("Reading the file..."), this);
         staging = checkdata::loadImportFile(path, options, progress.callback());
     } catch (const checkdata::ImportError& e) {
@@ -708,7 +701,7 @@ void TfrmImport::btnFinishClick()
 {
     std::optional<int> imported;
     try {
-        const WaitCursor wait;
+        const platform::WaitCursor wait;
         Progress progress(QStringLiteral("Importing the check records..."), this);
         imported = checkdata::importCheckData(db_, model_->staging(), QLocale(), progress.callback());
     } catch (const text::Error& e) {

@@ -31,8 +31,8 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
         if (!QFileInfo(folder).isDir())
             throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
 
-        store::Database db;
-        cli::openDataFolder(db, folder, options);
+        const auto session = cli::openDataFolder(folder, options, QStringLiteral("align-test"), err);
+        store::Database& db = session->database();
         if (db.missingTables().contains(QStringLiteral("template")) || db.missingTables().contains(QStringLiteral("config")))
             throw text::Error(QStringLiteral("the data folder %1 lacks its templates").arg(QDir::toNativeSeparators(folder)));
         const report::Definition definition = cli::templateOption(options, db);

@@ -7,12 +7,7 @@
 #include "folder_password.h"
 
 #include "platform/folder_backup.h"
-#include "platform/settings.h"
-#include "store/database.h"
 #include "store/folder_protection.h"
-#include "store/folders.h"
-#include "store/restore_journal.h"
-#include "store/table_password.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +20,7 @@ namespace {
 
 // Runs one of the two commands with its options checked; messages go to err with the command's name.
 int runChecked(const char* name, const QStringList& args, const QStringList& options, QTextStream& err,
-               const std::function<void(const cli::Options&)>& work, const QStringList& optional = {})
+               const std::function<void(const cli::Options&, QTextStream& err)>& work, const QStringList& optional = {})
 {
     try {
         cli::refusePasswordArguments(args);
@@ -36,12 +31,7 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
         const QString folder = given.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
             throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
-        // A restore that a crash stopped is put right first, as the program does at its start.
-        const QString recovered =
-            store::RestoreJournal::message(store::RestoreJournal::recover(folder), folder);
-        if (!recovered.isEmpty())
-            err << "quillmere-cli " << name << ": " << recovered << "\n";
-        work(given);
+        work(given, err);
         return 0;
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QString::fromLatin1(name), e);
@@ -51,15 +41,13 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
 int backup(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     return runChecked("backup", args, {QStringLiteral("data-folder"), QStringLiteral("out")}, err,
-                      [&out](const cli::Options& o) {
+                      [&out](const cli::Options& o, QTextStream& messages) {
                           const QString target = o.value(QStringLiteral("out"));
-                          // Only with the folder's password, when it has one.
-                          {
-                              store::Database db;
-                              cli::openDataFolder(db, o.value(QStringLiteral("data-folder")), o);
-                          }
-                          platform::backupDataFolder(o.value(QStringLiteral("data-folder")), target,
-                                                     platform::Settings::tablePassword());
+                          // Only with the folder's password, when it has one, and after an
+                          // interrupted restore or re-keying is put right.
+                          const auto session = cli::openDataFolder(o.value(QStringLiteral("data-folder")), o,
+                                                                   QStringLiteral("backup"), messages);
+                          session->backup(target);
                           out << "Finished backing up " << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())
                               << "\n";
                       });
@@ -69,20 +57,9 @@ int restore(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     return runChecked(
         "restore", args, {QStringLiteral("data-folder"), QStringLiteral("archive")}, err,
-        [&out](const cli::Options& o) {
+        [&out](const cli::Options& o, QTextStream& messages) {
             const QString folder = o.value(QStringLiteral("data-folder"));
             const QString archive = o.value(QStringLiteral("archive"));
-            platform::RestoreKeys keys;
-            keys.defaultKey = cli::defaultTableKey();
-            keys.seedDir = store::SeedDir();
-            keys.seedPassword = store::defaultTablePassword();
-            try {
-                store::Database db;
-                keys.current = cli::openDataFolder(db, folder, o);
-            } catch (const store::DamagedKeyRecord&) {
-                // A backup is the way back for a folder whose key record is lost; its key is not known.
-                keys.current.clear();
-            }
             // The backup's own password, or else the folder's: the two are often the same.
             std::optional<QString> password =
                 cli::givenPassword(o, QStringLiteral("backup-password-file"), "QUILLMERE_BACKUP_PASSWORD");
@@ -91,14 +68,17 @@ int restore(const QStringList& args, QTextStream& out, QTextStream& err)
                 password = cli::givenPassword(o, QStringLiteral("password-file"), "QUILLMERE_PASSWORD");
             bool asked = false;
             bool accepted = false;
-            keys.askBackupPassword = [&](const std::function<bool(const QString&)>& accepts) {
+            platform::SessionQuestions questions;
+            questions.backupPassword = [&](const platform::SessionQuestions::Accepts& accepts) {
                 asked = true;
                 accepted = password && accepts(*password);
                 return accepted;
             };
+            const auto session = cli::openDataFolder(folder, o, QStringLiteral("restore"), messages,
+                                                     cli::OpenSteps::ForRestore, std::move(questions));
             platform::RestoreReport report;
             try {
-                report = platform::restoreDataFolder(archive, folder, keys);
+                report = session->restore(archive);
             } catch (const std::exception&) {
                 if (asked && !accepted)
                     throw text::Error(

@@ -28,15 +28,14 @@ void requireOptions(const cli::Options& options, std::initializer_list<const cha
             throw UsageError(QStringLiteral("missing --%1").arg(QLatin1String(name)));
 }
 
-// Opens the data folder with the program's table password, or with the key of the folder's own
-// password; the folder must hold the check data.
-void openFolder(store::Database& db, const QString& folder, const cli::Options& options)
+// Opens the data folder as the program does at its start, with the program's table password or
+// with the key of the folder's own password.
+std::unique_ptr<platform::DataFolderSession> openFolder(const QString& folder, const cli::Options& options,
+                                                        QTextStream& err)
 {
     if (!QFileInfo(folder).isDir())
         throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
-    cli::openDataFolder(db, folder, options);
-    if (db.missingTables().contains(QStringLiteral("data")))
-        throw text::Error(QStringLiteral("the data folder %1 has no check data table").arg(QDir::toNativeSeparators(folder)));
+    return cli::openDataFolder(folder, options, QStringLiteral("data"), err);
 }
 
 checkdata::DecimalForm decimalOption(const QString& text)
@@ -61,7 +60,7 @@ int importQif(store::Database& db, const QString& file, const checkdata::QifOpti
     return 0;
 }
 
-int importData(const QStringList& args, QTextStream& out)
+int importData(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QStringList rest = args;
     const bool noHeader = rest.removeAll(QStringLiteral("--no-header")) > 0;
@@ -112,8 +111,8 @@ int importData(const QStringList& args, QTextStream& out)
     if (options.has(QStringLiteral("decimal")))
         forms.decimal = decimalOption(options.value(QStringLiteral("decimal")));
 
-    store::Database db;
-    openFolder(db, options.value(QStringLiteral("data-folder")), options);
+    const auto session = openFolder(options.value(QStringLiteral("data-folder")), options, err);
+    store::Database& db = session->database();
     if (qif) {
         checkdata::QifOptions qifOptions;
         qifOptions.includeDeposits = includeDeposits;
@@ -188,13 +187,13 @@ int importData(const QStringList& args, QTextStream& out)
     return 0;
 }
 
-int exportData(const QStringList& args, QTextStream& out)
+int exportData(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const cli::Options options(args, QStringList{QStringLiteral("data-folder"), QStringLiteral("out")}
                                          + cli::passwordOptions());
     requireOptions(options, {"data-folder", "out"});
-    store::Database db;
-    openFolder(db, options.value(QStringLiteral("data-folder")), options);
+    const auto session = openFolder(options.value(QStringLiteral("data-folder")), options, err);
+    store::Database& db = session->database();
     const QString file = options.value(QStringLiteral("out"));
     // The page's export, in the user's locale.
     const qint64 written = checkdata::exportCheckData(db, file, QLocale());
@@ -208,9 +207,9 @@ int data(const QStringList& args, QTextStream& out, QTextStream& err)
         cli::refusePasswordArguments(args);
         const QString action = args.value(0);
         if (action == QLatin1String("import"))
-            return importData(args.mid(1), out);
+            return importData(args.mid(1), out, err);
         if (action == QLatin1String("export"))
-            return exportData(args.mid(1), out);
+            return exportData(args.mid(1), out, err);
         throw cli::UsageError(QStringLiteral("choose \"import\" or \"export\""));
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QStringLiteral("data"), e);

@@ -3,14 +3,13 @@
 
 #include "command_table.h"
 
-#include "platform/settings.h"
-#include "store/database.h"
+#include "store/data_folder.h"
 #include "store/folder_protection.h"
-#include "store/startup_password.h"
-#include "store/table_key.h"
+#include "store/folders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 
 namespace cli {
 
@@ -71,39 +70,44 @@ void refusePasswordArguments(const QStringList& args)
                                 "environment (QUILLMERE_PASSWORD, QUILLMERE_NEW_PASSWORD, QUILLMERE_BACKUP_PASSWORD)"));
 }
 
-QByteArray defaultTableKey()
-{
-    return store::TableKey::rawKey(platform::Settings::tablePassword());
-}
-
-QByteArray openDataFolder(store::Database& db, const QString& folder, const Options& options)
+std::unique_ptr<platform::DataFolderSession> openDataFolder(const QString& folder, const Options& options,
+                                                            const QString& command, QTextStream& err, OpenSteps steps,
+                                                            platform::SessionQuestions questions)
 {
     const std::optional<QString> password = givenPassword(options, QStringLiteral("password-file"), "QUILLMERE_PASSWORD");
-    QByteArray key;
+    // The session outlives this call (a restore asks and tells later): its questions own what they use.
+    const auto refused = std::make_shared<bool>(false);
+    questions.password = [password, refused](const platform::SessionQuestions::Accepts& accepts) {
+        *refused = password && !accepts(*password);
+        return password && !*refused;
+    };
+    if (steps == OpenSteps::CreateTables && !questions.createTables)
+        questions.createTables = [](const QStringList&, bool) { return true; };
+    questions.tell = [&err, command](const QString& message) {
+        err << "quillmere-cli " << command << ": " << message << "\n";
+    };
+    auto session = std::make_unique<platform::DataFolderSession>(folder, std::move(questions));
+    platform::DataFolderSession::Opened opened = platform::DataFolderSession::Opened::Yes;
     try {
-        key = store::FolderProtection::unlock(folder, defaultTableKey(), password);
-    } catch (const store::PasswordNeeded&) {
-        fail(needsMessage(folder));
-    } catch (const store::WrongPassword&) {
-        fail(wrongMessage(folder));
+        opened = steps == OpenSteps::ForRestore ? session->unlock() : session->open();
     } catch (const store::DamagedKeyRecord& e) {
+        // A backup is the way back for a folder whose key record is lost; its key is not known.
+        if (steps == OpenSteps::ForRestore)
+            return session;
         throw store::DamagedKeyRecord(e.message()
                                       + QStringLiteral(" No password opens the tables without it: restore the data folder "
                                                        "from a backup (quillmere-cli restore), or start Quillmere, which "
                                                        "repairs a folder whose tables never got a password."));
     }
-    db.openWithRawKey(folder, key);
-    // An older release kept the password in `setting`, guarding only its window; it is asked all the same.
-    if (!db.missingTables().contains(QStringLiteral("setting"))) {
-        const QString stored = store::StartupPassword::stored(db);
-        if (!stored.isEmpty()) {
-            if (!password)
-                fail(needsMessage(folder));
-            if (!store::StartupPassword::matches(stored, *password))
-                fail(wrongMessage(folder));
-        }
+    switch (opened) {
+    case platform::DataFolderSession::Opened::Yes: break;
+    case platform::DataFolderSession::Opened::NoPassword: fail(*refused ? wrongMessage(folder) : needsMessage(folder));
+    case platform::DataFolderSession::Opened::NoTables:
+        fail(QStringLiteral("the data folder %1 lacks the table(s) %2: quillmere-cli init adds them")
+                 .arg(QDir::toNativeSeparators(folder),
+                      store::DataFolder::missingSeedTables(store::SeedDir(), folder).join(QStringLiteral(", "))));
     }
-    return key;
+    return session;
 }
 
 } // namespace cli

@@ -4,14 +4,14 @@
 // file or from the environment, never from an argument, which every user of
 // the machine can see.
 
-#include <QByteArray>
+#include "platform/data_folder_session.h"
+
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
-namespace store {
-class Database;
-}
+class QTextStream;
 
 namespace cli {
 
@@ -28,14 +28,23 @@ std::optional<QString> givenPassword(const Options& options, const QString& file
 // Refuses a password typed as an argument (--password, --new-password).
 void refusePasswordArguments(const QStringList& args);
 
-// Opens the tables of folder with the key of its password (--password-file
-// or QUILLMERE_PASSWORD), finishing an interrupted password change. Returns
-// the key. Throws text::Error with a message when the folder needs a
-// password that was not given or the password is wrong, and store::DamagedKeyRecord when the
-// folder's key record is damaged.
-QByteArray openDataFolder(store::Database& db, const QString& folder, const Options& options);
+// What of the start-up steps a command needs.
+enum class OpenSteps {
+    All,           // every step of the program's start; missing tables are an error
+    CreateTables,  // the same, filling missing tables from the seed (unless questions answer otherwise)
+    ForRestore,    // an interrupted restore or re-keying finished and the folder unlocked; a
+                   // damaged key record leaves the key unknown, as a restore is the way back
+};
 
-// The default table key: the program's table password setting.
-QByteArray defaultTableKey();
+// Opens folder through a data folder session, as the program does at its start, with the
+// password of --password-file or QUILLMERE_PASSWORD. What the session tells (an interrupted
+// restore finished) goes to err after the command's name. questions may add the backup
+// password question. Throws text::Error with a message when the folder needs a password that
+// was not given, the password is wrong, or the folder lacks tables, and store::DamagedKeyRecord
+// when the folder's key record is damaged.
+std::unique_ptr<platform::DataFolderSession> openDataFolder(const QString& folder, const Options& options,
+                                                            const QString& command, QTextStream& err,
+                                                            OpenSteps steps = OpenSteps::All,
+                                                            platform::SessionQuestions questions = {});
 
 } // namespace cli

@@ -3,17 +3,14 @@
 // folder at its first start: empty working tables and the default templates from the seed.
 
 #include "command_table.h"
+#include "folder_password.h"
 
-#include "platform/settings.h"
 #include "store/data_folder.h"
 #include "store/folder_protection.h"
 #include "store/folders.h"
-#include "store/private_files.h"
 #include "store/store_error.h"
-#include "store/table_password.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -49,21 +46,22 @@ int init(const QStringList& args, QTextStream& out, QTextStream& err)
         if (missing.isEmpty())
             throw text::Error(QStringLiteral("the data folder %1 already holds every table; nothing was changed").arg(shown));
 
-        // The tables are made complete in a staging folder and then moved in one by one, so an
-        // interrupted run leaves either no new table or whole ones; running again completes it.
-        const QDir dir(folder);
-        const QString staging = dir.filePath(QStringLiteral("temp/seed"));
-        QDir(staging).removeRecursively();
-        store::DataFolder::copySeed(seed, store::defaultTablePassword(), staging, platform::Settings::tablePassword());
-        for (const QString& table : missing)
-            if (!QFile::rename(QDir(staging).filePath(table), dir.filePath(table)))
-                throw store::StoreError(
-                    QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(dir.filePath(table))));
-        QDir(staging).removeRecursively();
-        // A folder that init made, or that had no table before, is now a data folder: the user's alone.
-        if (missing.size() == seedTables.size())
-            store::PrivateFiles::apply(folder);
-        out << "Data folder " << shown << ": " << missing.size() << " table(s) added\n";
+        // Filled as the program fills a folder at its first start: the tables are made complete in
+        // a staging folder and then moved in one by one, so an interrupted run leaves either no new
+        // table or whole ones; running again completes it. The new tables get their `setting`
+        // and `config` rows.
+        if (!QDir().mkpath(folder))
+            throw store::StoreError(QStringLiteral("Cannot write %1").arg(shown));
+        // What is missing once an interrupted restore is put right is what gets added.
+        qsizetype added = 0;
+        platform::SessionQuestions questions;
+        questions.createTables = [&added](const QStringList& tables, bool) {
+            added = tables.size();
+            return true;
+        };
+        cli::openDataFolder(folder, options, QStringLiteral("init"), err, cli::OpenSteps::CreateTables,
+                            std::move(questions));
+        out << "Data folder " << shown << ": " << added << " table(s) added\n";
         return 0;
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QStringLiteral("init"), e);

@@ -5,8 +5,6 @@
 #include "command_table.h"
 #include "folder_password.h"
 
-#include "store/database.h"
-#include "store/folder_protection.h"
 #include "store/startup_password.h"
 
 #include <QDir>
@@ -50,12 +48,10 @@ int password(const QStringList& args, QTextStream& out, QTextStream& err)
             throw cli::UsageError(QStringLiteral("--new-password-file goes with --set only"));
         }
 
-        QByteArray key;
-        {
-            store::Database db;
-            key = cli::openDataFolder(db, folder, options);
-        }
-        store::FolderProtection::setPassword(folder, key, cli::defaultTableKey(), newPassword);
+        // Opened as at a start first: a restore or re-keying that a crash stopped is put right
+        // before any table is re-keyed.
+        const auto session = cli::openDataFolder(folder, options, QStringLiteral("password"), err);
+        session->setPassword(newPassword);
         out << (set ? "The password of the data folder is set: " : "The data folder has no password any more: ")
             << QDir::toNativeSeparators(folder) << "\n";
         return 0;

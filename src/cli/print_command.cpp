@@ -12,7 +12,6 @@
 #include "report/exporters.h"
 #include "report/layout.h"
 #include "store/database.h"
-#include "store/restore_journal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,15 +80,10 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         if (!QFileInfo(folder).isDir())
             throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
 
-        // A restore that a crash stopped is put right first, as the program does at its start.
-        const QString recovered = store::RestoreJournal::message(store::RestoreJournal::recover(folder), folder);
-        if (!recovered.isEmpty())
-            err << "quillmere-cli print: " << recovered << "\n";
-
-        // The table password is the program's own setting (main names the program as the GUI does),
-        // or the folder's own password.
-        store::Database db;
-        cli::openDataFolder(db, folder, options);
+        // Opened as the program opens it at its start: an interrupted restore or re-keying is put
+        // right first, and the tables of an older release are brought up to date.
+        const auto session = cli::openDataFolder(folder, options, QStringLiteral("print"), err);
+        store::Database& db = session->database();
         QStringList missing;
         for (const QString& table : db.missingTables())
             if (table != QLatin1String("update"))

@@ -51,12 +51,6 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-bool existsOrLink(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 void flushToDisk(const QString& path)
 {
     QFile file(path);
@@ -235,7 +229,7 @@ void backupDataFolder(const QString& dataDir, const QString& zipPath, const QStr
         partial = targetDir.filePath(QStringLiteral(".%1.%2.part")
                                          .arg(target.fileName())
                                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (existsOrLink(partial));
+    } while (store::FileSteps::existsOrLink(partial));
 
     try {
         Archive archive = Archive::create(partial);
@@ -267,8 +261,11 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
 {
     if (!QFileInfo(dataDir).isDir())
         fail(QStringLiteral("The data folder %1 does not exist").arg(native(dataDir)));
-    // A restore that a crash stopped is put right before another one begins.
-    store::RestoreJournal::recover(dataDir);
+    // A restore that a crash stopped is put right (DataFolderSession) before another one begins:
+    // its staged files must not join this one's.
+    if (store::FileSteps::existsOrLink(store::RestoreJournal::workDir(dataDir)))
+        fail(QStringLiteral("An earlier restore of the data folder %1 is not finished. Nothing was restored.")
+                 .arg(native(dataDir)));
 
     RestoreReport report;
     Archive archive = Archive::openForReading(zipPath);

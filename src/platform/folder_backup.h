@@ -67,7 +67,8 @@ struct RestoreReport {
 // tables are upgraded), and swapped in with the key record by store::RestoreJournal, which
 // survives a crash at any point. Any refusal leaves dataDir as it was. Files the archive does not
 // hold stay as they are; under another key it must hold every table, and the folder's default
-// templates table is re-keyed with them.
+// templates table is re-keyed with them. A folder with an interrupted restore is refused: the
+// data folder session finishes that first.
 RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const RestoreKeys& keys,
                                 const RestoreLimits& limits = {});
 // The same for folders without a password whose tables are under key.

@@ -27,13 +27,11 @@ public:
     void answer(Button button) { answers_.enqueue(button); }
     void answerYes() { answer(Button::Yes); }
     void answerNo() { answer(Button::No); }
-    void answerCancel() { answer(Button::Cancel); }
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts() const;
     // Forgets the messages seen so far; queued answers stay.
     void clear() { shown_.clear(); }
-    int pendingAnswers() const { return int(answers_.size()); }
 
 private:
     QList<Shown> shown_;

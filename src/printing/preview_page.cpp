@@ -4,6 +4,7 @@
 #include "printing/alignment_dialog.h"
 #include "printing/check_table_rows.h"
 #include "printing/printer_alignment.h"
+#include "printing/preview_actions.h"
 #include "printing/preview_area.h"
 #include "printing/print_rows.h"
 #include "printing/print_template.h"
@@ -95,23 +96,6 @@ constexpr int kOpeningSteps = 2000;
 // window.
 constexpr int kStepsPerLook = 256;
 constexpr int kSliceMilliseconds = 40;
-
-QString nativeName(const QString& fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
-
-// A list of files for a message: each on its own line, at most `shown` of them and a count of
-// the rest.
-QString fileList(const QStringList& files, int shown = 12)
-{
-    QStringList lines;
-    for (int i = 0; i < files.size() && i < shown; ++i)
-        lines << nativeName(files[i]);
-    if (files.size() > shown)
-        lines << QStringLiteral("... and %1 more").arg(files.size() - shown);
-    return lines.join(QLatin1Char('\n'));
-}
 
 } // namespace
 
@@ -588,11 +572,8 @@ void TfrmPreview::btnPrintClick()
         printer.setDocName(definition_.page.title);
         if (execPrintDialog(printer)) {
             report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); }, printerOffset(printer));
-            // A run that reached the last page used up the check stock to its highest number; a
-            // shorter range leaves open which numbers went out, so the proposal stays.
-            const bool toTheEnd = printer.printRange() != QPrinter::PageRange || printer.toPage() <= 0
-                || printer.toPage() >= pageCount();
-            if (toTheEnd)
+            if (printing::PreviewActions::printAdvancesCheckNumber(printer.printRange() == QPrinter::PageRange,
+                                                                   printer.toPage(), pageCount()))
                 printing::PrintRows::FollowLastPrinted(host_.database());
         }
     });
@@ -708,34 +689,17 @@ std::optional<TfrmPreview::ExportChoice> TfrmPreview::execExportDialog()
 
 void TfrmPreview::exportPages(const ExportChoice& choice)
 {
-    const auto& formats = report::exportFormats();
-    const report::ExportFormat chosen =
-        formats[size_t(std::clamp(choice.formatIndex, 0, int(formats.size()) - 1))].format;
-    // A name that ends in one of the formats' extensions asks for that format, whatever the list says.
-    const report::ExportFormat format = report::exportFormatFromFileName(choice.fileName).value_or(chosen);
-    const QString fileName = report::withExportExtension(choice.fileName, format);
-
+    const printing::PreviewActions::ExportTarget target =
+        printing::PreviewActions::exportTarget(choice.fileName, choice.formatIndex);
+    const QString& fileName = target.fileName;
     // One question for every file the export replaces or removes; a file per page needs the count.
-    if (format == report::ExportFormat::Wmf && !countWithProgress())
+    if (printing::PreviewActions::needsPageCount(target.format) && !countWithProgress())
         return;
-    const QStringList files = report::exportFileNames(format, fileName, pageCount());
-    QStringList replaced;
-    for (const QString& file : files)
-        if (QFileInfo::exists(file))
-            replaced << file;
-    const QStringList stale = report::staleExportFiles(format, fileName, pageCount());
-    if (!replaced.isEmpty() || !stale.isEmpty()) {
-        QStringList parts;
-        if (!replaced.isEmpty())
-            parts << QStringLiteral("These files already exist and will be replaced:\n%1").arg(fileList(replaced));
-        if (!stale.isEmpty())
-            parts << QStringLiteral("These files of an earlier export will be removed:\n%1").arg(fileList(stale));
-        parts << QStringLiteral("Do you want to go on?");
-        if (!host_.messageBox().confirm(parts.join(QStringLiteral("\n\n"))))
-            return;
-    }
+    const printing::PreviewActions::ExportPlan plan = printing::PreviewActions::planExport(target, pageCount());
+    if (const QString question = plan.question(); !question.isEmpty() && !host_.messageBox().confirm(question))
+        return;
 
-    const std::unique_ptr<report::PageSink> exporter = report::makeExporter(format, fileName);
+    const std::unique_ptr<report::PageSink> exporter = report::makeExporter(target.format, fileName);
     Progress progress(QStringLiteral("Exporting the checks..."), counting() ? 0 : pageCount(), host_.hostWidget());
     try {
         layout_->run(*exporter, [&progress](int done) { return progress.step(done); });
@@ -746,15 +710,7 @@ void TfrmPreview::exportPages(const ExportChoice& choice)
 
     platform::Settings::rememberFolder(QStringLiteral("General"), kExportFolderKey, fileName);
 
-    QString text = files.size() == 1
-        ? QStringLiteral("The checks were exported to \"%1\".").arg(nativeName(fileName))
-        : QStringLiteral("The checks were exported to %1 files, \"%2\" to \"%3\".")
-              .arg(files.size())
-              .arg(nativeName(files.first()), QFileInfo(files.last()).fileName());
-    const QString notice = exporter->notice();
-    if (!notice.isEmpty())
-        text += QStringLiteral("\n\n") + notice;
-    text += QStringLiteral("\n\nOpen the folder that holds it?");
+    const QString text = plan.doneMessage(fileName, exporter->notice());
     if (host_.messageBox().show(text, platform::MessageBox::Kind::Information, platform::MessageBox::Buttons::YesNo)
         == platform::MessageBox::Button::Yes)
         openFolder(QFileInfo(fileName).absolutePath());

@@ -39,10 +39,29 @@ struct PreparedBand {
     bool dynamicHeight = false;  // holds auto-size text
 };
 
+// How a Runner lays out, fixed when it is made.
+struct RunnerOptions {
+    // The place on the first sheet that the first detail band takes.
+    int startPosition = 1;
+    // Measuring only: bands of a fixed height are not filled, as nothing but their height counts.
+    bool measureOnly = false;
+    // Told about every page after the first as it starts: its number and its first band.
+    std::function<void(int, int)> pageStarted;
+
+    static RunnerOptions at(int startPosition)
+    {
+        RunnerOptions options;
+        options.startPosition = startPosition;
+        return options;
+    }
+};
+
 class Runner {
 public:
-    Runner(const Definition& d, const RowSource& r, PageSink& s, const QDateTime& now, const std::vector<int>& o)
-        : def_(d), rows_(r), sink_(s), order_(o)
+    Runner(const Definition& d, const RowSource& r, PageSink& s, const QDateTime& now, const std::vector<int>& o,
+           RunnerOptions options = {})
+        : def_(d), rows_(r), sink_(s), order_(o), startPosition_(options.startPosition),
+          measureOnly_(options.measureOnly), pageStarted_(std::move(options.pageStarted))
     {
         printable_ = def_.page.printableRect();
         context_.rows = &rows_;
@@ -126,15 +145,6 @@ public:
     }
 
     int rowsPlaced() const { return next_; }
-
-    // The place on the first sheet that the first detail band takes.
-    int startPosition_ = 1;
-    int pagesStarted() const { return pageNumber_; }
-
-    // Measuring only: bands of a fixed height are not filled, as nothing but their height counts.
-    bool measureOnly_ = false;
-    // Told about every page after the first as it starts: its number and its first band.
-    std::function<void(int, int)> pageStarted_;
 
 private:
     bool enabled(BandKind k) const { return def_.band(k).enabled; }
@@ -383,6 +393,9 @@ private:
     const RowSource& rows_;
     PageSink& sink_;
     const std::vector<int>& order_;
+    const int startPosition_;
+    const bool measureOnly_;
+    const std::function<void(int, int)> pageStarted_;
     int next_ = 0;
     bool titlePending_ = false, summaryPending_ = false, done_ = false, placedDetail_ = false;
     bool skipPending_ = false;
@@ -481,8 +494,8 @@ std::vector<int> LayoutEngine::selectRows() const
 int LayoutEngine::run(PageSink& sink)
 {
     const std::vector<int> order = selectRows();
-    Runner runner(def_, rows_, sink, fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime(), order);
-    runner.startPosition_ = startPosition_;
+    Runner runner(def_, rows_, sink, fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime(), order,
+                  RunnerOptions::at(startPosition_));
     return runner.run(progress_);
 }
 
@@ -547,10 +560,10 @@ PagedLayout::PagedLayout(const Definition& definition, const RowSource& rowSourc
     }
     starts_.push_back(0);
     counter_ = std::make_unique<Counter>();
-    counter_->runner = std::make_unique<Runner>(def_, rows_, counter_->sink, moment_, order_);
-    counter_->runner->measureOnly_ = true;
-    counter_->runner->startPosition_ = startPosition_;
-    counter_->runner->pageStarted_ = [this](int, int first) { starts_.push_back(first); };
+    RunnerOptions measuring = RunnerOptions::at(startPosition_);
+    measuring.measureOnly = true;
+    measuring.pageStarted = [this](int, int first) { starts_.push_back(first); };
+    counter_->runner = std::make_unique<Runner>(def_, rows_, counter_->sink, moment_, order_, std::move(measuring));
     counter_->runner->start(1, 0);
 }
 
@@ -605,8 +618,7 @@ Page PagedLayout::page(int number) const
     if (number < 1 || number > int(starts_.size()))
         throw ReportError(QStringLiteral("The report has no page %1").arg(number));
     FirstPageSink sink;
-    Runner runner(def_, rows_, sink, moment_, order_);
-    runner.startPosition_ = startPosition_;
+    Runner runner(def_, rows_, sink, moment_, order_, RunnerOptions::at(startPosition_));
     runner.start(number, starts_[size_t(number - 1)]);
     while (!sink.page && runner.step()) {
     }
@@ -646,8 +658,7 @@ int PagedLayout::run(PageSink& sink, const std::function<bool(int)>& progress) c
     Limited limited(sink, cut_ ? pageCount() : 0, progress);
     limited.begin(info());
     if (!starts_.empty()) {
-        Runner runner(def_, rows_, limited, moment_, order_);
-        runner.startPosition_ = startPosition_;
+        Runner runner(def_, rows_, limited, moment_, order_, RunnerOptions::at(startPosition_));
         runner.start(1, 0);
         while ((!cut_ || limited.sent < pageCount()) && runner.step()) {
         }

@@ -211,7 +211,7 @@ QStringList DataFolder::missingSeedTables(const QString& seedDir, const QString&
 {
     QStringList missing;
     for (const QString& name : tableFiles(seedDir))
-        if (!QFileInfo::exists(QDir(dataDir).filePath(name)) && !QFileInfo(QDir(dataDir).filePath(name)).isSymLink())
+        if (!FileSteps::existsOrLink(QDir(dataDir).filePath(name)))
             missing << name;
     return missing;
 }
@@ -257,7 +257,7 @@ bool DataFolder::finishSeed(const QString& dataDir)
     if (QFileInfo::exists(staging.filePath(kSeedComplete))) {
         for (const QString& name : tableFiles(staging.path())) {
             const QString target = QDir(dataDir).filePath(name);
-            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            if (FileSteps::existsOrLink(target))
                 continue;
             FileSteps::rename(staging.filePath(name), target);
             moved = true;

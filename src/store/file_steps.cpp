@@ -62,10 +62,15 @@ void FileSteps::copy(const QString& from, const QString& to)
         throw StoreError(QStringLiteral("Cannot copy %1 to %2: %3").arg(native(from), native(to), source.errorString()));
 }
 
-void FileSteps::remove(const QString& path)
+bool FileSteps::existsOrLink(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    return info.exists() || info.isSymLink();
+}
+
+void FileSteps::remove(const QString& path)
+{
+    if (!existsOrLink(path))
         return;
     step(QStringLiteral("remove %1").arg(path));
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)

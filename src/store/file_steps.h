@@ -31,6 +31,9 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // Flushes a file or a folder's entries to disk.
 void sync(const QString& path);
 
+// True when something is at path: a file, a folder, or a link (even one that leads nowhere).
+bool existsOrLink(const QString& path);
+
 } // namespace FileSteps
 
 } // namespace store

@@ -28,12 +28,6 @@ struct Entry {
 
 const QString kGone = QStringLiteral("gone");
 
-bool exists(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 QString journalPath(const QString& dataDir)
 {
     return QDir(RestoreJournal::workDir(dataDir)).filePath(QStringLiteral("journal"));
@@ -115,7 +109,7 @@ void RestoreJournal::swap(const QString& dataDir)
     for (const TableDef& table : Schema::tables()) {
         if (!QFileInfo(staging.filePath(table.fileName())).isFile())
             continue;
-        entries.push_back({table.fileName(), exists(data.filePath(table.fileName()))});
+        entries.push_back({table.fileName(), FileSteps::existsOrLink(data.filePath(table.fileName()))});
     }
     if (entries.empty())
         throw StoreError(QStringLiteral("There are no table files to restore"));
@@ -124,7 +118,7 @@ void RestoreJournal::swap(const QString& dataDir)
     // change that the restored tables were never part of.
     for (const QString& record : keyRecords()) {
         const bool newRecord = QFileInfo(staging.filePath(record)).isFile();
-        const bool oldRecord = exists(data.filePath(record));
+        const bool oldRecord = FileSteps::existsOrLink(data.filePath(record));
         if (newRecord || oldRecord)
             entries.push_back({record, oldRecord, newRecord});
     }
@@ -154,9 +148,9 @@ void RestoreJournal::swap(const QString& dataDir)
 
 RestoreJournal::Outcome RestoreJournal::recover(const QString& dataDir)
 {
-    if (!exists(workDir(dataDir)))
+    if (!FileSteps::existsOrLink(workDir(dataDir)))
         return Outcome::Nothing;
-    if (!exists(journalPath(dataDir))) {
+    if (!FileSteps::existsOrLink(journalPath(dataDir))) {
         // The restore stopped before its swap began: the folder is as it was.
         FileSteps::removeFolder(workDir(dataDir));
         return Outcome::Nothing;
@@ -169,21 +163,23 @@ RestoreJournal::Outcome RestoreJournal::recover(const QString& dataDir)
     // Each staged file is either still staged or already in place, unless something removed it.
     bool forward = true;
     for (const Entry& e : entries)
-        forward = forward && (!e.hasNew || exists(staging.filePath(e.name)) || exists(data.filePath(e.name)));
+        forward = forward
+            && (!e.hasNew || FileSteps::existsOrLink(staging.filePath(e.name))
+                || FileSteps::existsOrLink(data.filePath(e.name)));
 
     for (const Entry& e : entries) {
         const QString live = data.filePath(e.name);
         if (forward && !e.hasNew) {
-            if (exists(live) && !exists(old.filePath(e.name)))
+            if (FileSteps::existsOrLink(live) && !FileSteps::existsOrLink(old.filePath(e.name)))
                 FileSteps::rename(live, old.filePath(e.name));
         } else if (forward) {
-            if (!exists(staging.filePath(e.name)))
+            if (!FileSteps::existsOrLink(staging.filePath(e.name)))
                 continue; // already in place
-            if (e.hadOld && exists(live) && !exists(old.filePath(e.name)))
+            if (e.hadOld && FileSteps::existsOrLink(live) && !FileSteps::existsOrLink(old.filePath(e.name)))
                 FileSteps::rename(live, old.filePath(e.name));
             FileSteps::rename(staging.filePath(e.name), live);
         } else if (e.hadOld) {
-            if (exists(old.filePath(e.name)))
+            if (FileSteps::existsOrLink(old.filePath(e.name)))
                 FileSteps::rename(old.filePath(e.name), live);
         } else {
             FileSteps::remove(live);

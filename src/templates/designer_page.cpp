@@ -9,6 +9,7 @@
 #include "report/template_check.h"
 #include "store/table_rows.h"
 #include "templates/elements_combo_box.h"
+#include "templates/template_commands.h"
 #include "templates/tool_icons.h"
 
 #include <QApplication>
@@ -218,9 +219,7 @@ void TfrmDesigner::loadTemplate()
 {
     store::Database& db = host_.database();
     // A key that names no template opens the first one, and saving goes there.
-    auto row = store::TableRows::find(db, kTemplate, kTemplateID, host_.CurrentTemplateID());
-    if (!row)
-        row = store::TableRows::first(db, kTemplate);
+    const auto row = TemplateCommands::templateToDesign(db, host_.CurrentTemplateID());
     designer_->clearSelection();
     if (row) {
         templateId_ = row->value(kTemplateID).toString();

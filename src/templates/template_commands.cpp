@@ -117,6 +117,14 @@ void TemplateCommands::requireFreeName(store::Database& db, const QString& name,
                               .arg(other->name));
 }
 
+std::optional<QVariantMap> TemplateCommands::templateToDesign(store::Database& db, const QString& currentTemplateId)
+{
+    auto row = store::TableRows::find(db, QStringLiteral("template"), QStringLiteral("TemplateID"), currentTemplateId);
+    if (!row)
+        row = store::TableRows::first(db, QStringLiteral("template"));
+    return row;
+}
+
 bool TemplateCommands::rename(store::Database& db, const QString& templateId, const QString& name)
 {
     requireFreeName(db, name, templateId);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 namespace store {
@@ -47,6 +48,10 @@ std::optional<TemplateEntry> find(store::Database& db, const QString& templateId
 std::optional<TemplateEntry> sameName(store::Database& db, const QString& name, const QString& exceptId = {});
 // Throws a text::Error naming the template that has the name already.
 void requireFreeName(store::Database& db, const QString& name, const QString& exceptId = {});
+
+// The `template` row that the designer opens for the current key: that template, or the first
+// one when the key names none (saving then goes there). Nothing when there is no template.
+std::optional<QVariantMap> templateToDesign(store::Database& db, const QString& currentTemplateId);
 
 // Sets the name of the template with that key; false when there is none. Throws text::Error when
 // another template has that name.

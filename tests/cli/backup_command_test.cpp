@@ -33,6 +33,7 @@ protected:
         if (HasFatalFailure())
             return;
         // Each step below opens the tables for itself, as the program under test does.
+        testsupport::addStartRows(db);
         db.close();
         setPayees({QStringLiteral("Nightly Payee")});
     }

@@ -58,6 +58,7 @@ protected:
                                   {QStringLiteral("TemplateName"), QStringLiteral("Blank Stock Check on Top (MICR)")},
                                   {QStringLiteral("Template"), definition.readAll()}});
         printing::ConfigRow::write(db, {{QStringLiteral("ConfigTemplateID"), kTemplateId}});
+        testsupport::addStartRows(db);
     }
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }

@@ -95,8 +95,8 @@ TEST_F(CliInit, FillsNewEmptyAndHalfFilledFoldersAndKeepsTheTablesThere)
                 ASSERT_TRUE(QFile::copy(QDir(other.path()).filePath(table), QDir(folder).filePath(table)));
         }
         if (c.staleStaging) {
-            ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("temp/seed"))));
-            QFile half(QDir(folder).filePath(QStringLiteral("temp/seed/data.dat")));
+            ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral(".seed"))));
+            QFile half(QDir(folder).filePath(QStringLiteral(".seed/data.dat")));
             ASSERT_TRUE(half.open(QIODevice::WriteOnly));
             half.write("half a table");
         }
@@ -107,11 +107,11 @@ TEST_F(CliInit, FillsNewEmptyAndHalfFilledFoldersAndKeepsTheTablesThere)
         EXPECT_TRUE(r.out.contains(QStringLiteral("%1 table(s) added").arg(8 - c.tablesBefore.size()))) << r.out.toStdString();
 
         const auto after = snapshot(folder);
-        EXPECT_EQ(after.size(), 8);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files).size(), 8);
         for (auto it = before.begin(); it != before.end(); ++it)
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
         // The staging folder is gone and the tables open with the table password.
-        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("temp/seed"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".seed"))));
         store::Database db;
         db.open(folder, store::defaultTablePassword());
         EXPECT_TRUE(db.missingTables().isEmpty());

@@ -62,6 +62,7 @@ protected:
                                                               {QStringLiteral("Print"), false},
                                                               {QStringLiteral("CheckNo"), 4712},
                                                               {QStringLiteral("PayeeCalc4"), QStringLiteral("Not Marked")}});
+        testsupport::addStartRows(db);
         // The program under test has the folder to itself.
         db.close();
     }

@@ -4,7 +4,9 @@
 // away with the test.
 
 #include "store/data_folder.h"
+#include "store/common_routines.h"
 #include "store/database.h"
+#include "store/table_rows.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -13,6 +15,18 @@
 #include <utility>
 
 namespace testsupport {
+
+// Gives the folder open as db the rows that the program's first opening of a folder adds (one
+// `setting` and one `config` row) where they are missing, so that a test of what a command or a
+// page refuses sees no change that the opening itself makes.
+inline void addStartRows(store::Database& db)
+{
+    if (store::TableRows::count(db, QStringLiteral("setting")) == 0)
+        store::TableRows::insert(db, QStringLiteral("setting"), {{QStringLiteral("SettingID"), store::NewKeyText()}});
+    if (store::TableRows::count(db, QStringLiteral("config")) == 0)
+        store::TableRows::insert(db, QStringLiteral("config"), {{QStringLiteral("ConfigID"), store::NewKeyText()},
+                                                                {QStringLiteral("ConfigBlank"), false}});
+}
 
 class DataFolderTest : public ::testing::Test {
 protected:

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/data_folder_session.h"
+
+#include "platform/settings.h"
+#include "store/common_routines.h"
+#include "store/data_folder.h"
+#include "store/engine_error.h"
+#include "store/folder_protection.h"
+#include "store/folders.h"
+#include "store/restore_journal.h"
+#include "store/startup_password.h"
+#include "store/store_error.h"
+#include "store/table_key.h"
+#include "store/table_password.h"
+#include "store/table_rows.h"
+#include "store/upgrade.h"
+#include "text/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Finishes or undoes a restore that a crash interrupted and tells the user what became of it.
+void recoverRestore(const QString& dataDir, const SessionQuestions& questions)
+{
+    const QString message = store::RestoreJournal::message(store::RestoreJournal::recover(dataDir), dataDir);
+    if (!message.isEmpty() && questions.tell)
+        questions.tell(message);
+}
+
+} // namespace
+
+DataFolderSession::DataFolderSession(QString dataDir, SessionQuestions questions, QString tempDir)
+    : dataDir_(std::move(dataDir)), questions_(std::move(questions)), tempDir_(std::move(tempDir))
+{
+}
+
+DataFolderSession::~DataFolderSession() = default;
+
+QByteArray DataFolderSession::defaultKey() const
+{
+    return store::TableKey::rawKey(Settings::tablePassword());
+}
+
+DataFolderSession::Opened DataFolderSession::unlock(const std::optional<QByteArray>& knownKey)
+{
+    close();
+    recoverRestore(dataDir_, questions_);
+    if (knownKey) {
+        key_ = *knownKey;
+        return Opened::Yes;
+    }
+    return unlockWithPassword() ? Opened::Yes : Opened::NoPassword;
+}
+
+DataFolderSession::Opened DataFolderSession::open(const std::optional<QByteArray>& knownKey)
+{
+    close();
+    configTemplateId_.clear();
+    try {
+        recoverRestore(dataDir_, questions_);
+        Opened result = Opened::Yes;
+        if (!createMissingTables(result))
+            return result;
+        if (knownKey)
+            key_ = *knownKey;
+        else if (!unlockWithPassword())
+            return Opened::NoPassword;
+        openTables();
+        if (!askOlderStartupPassword()) {
+            close();
+            return Opened::NoPassword;
+        }
+        store::Upgrade::AlterTables(db_);
+        store::Upgrade::UpdateTemplatePaperType(db_);
+        if (store::TableRows::count(db_, QStringLiteral("setting")) == 0)
+            store::TableRows::insert(db_, QStringLiteral("setting"), {{QStringLiteral("SettingID"), store::NewKeyText()}});
+        bool hasConfig = false;
+        {
+            store::Statement config = db_.prepare(QStringLiteral("SELECT ConfigTemplateID FROM config LIMIT 1"));
+            hasConfig = config.next();
+            if (hasConfig)
+                configTemplateId_ = config.columnText(0);
+        }
+        if (!hasConfig)
+            store::TableRows::insert(db_, QStringLiteral("config"),
+                                     {{QStringLiteral("ConfigID"), store::NewKeyText()},
+                                      {QStringLiteral("ConfigBlank"), false}});
+        // The templates must be readable before any page shows them.
+        store::TableRows::count(db_, QStringLiteral("template"));
+    } catch (...) {
+        close();
+        throw;
+    }
+    return Opened::Yes;
+}
+
+bool DataFolderSession::createMissingTables(Opened& result)
+{
+    store::DataFolder::finishSeed(dataDir_);
+    const QStringList missing = store::DataFolder::missingSeedTables(store::SeedDir(), dataDir_);
+    if (missing.isEmpty())
+        return true;
+    const bool partial = store::DataFolder::hasAnyTable(dataDir_);
+    if (questions_.createTables && questions_.createTables(missing, partial)) {
+        store::DataFolder::copySeed(store::SeedDir(), store::defaultTablePassword(), dataDir_, Settings::tablePassword());
+        return true;
+    }
+    if (!partial) {
+        result = Opened::NoTables;
+        return false;
+    }
+    // Without every table no page and no command can rely on the folder.
+    throw store::StoreError(QStringLiteral("The data folder %1 lacks the table(s) %2.")
+                                .arg(QDir::toNativeSeparators(dataDir_), missing.join(QStringLiteral(", "))));
+}
+
+bool DataFolderSession::unlockWithPassword()
+{
+    key_.clear();
+    const QByteArray defaultKey = this->defaultKey();
+    if (!store::FolderProtection::needsPassword(dataDir_, defaultKey)) {
+        key_ = store::FolderProtection::unlock(dataDir_, defaultKey);
+        return true;
+    }
+    if (!questions_.password)
+        return false;
+    std::optional<QByteArray> key;
+    std::exception_ptr failure;
+    const bool given = questions_.password([&](const QString& password) {
+        try {
+            key = store::FolderProtection::unlock(dataDir_, defaultKey, password);
+        } catch (const store::WrongPassword&) {
+            return false;
+        } catch (const std::exception&) {
+            failure = std::current_exception(); // the password may be right; the folder is not usable
+        }
+        return true;
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!given || !key)
+        return false;
+    key_ = *key;
+    return true;
+}
+
+bool DataFolderSession::askOlderStartupPassword()
+{
+    // Without `setting` nobody can tell whether a password guards the folder.
+    if (db_.missingTables().contains(QStringLiteral("setting")))
+        throw store::missingTable(QStringLiteral("setting"), dataDir_);
+    const QString stored = store::StartupPassword::stored(db_);
+    if (stored.isEmpty())
+        return true;
+    // An older release kept the password in `setting`, guarding only its window: once it is
+    // given, the tables are keyed from it.
+    QString given;
+    if (!questions_.password || !questions_.password([&](const QString& entered) {
+            if (!store::StartupPassword::matches(stored, entered))
+                return false;
+            given = entered;
+            return true;
+        }))
+        return false;
+    close();
+    try {
+        key_ = store::FolderProtection::setPassword(dataDir_, key_, defaultKey(), given);
+    } catch (const std::exception&) {
+        // The tables stay as they were, guarded as before; the next opening tries again.
+    }
+    openTables();
+    return true;
+}
+
+void DataFolderSession::openTables()
+{
+    db_.openWithRawKey(dataDir_, key_, tempDir_);
+}
+
+void DataFolderSession::close()
+{
+    db_.close();
+}
+
+void DataFolderSession::reopen()
+{
+    openTables();
+}
+
+bool DataFolderSession::hasPassword()
+{
+    return store::FolderProtection::isProtected(dataDir_) || (db_.isOpen() && store::StartupPassword::isSet(db_));
+}
+
+bool DataFolderSession::repairable() const
+{
+    try {
+        return store::FolderProtection::tablesOpenWith(dataDir_, defaultKey());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void DataFolderSession::repair()
+{
+    close();
+    key_.clear();
+    store::FolderProtection::repair(dataDir_, defaultKey());
+}
+
+void DataFolderSession::backup(const QString& zipPath)
+{
+    close();
+    backupDataFolder(dataDir_, zipPath, Settings::tablePassword());
+}
+
+RestoreReport DataFolderSession::restore(const QString& zipPath, const RestoreLimits& limits)
+{
+    close();
+    recoverRestore(dataDir_, questions_);
+    if (!QFileInfo(zipPath).isFile())
+        throw text::Error(QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(zipPath)));
+    RestoreKeys keys;
+    keys.current = key_;
+    keys.defaultKey = defaultKey();
+    keys.seedDir = store::SeedDir();
+    keys.seedPassword = store::defaultTablePassword();
+    keys.askBackupPassword = questions_.backupPassword;
+    const RestoreReport report = restoreDataFolder(zipPath, dataDir_, keys, limits);
+    // The restored tables are under the backup's key, which may not be the folder's old one.
+    key_ = report.key;
+    return report;
+}
+
+void DataFolderSession::setPassword(const QString& newPassword)
+{
+    close();
+    QString failure;
+    QString detail;
+    try {
+        key_ = store::FolderProtection::setPassword(dataDir_, key_, defaultKey(), newPassword);
+    } catch (const std::exception& e) {
+        text::addError(failure, detail, e);
+    }
+    try {
+        openTables();
+    } catch (const std::exception& e) {
+        text::addError(failure, detail, e);
+    }
+    if (!failure.isEmpty())
+        throw store::StoreError(failure, detail);
+}
+
+} // namespace platform
