@@ -8,6 +8,7 @@
 
 #include "platform/folder_backup.h"
 #include "platform/settings.h"
+#include "store/output_target.h"
 #include "store/database.h"
 #include "store/folder_protection.h"
 #include "store/folders.h"
@@ -36,6 +37,9 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
         const QString folder = given.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
             throw cli::UsageError(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+        // Before anything is done: a refused output leaves the data folder as it was.
+        if (given.has(QStringLiteral("out")))
+            store::OutputTarget::require(given.value(QStringLiteral("out")));
         // A restore that a crash stopped is put right first, as the program does at its start.
         const QString recovered =
             store::RestoreJournal::message(store::RestoreJournal::recover(folder), folder);

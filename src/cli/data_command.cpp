@@ -7,6 +7,7 @@
 
 #include "checkdata/check_records.h"
 #include "checkdata/import_check_data.h"
+#include "store/output_target.h"
 #include "store/database.h"
 
 #include <QDir>
@@ -68,9 +69,11 @@ int exportData(const QStringList& args, QTextStream& out)
     const cli::Options options(args, QStringList{QStringLiteral("data-folder"), QStringLiteral("out")}
                                          + cli::passwordOptions());
     requireOptions(options, {"data-folder", "out"});
+    const QString file = options.value(QStringLiteral("out"));
+    // Before the folder is opened: a refused output leaves it as it was.
+    store::OutputTarget::require(file);
     store::Database db;
     openFolder(db, options.value(QStringLiteral("data-folder")), options);
-    const QString file = options.value(QStringLiteral("out"));
     // The page's export, in the user's locale.
     const qint64 written = checkdata::exportCheckData(db, file, QLocale());
     out << "Exported " << written << " check record(s) to " << QDir::toNativeSeparators(file) << "\n";

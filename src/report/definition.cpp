@@ -3,13 +3,13 @@
 
 #include "report/report_error.h"
 #include "store/output_target.h"
+#include "store/store_error.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -586,14 +586,11 @@ Definition Definition::fromJson(const QByteArray& json)
 
 void Definition::save(const QString& fileName) const
 {
-    if (const QString refusal = store::OutputTarget::refusal(fileName); !refusal.isEmpty())
-        throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, refusal));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
-    const QByteArray data = toJson();
-    if (file.write(data) != data.size() || !file.commit())
-        throw DefinitionError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    try {
+        store::OutputTarget::writeFile(fileName, toJson());
+    } catch (const store::StoreError& e) {
+        throw DefinitionError(e.message());
+    }
 }
 
 Definition Definition::load(const QString& fileName)

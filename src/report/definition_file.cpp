@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/definition_file.h"
 
+#include "store/output_target.h"
+
 #include "report/report_error.h"
 
 #include <QFile>
@@ -46,6 +48,9 @@ bool writeDefinitionFile(const Definition& definition, const QString& fileName, 
             *error = why;
         return false;
     };
+    // Nothing is kept as a backup, nor written, where no output may go.
+    if (const QString refusal = store::OutputTarget::refusal(fileName); !refusal.isEmpty())
+        return fail(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, refusal));
     const QFileInfo info(fileName);
     if (info.exists() && info.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) != 0) {
         // The old file becomes the backup: an older backup of the same name goes first.
