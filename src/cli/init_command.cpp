@@ -63,6 +63,8 @@ int init(const QStringList& args, QTextStream& out, QTextStream& err)
                 throw store::StoreError(
                     QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(dir.filePath(table))));
         QDir(staging).removeRecursively();
+        // The work folder goes too when nothing else is in it.
+        dir.rmdir(QStringLiteral("temp"));
         out << "Data folder " << shown << ": " << missing.size() << " table(s) added\n";
         return 0;
     } catch (const std::exception& e) {

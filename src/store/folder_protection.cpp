@@ -18,6 +18,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -455,6 +457,16 @@ QByteArray FolderProtection::unlock(const QString& dataDir, const QByteArray& de
             throw wrong();
         return *key;
     }
+    // Without a key record the tables are under the default key. When not one of them opens with
+    // it, the record is what is missing: say so, rather than call every table damaged.
+    const QStringList tables = presentTableFiles(dataDir);
+    if (!tables.isEmpty() && std::none_of(tables.begin(), tables.end(),
+                                          [&defaultKey](const QString& path) { return opensWith(path, defaultKey); }))
+        throw DamagedKeyRecord(
+            QStringLiteral("No table of the data folder %1 opens without a password, and its password record %2 is missing. "
+                           "Copy %3 back into the folder from a backup of it (every backup archive holds the file), or "
+                           "restore that backup. (Tables made under another table password setting look the same.)")
+                .arg(native(dataDir), native(QDir(dataDir).filePath(keyFileName())), keyFileName()));
     return defaultKey;
 }
 

@@ -106,7 +106,7 @@ TEST_F(CliInit, FillsNewEmptyAndHalfFilledFoldersAndKeepsTheTablesThere)
         for (auto it = before.begin(); it != before.end(); ++it)
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
         // The staging folder is gone and the tables open with the table password.
-        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("temp/seed"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("temp")))) << "no work folder is left";
         store::Database db;
         db.open(folder, store::defaultTablePassword());
         EXPECT_TRUE(db.missingTables().isEmpty());

@@ -134,8 +134,10 @@ TEST_F(CliOutputTarget, EveryWritingCommandRefusesTheFolderItsLinksDevicesPipesF
 
     const auto commands = [this](const QString& target) {
         return QList<QStringList>{
-            {"print", "--data-folder", folder(), "--blank", "--count", "1", "--out", target, "--format", "pdf"},
-            {"align-test", "--data-folder", folder(), "--out", target, "--format", "pdf"},
+            {"print", "--data-folder", folder(), "--blank", "--count", "1", "--template", "Three Checks per Page", "--out",
+             target, "--format", "pdf"},
+            {"align-test", "--data-folder", folder(), "--template", "Three Checks per Page", "--out", target, "--format",
+             "pdf"},
             {"render", "--template", path("check.ctf"), "--rows", path("rows.csv"), "--out", target, "--format", "csv"},
             {"backup", "--data-folder", folder(), "--out", target},
             {"data", "export", "--data-folder", folder(), "--out", target},
@@ -163,8 +165,10 @@ TEST_F(CliOutputTarget, AnOrdinaryTargetIsWrittenAndALinkToOneWritesTheFileItLea
     ASSERT_TRUE(QFile::link(real, path("out/link.csv")));
     const auto commands = [this](const QString& target) {
         return QList<QStringList>{
-            {"print", "--data-folder", folder(), "--blank", "--count", "1", "--out", target, "--format", "pdf"},
-            {"align-test", "--data-folder", folder(), "--out", target, "--format", "pdf"},
+            {"print", "--data-folder", folder(), "--blank", "--count", "1", "--template", "Three Checks per Page", "--out",
+             target, "--format", "pdf"},
+            {"align-test", "--data-folder", folder(), "--template", "Three Checks per Page", "--out", target, "--format",
+             "pdf"},
             {"render", "--template", path("check.ctf"), "--rows", path("rows.csv"), "--out", target, "--format", "csv"},
             {"backup", "--data-folder", folder(), "--out", target},
             {"data", "export", "--data-folder", folder(), "--out", target},
