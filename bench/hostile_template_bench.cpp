@@ -107,7 +107,12 @@ std::string selfPath()
 
 void BM_HostileTemplate(benchmark::State& state)
 {
-    const std::string command = "'" + selfPath() + "' --child " + std::to_string(state.range(0));
+    const std::string self = selfPath();
+    if (self.empty()) {
+        state.SkipWithError("cannot find the program");
+        return;
+    }
+    const std::string command = "'" + self + "' --child " + std::to_string(state.range(0));
     long peak = 0;
     long long templateBytes = 0;
     double cpu = 0;
