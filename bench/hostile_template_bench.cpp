@@ -5,7 +5,7 @@
 //                             --allow-errors does) on a template of 50 expression elements:
 //                             case 0 every element ordinary, 1 a sum of 100,000 terms, 2 a 10 MB
 //                             text literal, 3 nesting 100,000 brackets deep. Counters: peak_MB,
-//                             template_MB (the template's own text), child_cpu_s.
+//                             template_MB (the expressions' text in the template), child_cpu_s.
 //   BM_ZipBomb                a restore of a 512 MB table packed into half a MB: refused before
 //                             anything is unpacked. Counters: staged_MB (what reached the folder).
 
@@ -88,7 +88,8 @@ int childRun(int kind)
     QTemporaryDir dir;
     PdfExporter pdf(dir.filePath(QStringLiteral("checks.pdf")));
     LayoutEngine(d, rows).run(pdf);
-    std::printf("%ld %lld\n", statusKb("VmHWM:"), qint64(expression.size()) * 2 * 50);
+    // The expressions' text as a template file would carry it: once per element, one byte a character.
+    std::printf("%ld %lld\n", statusKb("VmHWM:"), qint64(expression.size()) * 50);
     return 0;
 }
 
