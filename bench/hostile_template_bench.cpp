@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile input against the bounds of templates and restores. Each case runs in a fresh child
 // process, which reports its time and its peak resident memory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A check of a file that is meant to hold UTF-8 text, before anything reads it as text: a byte
 // that is no part of UTF-8 would become a replacement character, and a NUL character has no place

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command of quillmere-cli that writes a file, aimed at the files of a password-protected data
 // folder, at links into it and at things that are no regular files: each is refused before anything
 // is done, the data folder stays byte for byte as it was and the target is untouched.
