@@ -4,13 +4,13 @@
 #include "printing/micr_text.h"
 #include "store/common_routines.h"
 #include "store/database.h"
+#include "store/output_target.h"
 #include "store/store_error.h"
 #include "store/table_rows.h"
 #include "store/transaction.h"
 #include "text/money.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace checkdata {
 
@@ -209,14 +209,9 @@ qint64 exportCheckData(store::Database& db, const QString& path, const QLocale& 
         ++records;
     }
 
-    QSaveFile file(path);
-    const QString shown = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::WriteOnly))
-        throw store::StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(shown, file.errorString()));
-    file.write("\xEF\xBB\xBF");
-    file.write(out.toUtf8());
-    if (!file.commit())
-        throw store::StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(shown, file.errorString()));
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += out.toUtf8();
+    store::OutputTarget::writeFile(path, bytes);
     return records;
 }
 

@@ -11,8 +11,10 @@
 #include "store/transaction.h"
 #include "text/csv.h"
 #include "text/money.h"
+#include "text/utf8_check.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -390,8 +392,8 @@ private:
         bool digits = !t.isEmpty();
         for (qsizetype i = (t[0] == u'-' || t[0] == u'+') ? 1 : 0; i < t.size(); ++i)
             digits &= t[i] >= u'0' && t[i] <= u'9';
-        if (!ok || !digits)
-            fail(staging, line, s, text, QStringLiteral("a whole number"));
+        if (!ok || !digits || number <= 0)
+            fail(staging, line, s, text, QStringLiteral("a whole number from 1 up"));
         insert_.bind(CheckNo + 1, number);
     }
 
@@ -450,6 +452,16 @@ private:
     store::Statement insert_;
 };
 
+
+// The first byte of the file that is no UTF-8, or its first NUL character.
+std::optional<text::Utf8Fault> checkedText(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;  // the reader below says why
+    return text::findUtf8Fault(file);
+}
+
 } // namespace
 
 QStringList exportColumns()
@@ -473,6 +485,9 @@ std::optional<ImportStaging> loadImportFile(const QString& fileName, const Impor
     const QString native = QDir::toNativeSeparators(fileName);
     if (!QFileInfo(fileName).isFile())
         throw ImportError(QStringLiteral("The file %1 does not exist.").arg(native));
+    // Bytes that are no text would be stored as replacement characters or hidden NULs.
+    if (const std::optional<text::Utf8Fault> fault = checkedText(fileName))
+        throw ImportError(QStringLiteral("%1 is not a UTF-8 text file: %2. Nothing was imported.").arg(native, fault->describe()));
     TCsv csv(options.delimiter, true, u'"');
     try {
         csv.LoadUtf8File(fileName);

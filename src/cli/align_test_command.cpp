@@ -8,6 +8,7 @@
 
 #include "report/alignment_test.h"
 #include "report/exporters.h"
+#include "store/output_target.h"
 #include "store/database.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
             if (!options.has(QLatin1String(required)))
                 throw cli::UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
         const report::ExportFormat format = cli::exportFormatOption(options);
+        // Before the folder is opened: a refused output leaves it as it was.
+        store::OutputTarget::require(options.value(QStringLiteral("out")));
         const QString folder = options.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
             throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));

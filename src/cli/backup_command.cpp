@@ -7,6 +7,7 @@
 #include "folder_password.h"
 
 #include "platform/folder_backup.h"
+#include "store/output_target.h"
 #include "store/folder_protection.h"
 
 #include <QDir>
@@ -31,6 +32,9 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
         const QString folder = given.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
             throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+        // Before anything is done: a refused output leaves the data folder as it was.
+        if (given.has(QStringLiteral("out")))
+            store::OutputTarget::require(given.value(QStringLiteral("out")));
         work(given, err);
         return 0;
     } catch (const std::exception& e) {

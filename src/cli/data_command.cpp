@@ -10,6 +10,7 @@
 #include "checkdata/import_layouts.h"
 #include "checkdata/import_mapping.h"
 #include "checkdata/qif_import.h"
+#include "store/output_target.h"
 #include "store/database.h"
 
 #include <QDir>
@@ -192,9 +193,11 @@ int exportData(const QStringList& args, QTextStream& out, QTextStream& err)
     const cli::Options options(args, QStringList{QStringLiteral("data-folder"), QStringLiteral("out")}
                                          + cli::passwordOptions());
     requireOptions(options, {"data-folder", "out"});
+    const QString file = options.value(QStringLiteral("out"));
+    // Before the folder is opened: a refused output leaves it as it was.
+    store::OutputTarget::require(file);
     const auto session = openFolder(options.value(QStringLiteral("data-folder")), options, err);
     store::Database& db = session->database();
-    const QString file = options.value(QStringLiteral("out"));
     // The page's export, in the user's locale.
     const qint64 written = checkdata::exportCheckData(db, file, QLocale());
     out << "Exported " << written << " check record(s) to " << QDir::toNativeSeparators(file) << "\n";

@@ -61,6 +61,8 @@ int init(const QStringList& args, QTextStream& out, QTextStream& err)
         };
         cli::openDataFolder(folder, options, QStringLiteral("init"), err, cli::OpenSteps::CreateTables,
                             std::move(questions));
+        // The work folder goes too when nothing else is in it.
+        QDir(folder).rmdir(QStringLiteral("temp"));
         out << "Data folder " << shown << ": " << added << " table(s) added\n";
         return 0;
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "command_table.h"
 
 #include "report/micr_font.h"
+#include "store/engine_error.h"
 #include "store/folders.h"
 
 #include <QGuiApplication>
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     // The seed folder and the font come from beside the program (or from its installed share folder).
     store::Folders::setAppDir(QCoreApplication::applicationDirPath());
     report::loadMicrFont(store::MicrFontFile());
+    // Advice to restore a backup names this tool's command, not the window's menu.
+    store::setRestoreCommand(QStringLiteral("quillmere-cli restore --data-folder DIR --archive FILE.zip"));
 
     QTextStream out(stdout);
     QTextStream err(stderr);

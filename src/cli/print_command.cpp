@@ -11,6 +11,7 @@
 #include "printing/print_rows.h"
 #include "report/exporters.h"
 #include "report/layout.h"
+#include "store/output_target.h"
 #include "store/database.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,8 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         }
 
         const report::ExportFormat format = cli::exportFormatOption(options);
+        // Before anything is done: a refused output leaves the data folder as it was.
+        store::OutputTarget::require(options.value(QStringLiteral("out")));
 
         const QString folder = options.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())

@@ -8,6 +8,7 @@
 #include "report/definition.h"
 #include "report/exporters.h"
 #include "report/layout.h"
+#include "store/output_target.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,7 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
                 throw cli::UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
 
         const report::ExportFormat format = cli::exportFormatOption(options);
+        store::OutputTarget::require(options.value(QStringLiteral("out")));
 
         const report::Definition definition = report::Definition::load(options.value(QStringLiteral("template")));
         // Read from the file as the layout goes: a long file costs no more memory than a short one.

@@ -125,6 +125,7 @@ std::vector<Archive::Entry> Archive::entries() const
         Entry entry;
         entry.name = QString::fromUtf8(st.name);
         entry.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        entry.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : entry.size;
         entry.isDirectory = entry.name.endsWith(u'/');
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;

@@ -26,6 +26,7 @@ public:
     struct Entry {
         QString name;          // as stored, with any folder part
         qint64 size = 0;       // uncompressed
+        qint64 compressedSize = 0;
         bool isDirectory = false;
         bool isSymlink = false;
     };

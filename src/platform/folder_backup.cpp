@@ -4,6 +4,7 @@
 #include "platform/archive.h"
 #include "store/data_folder.h"
 #include "store/database.h"
+#include "store/engine_error.h"
 #include "store/file_steps.h"
 #include "store/folder_protection.h"
 #include "store/output_target.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -76,6 +76,7 @@ struct Selected {
     int index;
     QString name;
     qint64 size;
+    qint64 compressedSize = 0;
 };
 
 std::vector<Selected> selectTables(const std::vector<Archive::Entry>& entries, RestoreReport& report,
@@ -100,7 +101,7 @@ std::vector<Selected> selectTables(const std::vector<Archive::Entry>& entries, R
         if (seen.contains(entry.name))
             fail(QStringLiteral("The backup holds \"%1\" twice. Nothing was restored.").arg(entry.name));
         seen.insert(entry.name);
-        selected.push_back({i, entry.name, entry.size});
+        selected.push_back({i, entry.name, entry.size, entry.compressedSize});
     }
     return selected;
 }
@@ -112,6 +113,9 @@ void checkSize(const std::vector<Selected>& selected, const QString& dataDir, co
         if (s.size < 0 || s.size > limits.maxBytes - declared)
             fail(QStringLiteral("The backup's tables would take more than %1. Nothing was restored.")
                      .arg(megabytes(limits.maxBytes)));
+        if (s.size > limits.ratioAllowance && s.size / std::max<qint64>(s.compressedSize, 1) > limits.maxRatio)
+            fail(QStringLiteral("The backup's %1 unpacks to %2 from %3, far more than a table file can. Nothing was restored.")
+                     .arg(s.name, megabytes(s.size), megabytes(s.compressedSize)));
         declared += s.size;
     }
     const QStorageInfo disk(dataDir);
@@ -127,13 +131,13 @@ void checkStagedTables(const QString& stagingDir, const std::vector<Selected>& s
     try {
         db.openWithRawKey(stagingDir, rawKey);
     } catch (const store::StoreError& e) {
-        fail(QStringLiteral("The backup's tables cannot be opened: %1. Nothing was restored.").arg(e.message()), e.detail());
+        fail(QStringLiteral("The backup's tables cannot be opened: %1. Nothing was restored.").arg(store::withoutAdvice(e.message())), e.detail());
     }
     for (const Selected& s : selected) {
         try {
             store::TableCheck::verify(db, store::Schema::table(s.name.chopped(4)));
         } catch (const store::StoreError& e) {
-            fail(QStringLiteral("The backup's %1 cannot be restored: %2. Nothing was restored.").arg(s.name, e.message()), e.detail());
+            fail(QStringLiteral("The backup's %1 cannot be restored: %2. Nothing was restored.").arg(s.name, store::withoutAdvice(e.message())), e.detail());
         }
     }
     try {
@@ -141,7 +145,7 @@ void checkStagedTables(const QString& stagingDir, const std::vector<Selected>& s
         for (const Selected& s : selected)
             store::TableCheck::normalize(db, store::Schema::table(s.name.chopped(4)));
     } catch (const store::StoreError& e) {
-        fail(QStringLiteral("The backup's tables cannot be brought up to date: %1. Nothing was restored.").arg(e.message()), e.detail());
+        fail(QStringLiteral("The backup's tables cannot be brought up to date: %1. Nothing was restored.").arg(store::withoutAdvice(e.message())), e.detail());
     }
     db.close();
     for (const Selected& s : selected)
@@ -192,8 +196,14 @@ QStringList backupTableFiles()
 QString RestoreReport::note() const
 {
     QStringList lines;
-    if (!skipped.isEmpty())
-        lines << QStringLiteral("Left out of the backup, as they are no table files: %1").arg(skipped.join(QStringLiteral(", ")));
+    if (!skipped.isEmpty()) {
+        // A count, and the first few names: an archive of many entries must not flood the message.
+        constexpr int kShown = 5;
+        QString names = skipped.mid(0, kShown).join(QStringLiteral(", "));
+        if (skipped.size() > kShown)
+            names += QStringLiteral(" and %1 more").arg(skipped.size() - kShown);
+        lines << QStringLiteral("Left out of the backup, as they are no table files (%1): %2").arg(QString::number(skipped.size()), names);
+    }
     if (password == Password::FromBackup)
         lines << QStringLiteral("The data folder is now protected by the start-up password of the backup.");
     else if (password == Password::None)
@@ -209,12 +219,10 @@ void backupDataFolder(const QString& dataDir, const QString& zipPath, const QStr
         if (!QFileInfo(data.filePath(name)).isFile())
             fail(QStringLiteral("The table file %1 is missing").arg(native(data.filePath(name))));
 
-    const QFileInfo target(zipPath);
-    const QDir targetDir = target.absoluteDir();
-    if (!targetDir.exists())
-        fail(QStringLiteral("The folder %1 does not exist").arg(native(targetDir.path())));
     if (const QString refusal = store::OutputTarget::refusal(zipPath); !refusal.isEmpty())
         fail(refusal);
+    const QFileInfo target(store::OutputTarget::resolve(zipPath));
+    store::OutputTarget::removeStale(target.absoluteFilePath());
 
     // A crash's journal beside a table belongs to it: play it back before the table is copied.
     store::DataFolder::settle(dataDir, key, backupTableFiles());
@@ -224,12 +232,7 @@ void backupDataFolder(const QString& dataDir, const QString& zipPath, const QStr
 
     // Written under a name of its own beside the target and renamed over it
     // only when complete.
-    QString partial;
-    do {
-        partial = targetDir.filePath(QStringLiteral(".%1.%2.part")
-                                         .arg(target.fileName())
-                                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (store::FileSteps::existsOrLink(partial));
+    const QString partial = store::OutputTarget::tempPathFor(target.absoluteFilePath());
 
     try {
         Archive archive = Archive::create(partial);
@@ -281,7 +284,7 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
         try {
             backupRecord = store::FolderKey::fromText(QString::fromUtf8(archive.read(keyEntry->index, kMaxKeyRecordBytes)));
         } catch (const Archive::Error& e) {
-            fail(e.message() + QStringLiteral(". Nothing was restored."));
+            fail(store::withoutAdvice(e.message()) + QStringLiteral(". Nothing was restored."));
         }
         if (!backupRecord)
             fail(QStringLiteral("The password record of the backup is damaged. Nothing was restored."));
@@ -345,7 +348,7 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
         store::PrivateFiles::apply(stagingDir);
     } catch (const Archive::Error& e) {
         QDir(workDir).removeRecursively();
-        fail(e.message() + QStringLiteral(". Nothing was restored."), e.detail());
+        fail(store::withoutAdvice(e.message()) + QStringLiteral(". Nothing was restored."), e.detail());
     } catch (...) {
         QDir(workDir).removeRecursively();
         throw;

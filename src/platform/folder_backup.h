@@ -26,6 +26,10 @@ void backupDataFolder(const QString& dataDir, const QString& zipPath, const QStr
 struct RestoreLimits {
     // The most that the table files of an archive may hold together, uncompressed.
     qint64 maxBytes = qint64(2) * 1024 * 1024 * 1024;
+    // Encrypted tables hardly compress: a table that unpacks to more than this many times its
+    // packed size (beyond a first allowance) is no table of a backup but a zip bomb.
+    qint64 maxRatio = 100;
+    qint64 ratioAllowance = qint64(16) * 1024 * 1024;
 };
 
 // The keys of a restore. A backup of a folder with a start-up password holds its key record

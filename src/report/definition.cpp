@@ -3,6 +3,7 @@
 
 #include "report/report_error.h"
 #include "store/output_target.h"
+#include "store/store_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -590,17 +590,13 @@ Definition Definition::fromJson(const QByteArray& json)
 
 void Definition::save(const QString& fileName) const
 {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    if (const QString refusal = store::OutputTarget::refusal(fileName); !refusal.isEmpty())
-        throw DefinitionError(QStringLiteral("The check template cannot be written to \"%1\".").arg(shown), refusal);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DefinitionError(QStringLiteral("The check template cannot be written to \"%1\".").arg(shown),
-                              file.errorString());
-    const QByteArray data = toJson();
-    if (file.write(data) != data.size() || !file.commit())
-        throw DefinitionError(QStringLiteral("The check template cannot be written to \"%1\".").arg(shown),
-                              file.errorString());
+    try {
+        store::OutputTarget::writeFile(fileName, toJson());
+    } catch (const store::StoreError& e) {
+        throw DefinitionError(QStringLiteral("The check template cannot be written to \"%1\".")
+                                  .arg(QDir::toNativeSeparators(fileName)),
+                              e.message());
+    }
 }
 
 Definition Definition::load(const QString& fileName)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/definition_file.h"
 
+#include "store/output_target.h"
+
 #include "report/report_error.h"
 
 #include <QDir>
@@ -26,6 +28,11 @@ Definition readDefinitionBlob(const QByteArray& blob)
 
 void writeDefinitionFile(const Definition& definition, const QString& fileName)
 {
+    // Nothing is kept as a backup, nor written, where no output may go.
+    if (const QString refusal = store::OutputTarget::refusal(fileName); !refusal.isEmpty())
+        throw ReportError(QStringLiteral("The check template cannot be written to \"%1\".")
+                              .arg(QDir::toNativeSeparators(fileName)),
+                          refusal);
     const QFileInfo info(fileName);
     if (info.exists() && info.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) != 0) {
         // The old file becomes the backup: an older backup of the same name goes first.

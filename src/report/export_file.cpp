@@ -2,19 +2,19 @@
 #include "report/export_file.h"
 
 #include "report/report_error.h"
-#include "store/output_target.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace report {
 
-ExportFile::ExportFile(const QString& fileName) : name_(fileName), file_(fileName) {}
+ExportFile::ExportFile(const QString& fileName) : name_(fileName) {}
 
 void ExportFile::open()
 {
-    if (const QString refusal = store::OutputTarget::refusal(name_); !refusal.isEmpty())
-        throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(name_), refusal));
-    if (!file_.open(QIODevice::WriteOnly))
+    staged_.emplace(name_);
+    file_.setFileName(staged_->tempPath());
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(file_.errorString());
 }
 
@@ -26,15 +26,20 @@ void ExportFile::write(const QByteArray& bytes)
 
 void ExportFile::commit()
 {
-    if (!file_.commit())
+    if (!file_.flush() || file_.error() != QFileDevice::NoError)
         fail(file_.errorString());
+    file_.close();
+    if (staged_)
+        staged_->commit();
+    staged_.reset();
 }
 
 void ExportFile::fail(const QString& reason)
 {
-    file_.cancelWriting();
+    file_.close();
+    staged_.reset();
     throw ExportError(QStringLiteral("Cannot write the file \"%1\": %2")
-                          .arg(QDir::toNativeSeparators(name_), reason));
+                          .arg(QDir::toNativeSeparators(QFileInfo(name_).absoluteFilePath()), reason));
 }
 
 } // namespace report

@@ -4,9 +4,13 @@
 // target, which replaces the target only on commit(); an export that fails or is abandoned leaves
 // the folder as it was.
 
+#include "report/staged_file.h"
+
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
+
+#include <optional>
 
 namespace report {
 
@@ -14,7 +18,7 @@ class ExportFile {
 public:
     explicit ExportFile(const QString& fileName);
 
-    // Throws ExportError when the file cannot be created.
+    // Throws ExportError when the file may not or cannot be created.
     void open();
     void write(const QByteArray& bytes);
     void write(const QString& text) { write(text.toUtf8()); }
@@ -28,7 +32,8 @@ private:
     [[noreturn]] void fail(const QString& reason);
 
     QString name_;
-    QSaveFile file_;
+    std::optional<StagedFile> staged_;
+    QFile file_;
 };
 
 } // namespace report

@@ -243,6 +243,9 @@ public:
 
     std::unique_ptr<Node> parseAll()
     {
+        if (src_.size() > Expression::kMaxLength)
+            throw ExpressionError(QStringLiteral("The expression is longer than %1 characters").arg(Expression::kMaxLength),
+                                  int(Expression::kMaxLength) + 1);
         next();
         if (tok_.kind == Token::Kind::End)
             throw ExpressionError(QStringLiteral("The expression is empty"), 1);
@@ -340,7 +343,7 @@ private:
 
     std::unique_ptr<Node> makeBinary(Op op, int position, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
     {
-        auto n = std::make_unique<Node>();
+        auto n = makeNode();
         n->kind = Node::Kind::Binary;
         n->op = op;
         n->position = position;
@@ -349,12 +352,21 @@ private:
         return n;
     }
 
+    // Evaluating and freeing the tree recurse along its branches: a bounded count of terms keeps
+    // them off the end of the stack (and the work of one row small).
+    std::unique_ptr<Node> makeNode()
+    {
+        if (++nodes_ > Expression::kMaxTerms)
+            fail(QStringLiteral("The expression has more than %1 terms").arg(Expression::kMaxTerms));
+        return std::make_unique<Node>();
+    }
+
     // Deeply nested input must not exhaust the stack.
     struct DepthGuard {
         Parser& p;
         explicit DepthGuard(Parser& parser) : p(parser)
         {
-            if (++p.depth_ > 200)
+            if (++p.depth_ > Expression::kMaxNesting)
                 p.fail(QStringLiteral("The expression is nested too deeply"));
         }
         ~DepthGuard() { --p.depth_; }
@@ -387,7 +399,7 @@ private:
     {
         if (isKeyword("NOT")) {
             DepthGuard guard(*this);
-            auto n = std::make_unique<Node>();
+            auto n = makeNode();
             n->kind = Node::Kind::Unary;
             n->op = Op::Not;
             n->position = tok_.position;
@@ -447,7 +459,7 @@ private:
             auto operand = parseUnary();
             if (!negate)
                 return operand;
-            auto n = std::make_unique<Node>();
+            auto n = makeNode();
             n->kind = Node::Kind::Unary;
             n->op = Op::Neg;
             n->position = p;
@@ -459,7 +471,7 @@ private:
 
     std::unique_ptr<Node> literal(const Value& v, int position)
     {
-        auto n = std::make_unique<Node>();
+        auto n = makeNode();
         n->kind = Node::Kind::Literal;
         n->literal = v;
         n->position = position;
@@ -522,7 +534,7 @@ private:
             return fieldNode(field.text, field.position);
         }
         if (const FnInfo* info = findFunction(t.text); info && info->minArgs == 0) {
-            auto n = std::make_unique<Node>();
+            auto n = makeNode();
             n->kind = Node::Kind::Call;
             n->fn = info->fn;
             n->position = t.position;
@@ -533,7 +545,7 @@ private:
 
     std::unique_ptr<Node> fieldNode(const QString& name, int position)
     {
-        auto n = std::make_unique<Node>();
+        auto n = makeNode();
         n->kind = Node::Kind::Field;
         n->position = position;
         n->field = int(data_.fields.size());
@@ -545,7 +557,7 @@ private:
     std::unique_ptr<Node> parseCall(const FnInfo& info, int position)
     {
         DepthGuard guard(*this);
-        auto n = std::make_unique<Node>();
+        auto n = makeNode();
         n->kind = Node::Kind::Call;
         n->fn = info.fn;
         n->position = position;
@@ -581,6 +593,7 @@ private:
     qsizetype pos_ = 0;
     Token tok_;
     int depth_ = 0;
+    int nodes_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

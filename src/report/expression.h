@@ -101,7 +101,14 @@ public:
     Expression(Expression&&) noexcept;
     Expression& operator=(Expression&&) noexcept;
 
-    // Throws ExpressionError naming the 1-based position of the fault.
+    // What one expression may hold: the length of its text (which bounds its literals), the
+    // count of its terms (literals, fields, operators and calls) and the depth of its nesting.
+    static constexpr qsizetype kMaxLength = 4096;
+    static constexpr int kMaxTerms = 1000;
+    static constexpr int kMaxNesting = 200;
+
+    // Throws ExpressionError naming the 1-based position of the fault, also for an expression
+    // beyond the bounds above.
     static Expression parse(const QString& source);
 
     // Resolves the field names against `rows`' columns; throws ExpressionError for a name that is no

@@ -7,11 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace report {
 
@@ -24,20 +25,19 @@ QString cannotWrite(const QString& target, const QString& reason)
 
 } // namespace
 
-StagedFile::StagedFile(const QString& target) : targetName_(target)
+StagedFile::StagedFile(const QString& target)
 {
     if (const QString refusal = store::OutputTarget::refusal(target); !refusal.isEmpty())
-        throw ExportError(cannotWrite(target, refusal));
-    const QFileInfo info(target);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                        + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw ExportError(cannotWrite(target, file.errorString()));
-    // A temporary file is private to its owner; the export is an ordinary document.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    temp_ = file.fileName();
+        throw ExportError(cannotWrite(QFileInfo(target).absoluteFilePath(), refusal));
+    targetName_ = store::OutputTarget::resolve(target);
+    store::OutputTarget::removeStale(targetName_);
+    const QString temp = store::OutputTarget::tempPathFor(targetName_);
+    // Made new (never an existing file or link); an ordinary document's permissions.
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        throw ExportError(cannotWrite(targetName_, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+    temp_ = temp;
 }
 
 StagedFile::~StagedFile()
@@ -54,6 +54,11 @@ void StagedFile::commit()
 {
     if (temp_.isEmpty())
         return;
+    // The target may have changed while the output was written.
+    if (const QString refusal = store::OutputTarget::refusal(targetName_); !refusal.isEmpty()) {
+        discard();
+        throw ExportError(cannotWrite(targetName_, refusal));
+    }
     // rename() replaces an existing target in one step, so readers see the old or the new file.
     if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(targetName_).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));

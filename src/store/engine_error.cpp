@@ -50,10 +50,40 @@ bool reads(sqlite3* db, const QString& name, bool check)
 
 } // namespace
 
+namespace {
+
+QString& restoreCommand()
+{
+    static QString how = QStringLiteral("File, Restore Database");
+    return how;
+}
+
+} // namespace
+
+QString restoreAdvice()
+{
+    return QStringLiteral("Restore the data folder from a backup (%1).").arg(restoreCommand());
+}
+
+void setRestoreCommand(const QString& how)
+{
+    restoreCommand() = how;
+}
+
+QString withoutAdvice(const QString& text)
+{
+    QString out = text.trimmed();
+    const qsizetype at = out.indexOf(QStringLiteral(" Restore the data folder from a backup"));
+    if (at >= 0)
+        out.truncate(at);
+    while (out.endsWith(u'.'))
+        out.chop(1);
+    return out;
+}
+
 QString tableFileProblem(const QString& file, const QString& problem)
 {
-    return QStringLiteral("The table file %1 %2. Restore the data folder from a backup (File, Restore Database).")
-        .arg(QDir::toNativeSeparators(file), problem);
+    return QStringLiteral("The table file %1 %2. %3").arg(QDir::toNativeSeparators(file), problem, restoreAdvice());
 }
 
 StoreError missingTable(const QString& table, const QString& folder)
@@ -92,9 +122,7 @@ StoreError engineError(sqlite3* db, const QString& engineText)
         for (const Attached& a : files)
             if (a.name != u"main" && !reads(db, a.name, true))
                 return StoreError(tableFileProblem(a.file, QStringLiteral("cannot be used")), engineText);
-        return StoreError(QStringLiteral("A table file of the data folder %1 is damaged. Restore the data folder from "
-                                         "a backup (File, Restore Database).")
-                              .arg(shownFolder),
+        return StoreError(QStringLiteral("A table file of the data folder %1 is damaged. %2").arg(shownFolder, restoreAdvice()),
                           engineText);
     case SQLITE_READONLY:
         for (const Attached& a : files)

@@ -15,6 +15,15 @@ namespace store {
 // `engineText` as the detail.
 StoreError engineError(sqlite3* db, const QString& engineText);
 
+// The sentence that sends the user to a backup: "Restore the data folder from a backup (HOW)."
+// HOW names the window's menu command unless setRestoreCommand() named another way (the
+// command-line tool names its own command).
+QString restoreAdvice();
+void setRestoreCommand(const QString& how);
+// text without a restoreAdvice() sentence and without its closing period, to go inside another
+// sentence (a restore that fails over a backup's own table is not mended by another restore).
+QString withoutAdvice(const QString& text);
+
 // "The table file X ..." with what the user can do about it.
 QString tableFileProblem(const QString& file, const QString& problem);
 

@@ -7,12 +7,18 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,6 +69,8 @@ struct Plan {
     std::optional<FolderKey> from; // nothing: the default key
     std::optional<FolderKey> to;
     QByteArray sealedFrom;         // the old key sealed with the new one, for a change
+    QByteArray macFrom;            // the seal of the lines above under the old password's key
+    QByteArray macTo;              // and under the new password's key
 };
 
 const QString kDefault = QStringLiteral("default");
@@ -70,6 +78,39 @@ const QString kDefault = QStringLiteral("default");
 QString recordText(const std::optional<FolderKey>& record)
 {
     return record ? record->toText() : kDefault;
+}
+
+// The lines of the record that its seals cover.
+QByteArray planBody(const Plan& plan)
+{
+    QString text = QStringLiteral("from=%1\nto=%2\n").arg(recordText(plan.from), recordText(plan.to));
+    if (!plan.sealedFrom.isEmpty())
+        text += QStringLiteral("sealed=%1\n").arg(QString::fromLatin1(plan.sealedFrom.toBase64()));
+    return text.toUtf8();
+}
+
+QByteArray hmacSha256(const QByteArray& key, const QByteArray& data)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+              size_t(data.size()), out, &length))
+        throw StoreError(QStringLiteral("The password change record cannot be sealed."));
+    return QByteArray(reinterpret_cast<const char*>(out), int(length));
+}
+
+// The seal of plan under a password key (its bytes, not the engine's raw form): a key of its own,
+// derived from the password key, so that the seal reveals nothing of it.
+QByteArray planMac(const Plan& plan, const QByteArray& passwordKey)
+{
+    return hmacSha256(hmacSha256(passwordKey, QByteArrayLiteral("Quillmere password change record")), planBody(plan));
+}
+
+bool macMatches(const QByteArray& mac, const Plan& plan, const QByteArray& passwordKey)
+{
+    const QByteArray expected = planMac(plan, passwordKey);
+    return mac.size() == expected.size()
+        && CRYPTO_memcmp(mac.constData(), expected.constData(), size_t(mac.size())) == 0;
 }
 
 void syncFolder(const QString& dir)
@@ -135,6 +176,10 @@ std::optional<Plan> readPlan(const QString& dir)
             haveTo = true;
         } else if (name == u"sealed") {
             plan.sealedFrom = QByteArray::fromBase64(value.toLatin1());
+        } else if (name == u"mac-from") {
+            plan.macFrom = QByteArray::fromBase64(value.toLatin1());
+        } else if (name == u"mac-to") {
+            plan.macTo = QByteArray::fromBase64(value.toLatin1());
         }
     }
     if (!haveFrom || !haveTo || (plan.from && plan.to && plan.sealedFrom.size() != FolderKey::kKeyBytes))
@@ -142,12 +187,15 @@ std::optional<Plan> readPlan(const QString& dir)
     return plan;
 }
 
-void writePlan(const QString& dir, const Plan& plan)
+// fromKey and toKey: the password keys' bytes, empty for the default key.
+void writePlan(const QString& dir, const Plan& plan, const QByteArray& fromKey, const QByteArray& toKey)
 {
-    QString text = QStringLiteral("from=%1\nto=%2\n").arg(recordText(plan.from), recordText(plan.to));
-    if (!plan.sealedFrom.isEmpty())
-        text += QStringLiteral("sealed=%1\n").arg(QString::fromLatin1(plan.sealedFrom.toBase64()));
-    writeAtomically(dir, FolderProtection::pendingFileName(), text.toUtf8());
+    QByteArray text = planBody(plan);
+    if (!fromKey.isEmpty())
+        text += "mac-from=" + planMac(plan, fromKey).toBase64() + '\n';
+    if (!toKey.isEmpty())
+        text += "mac-to=" + planMac(plan, toKey).toBase64() + '\n';
+    writeAtomically(dir, FolderProtection::pendingFileName(), text);
 }
 
 // One table file on a connection of its own.
@@ -347,6 +395,12 @@ QByteArray FolderProtection::unlock(const QString& dataDir, const QByteArray& de
 {
     const auto needed = [] { return PasswordNeeded(QStringLiteral("The data folder is protected by a password.")); };
     const auto wrong = [] { return WrongPassword(QStringLiteral("Incorrect password.")); };
+    const auto refused = [](const QString& dir) {
+        return RefusedKeyRecord(
+            QStringLiteral("The record of an unfinished password change, %1, was not written with this folder's password. "
+                           "It was not applied and has been removed; the folder keeps its password.")
+                .arg(native(QDir(dir).filePath(pendingFileName()))));
+    };
 
     if (const std::optional<Plan> plan = readPlan(dataDir)) {
         QByteArray oldKey = defaultKey;
@@ -358,6 +412,9 @@ QByteArray FolderProtection::unlock(const QString& dataDir, const QByteArray& de
             if (!key)
                 throw wrong();
             newKey = TableKey::rawKeyFromBytes(*key);
+            // A record from an older release has no seal; one that has a seal must prove the password.
+            if (!plan->macTo.isEmpty() && !macMatches(plan->macTo, *plan, *key))
+                throw refused(dataDir);
             if (plan->from) {
                 const QByteArray old = xorBytes(plan->sealedFrom, sealPad(*key, *plan->to));
                 if (!plan->from->accepts(old))
@@ -367,10 +424,26 @@ QByteArray FolderProtection::unlock(const QString& dataDir, const QByteArray& de
         } else if (plan->from && !allOpenWith(dataDir, defaultKey)) {
             if (!password)
                 throw needed();
-            const std::optional<QByteArray> key = keyFor(*plan->from, *password);
+            // Removing the password is the one change that lowers the folder's guard: it is applied
+            // only when the record is the folder's own (its key record, under the password's seal).
+            const std::optional<FolderKey> own = keyRecord(dataDir);
+            const FolderKey& record = own ? *own : *plan->from;
+            const std::optional<QByteArray> key = record.unlock(*password);
             if (!key)
                 throw wrong();
-            oldKey = *key;
+            oldKey = TableKey::rawKeyFromBytes(*key);
+            if (!(*plan->from == record) || !macMatches(plan->macFrom, *plan, *key)) {
+                // Whatever a change of an older release (which sealed nothing) already moved to the
+                // default key goes back under the password; then the record goes.
+                for (const QString& path : presentTableFiles(dataDir))
+                    if (!opensWith(path, oldKey) && opensWith(path, defaultKey)) {
+                        step();
+                        TableFile(path, defaultKey).rekey(oldKey);
+                    }
+                step();
+                removeFile(dataDir, pendingFileName());
+                throw refused(dataDir);
+            }
         }
         rekeyTables(dataDir, oldKey, newKey);
         complete(dataDir, *plan, newKey);
@@ -385,6 +458,16 @@ QByteArray FolderProtection::unlock(const QString& dataDir, const QByteArray& de
             throw wrong();
         return *key;
     }
+    // Without a key record the tables are under the default key. When not one of them opens with
+    // it, the record is what is missing: say so, rather than call every table damaged.
+    const QStringList tables = presentTableFiles(dataDir);
+    if (!tables.isEmpty() && std::none_of(tables.begin(), tables.end(),
+                                          [&defaultKey](const QString& path) { return opensWith(path, defaultKey); }))
+        throw DamagedKeyRecord(
+            QStringLiteral("No table of the data folder %1 opens without a password, and its password record %2 is missing. "
+                           "Copy %3 back into the folder from a backup of it (every backup archive holds the file), or "
+                           "restore that backup. (Tables made under another table password setting look the same.)")
+                .arg(native(dataDir), native(QDir(dataDir).filePath(keyFileName())), keyFileName()));
     return defaultKey;
 }
 
@@ -408,7 +491,8 @@ QByteArray FolderProtection::setPassword(const QString& dataDir, const QByteArra
     }
 
     step();
-    writePlan(dataDir, plan);
+    writePlan(dataDir, plan, plan.from ? keyBytes(currentKey) : QByteArray(),
+              plan.to ? keyBytes(newKey) : QByteArray());
     try {
         rekeyTables(dataDir, currentKey, newKey);
     } catch (const StoreError& e) {

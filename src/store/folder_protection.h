@@ -31,6 +31,13 @@ public:
     using StoreError::StoreError;
 };
 
+// The record of an unfinished password change does not carry the seal of the folder's password
+// (someone else wrote it): it was not applied, and the folder keeps its password.
+class RefusedKeyRecord : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 // Password protection of a data folder's tables.
 //
 // A folder without a password has its tables under the default key (the
@@ -41,10 +48,13 @@ public:
 // Setting, changing or clearing the password re-keys every table file in
 // turn. Before the first table is touched, "folder.rekey" records the old
 // and the new key record (and, for a change, the old key sealed with the new
-// one); each table file is re-keyed in one SQLCipher transaction, so a kill
+// one), sealed with an HMAC under each of the two password keys, so that only
+// the owner of the password can ask for a change; each table file is re-keyed in one SQLCipher transaction, so a kill
 // at any moment leaves every table readable with the old or the new key, and
 // unlock() finishes the work at the next start: with the new password, or
 // for a cleared password with the old one (only while a table still needs it).
+// A record whose seal does not prove the folder's password is never applied
+// (RefusedKeyRecord); a new password is applied only with that password.
 //
 // Keys are passed in SQLCipher's raw form (store/table_key.h).
 namespace FolderProtection {

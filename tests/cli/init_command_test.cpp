@@ -112,6 +112,7 @@ TEST_F(CliInit, FillsNewEmptyAndHalfFilledFoldersAndKeepsTheTablesThere)
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
         // The staging folder is gone and the tables open with the table password.
         EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".seed"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("temp")))) << "no work folder is left";
         store::Database db;
         db.open(folder, store::defaultTablePassword());
         EXPECT_TRUE(db.missingTables().isEmpty());

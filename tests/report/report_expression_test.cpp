@@ -197,6 +197,40 @@ TEST_F(ReportExpression, ParseErrorsNameThePosition)
     }
 }
 
+TEST_F(ReportExpression, HostileExpressionsAreRefusedAtTheirBounds)
+{
+    const auto sum = [](int terms) {
+        QStringList ones(terms, QStringLiteral("1"));
+        return ones.join(u'+');
+    };
+    const struct {
+        const char* name;
+        QString source;
+        const char* message;
+    } refused[] = {
+        {"100,000 terms", sum(100000), "longer than 4096 characters"},
+        {"a 10 MB literal", u'\'' + QString(10 * 1024 * 1024, u'x') + u'\'', "longer than 4096 characters"},
+        {"just past the terms", sum(501), "more than 1000 terms"},
+        {"nested brackets", QString(300, u'(') + u'1' + QString(300, u')'), "nested too deeply"},
+        {"nested calls", QStringLiteral("UPPER(").repeated(300) + u'1' + QString(300, u')'), "nested too deeply"},
+        {"signs", QString(300, u'-') + u'1', "nested too deeply"},
+        {"NOTs", QStringLiteral("NOT ").repeated(300) + QStringLiteral("1 = 1"), "nested too deeply"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            Expression::parse(c.source);
+            ADD_FAILURE() << "parsed";
+        } catch (const ExpressionError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.what();
+        }
+    }
+    // Up to the bounds an expression works as ever.
+    EXPECT_EQ(Expression::parse(sum(500)).evaluate(context).toDouble(), 500.0);
+    const QString literal(Expression::kMaxLength - 2, u'y');
+    EXPECT_EQ(Expression::parse(u'\'' + literal + u'\'').evaluate(context).textValue(), literal);
+}
+
 TEST_F(ReportExpression, DataFaultsThrowWithoutCrashing)
 {
     const struct {

@@ -236,6 +236,82 @@ TEST_F(FolderProtectionTest, DamagedRecordsLockTheFolderInsteadOfOpeningIt)
     record.close();
 }
 
+TEST_F(FolderProtectionTest, AForgedChangeRecordIsRefusedAndTheFolderKeepsItsPassword)
+{
+    const QByteArray key = set(defaultKey(), QStringLiteral("owner's password"));
+    QFile record(dir.filePath(FolderProtection::keyFileName()));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QString own = QString::fromUtf8(record.readAll()).trimmed();
+    record.close();
+    QByteArray attackerBytes;
+    const FolderKey attacker = FolderKey::make(QStringLiteral("attacker"), attackerBytes, kFastIterations);
+
+    // Whoever can write to the folder, but knows no password of it, asks for a change.
+    const struct {
+        const char* name;
+        QString text;
+    } forged[] = {
+        {"to the default key, unsealed", QStringLiteral("from=%1\nto=default\n").arg(own)},
+        {"to the default key, sealed with the record's check",
+         QStringLiteral("from=%1\nto=default\nmac-from=%2\n").arg(own, own.section(u'$', 3, 3))},
+        {"to the default key, from the attacker's record", QStringLiteral("from=%1\nto=default\n").arg(attacker.toText())},
+        {"to the attacker's key", QStringLiteral("from=%1\nto=%2\nsealed=%3\n")
+                                      .arg(own, attacker.toText(), QString::fromLatin1(QByteArray(32, 'x').toBase64()))},
+    };
+    for (const auto& f : forged) {
+        SCOPED_TRACE(f.name);
+        QFile pending(dir.filePath(FolderProtection::pendingFileName()));
+        ASSERT_TRUE(pending.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        pending.write(f.text.toUtf8());
+        pending.close();
+
+        EXPECT_THROW(FolderProtection::unlock(dir.path(), defaultKey()), PasswordNeeded);
+        try {
+            FolderProtection::unlock(dir.path(), defaultKey(), QStringLiteral("owner's password"));
+            ADD_FAILURE() << "the forged record was applied";
+        } catch (const RefusedKeyRecord& e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(pending.fileName()))) << e.what();
+        } catch (const WrongPassword&) {
+            // A record that names a key the owner's password does not open cannot be applied either.
+        }
+        EXPECT_THROW(FolderProtection::unlock(dir.path(), defaultKey(), QStringLiteral("attacker")), StoreError);
+        // Nothing was re-keyed: the tables open with the owner's key alone, and so does the folder.
+        for (const QString& path : tablePaths(dir.path())) {
+            EXPECT_TRUE(opensWith(path, key)) << path.toStdString();
+            EXPECT_FALSE(opensWith(path, defaultKey())) << path.toStdString();
+        }
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(record.readAll()).trimmed(), own);
+        record.close();
+        QFile::remove(pending.fileName());
+        EXPECT_THROW(FolderProtection::unlock(dir.path(), defaultKey()), PasswordNeeded);
+        EXPECT_EQ(FolderProtection::unlock(dir.path(), defaultKey(), QStringLiteral("owner's password")), key);
+        expectMarkedTables(dir.path(), key);
+    }
+}
+
+TEST_F(FolderProtectionTest, AnUnsealedClearingLeftByAnOlderReleaseIsUndone)
+{
+    // An older release wrote no seal: a clearing it left half done cannot be told from a forged
+    // one, so what it moved to the default key goes back under the password.
+    const QByteArray key = set(defaultKey(), QStringLiteral("pw"));
+    QFile record(dir.filePath(FolderProtection::keyFileName()));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QString own = QString::fromUtf8(record.readAll()).trimmed();
+    record.close();
+    QFile pending(dir.filePath(FolderProtection::pendingFileName()));
+    ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+    pending.write(QStringLiteral("from=%1\nto=default\n").arg(own).toUtf8());
+    pending.close();
+    const QString first = tablePaths(dir.path()).front();
+    FolderProtection::rekeyFile(first, key, defaultKey());
+
+    EXPECT_THROW(FolderProtection::unlock(dir.path(), defaultKey(), QStringLiteral("pw")), RefusedKeyRecord);
+    EXPECT_FALSE(pending.exists());
+    EXPECT_EQ(FolderProtection::unlock(dir.path(), defaultKey(), QStringLiteral("pw")), key);
+    expectMarkedTables(dir.path(), key);
+}
+
 TEST_F(FolderProtectionTest, ADamagedRecordBesideTablesUnderTheDefaultKeyIsRepaired)
 {
     // Killed between writing the records and re-keying the first table, then the record spoilt.
