@@ -57,7 +57,8 @@ protected:
                                   {QStringLiteral("CheckDate"), QDate(2024, 3, 5)},
                                   {QStringLiteral("PayeeCalc4"), QStringLiteral("Jane Payee")},
                                   {QStringLiteral("Amount"), QVariant::fromValue(store::Money::fromUnits(12345000))},
-                                  {QStringLiteral("AmountInWords"), QStringLiteral("One thousand two hundred")}});
+                                  {QStringLiteral("AmountInWords"),
+                                   QStringLiteral("One Thousand, Two Hundred, Thirty Four Dollars and Fifty Cents")}});
         store::TableRows::insert(db, QStringLiteral("data"), {{QStringLiteral("DataID"), QStringLiteral("D2")},
                                                               {QStringLiteral("Print"), false},
                                                               {QStringLiteral("CheckNo"), 4712},
@@ -84,6 +85,8 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         env.remove(QStringLiteral("QUILLMERE_PASSWORD"));
         env.remove(QStringLiteral("QUILLMERE_NEW_PASSWORD"));
+        // The amount in words is checked in the locale the environment names.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
