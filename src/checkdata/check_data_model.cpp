@@ -64,6 +64,8 @@ const CheckDataModel::Row& CheckDataModel::row(int index) const
             r.amount = q.columnInt64(7);
             r.words = q.columnText(8);
             report::CheckRules::CheckData check;
+            if (r.hasCheckNo)
+                check.number = r.checkNo;
             if (r.date.isValid())
                 check.date = r.date;
             check.payees = QStringList{r.payee, q.columnText(9), q.columnText(10), q.columnText(11)};
@@ -71,8 +73,6 @@ const CheckDataModel::Row& CheckDataModel::row(int index) const
                 check.amount = text::Money::fromUnits(r.amount);
             check.words = r.words;
             QStringList reasons;
-            if (!r.hasCheckNo || r.checkNo <= 0)
-                reasons << QStringLiteral("check number: the check has no number above zero");
             for (const report::CheckProblem& p : report::CheckRules::dataProblems(check, rules))
                 reasons << QStringLiteral("%1: %2").arg(report::checkFieldName(p.field), p.reason);
             r.problems = reasons.join(QLatin1Char('\n'));

@@ -19,6 +19,7 @@ namespace report {
 QString checkFieldName(CheckField field)
 {
     switch (field) {
+    case CheckField::Number: return QStringLiteral("check number");
     case CheckField::Date: return QStringLiteral("date");
     case CheckField::Payee: return QStringLiteral("payee");
     case CheckField::Amount: return QStringLiteral("amount");
@@ -150,6 +151,10 @@ std::vector<CheckProblem> dataProblems(const CheckData& data, const CheckRuleOpt
         p.reason = reason;
         problems.push_back(std::move(p));
     };
+    bool numbered = false;
+    const qlonglong number = data.number.toLongLong(&numbered);
+    if (data.number.isNull() || !numbered || number <= 0)
+        add(CheckField::Number, QStringLiteral("the check has no number above zero"));
     if (!hasDate(data.date))
         add(CheckField::Date, QStringLiteral("the check has no date"));
     if (std::all_of(data.payees.begin(), data.payees.end(), [](const QString& line) { return line.trimmed().isEmpty(); }))
@@ -181,6 +186,7 @@ std::vector<CheckProblem> rowProblems(const RowSource& rows, int row, const Chec
     if (!options.withData)
         return {};
     CheckData data;
+    data.number = columnValue(rows, row, QStringLiteral("CheckNo"));
     data.date = columnValue(rows, row, QStringLiteral("CheckDate"));
     for (int i = 1; i <= 4; ++i)
         data.payees << columnText(rows, row, QStringLiteral("Payee%1").arg(i))

@@ -25,7 +25,7 @@ class RowSource;
 struct Element;
 
 // What a check's text is, by the print row column it shows.
-enum class CheckField { Other, Date, Payee, Amount, Words, Micr, Memo, Address };
+enum class CheckField { Other, Number, Date, Payee, Amount, Words, Micr, Memo, Address };
 
 // The field's name for a message ("amount in words").
 QString checkFieldName(CheckField field);
@@ -75,6 +75,7 @@ namespace CheckRules {
 
 // A check's data as the rules read it.
 struct CheckData {
+    QVariant number;          // the check number, or null
     QVariant date;            // a QDate, or null
     QStringList payees;       // the payee lines
     std::optional<text::Money> amount;

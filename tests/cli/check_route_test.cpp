@@ -9,6 +9,7 @@
 #include "store/table_rows.h"
 #include "support/data_folder_test.h"
 #include "support/release_key_iterations.h"
+#include "text/numwords.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,23 @@ protected:
         db.exec(QStringLiteral("UPDATE data SET Print = 1"));
     }
 
+    void writeWords() const
+    {
+        store::Database db;
+        db.open(folder(), store::defaultTablePassword());
+        TNumWords words(QLocale(QLocale::English, QLocale::UnitedStates));
+        std::vector<QVariantMap> updates;
+        store::Statement q = db.prepare(QStringLiteral("SELECT DataID, Amount, CheckNo FROM data ORDER BY rowid"));
+        while (q.next())
+            updates.push_back({{QStringLiteral("DataID"), q.columnText(0)},
+                               {QStringLiteral("AmountInWords"), words.EMoney(q.columnMoney(1).toDouble(), false)},
+                               {QStringLiteral("CheckNo"), q.isNull(2) ? 100 + int(updates.size()) : q.columnInt(2)}});
+        for (QVariantMap values : updates) {
+            const QString id = values.take(QStringLiteral("DataID")).toString();
+            store::TableRows::update(db, QStringLiteral("data"), QStringLiteral("DataID"), id, values);
+        }
+    }
+
     int recordsWithoutWords() const
     {
         store::Database db;
@@ -129,13 +147,17 @@ TEST_F(CliCheckRoute, ImportedChecksPrintWithTheirWords)
     markAll();
     const Result printed = cli({"print", "--data-folder", folder(), "--data", "--out", path("good.pdf")});
     if (recordsWithoutWords() > 0) {
-        // Records without words never print: the run names them.
+        // Records without words (or numbers) never print: the run names them. The user writes them,
+        // as the record dialog does, and prints again.
         EXPECT_EQ(printed.status, 1);
         EXPECT_TRUE(printed.err.contains(QLatin1String("the check has no amount in words"))) << printed.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path("good.pdf")));
-        GTEST_SKIP() << "this import writes no amount in words";
+        writeWords();
+        const Result again = cli({"print", "--data-folder", folder(), "--data", "--out", path("good.pdf")});
+        ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    } else {
+        ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
     }
-    ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
     const QString text = pdfText(path("good.pdf"));
     for (const char* expected : {"Jane Payee", "1,234.56", "One Thousand, Two Hundred, Thirty Four Dollars and Fifty Six Cents",
                                  "John Builder", "4,321.09", "Four Thousand, Three Hundred, Twenty One Dollars and Nine Cents"})

@@ -147,13 +147,15 @@ TEST_F(CliPrint, BlankChecksToPdfAreNumberedAndCarryTheHoldersLines)
     EXPECT_EQ(checkColumn("MICR").first(), "A021000021A  123456C  1001");
     EXPECT_EQ(tableHashes(), before) << "only the print rows change; the stored choices stay";
 
-    // Without a start the blank checks carry no number and no MICR line.
+    // Without a start the blank checks carry no number and no MICR line: a template that prints
+    // the MICR line refuses them.
     const Result unnumbered = cli({"--data-folder", folder(), "--blank", "--count", "2", "--out", path("blank.txt"),
                                    "--format", "txt", "--template", kTemplateName});
-    ASSERT_EQ(unnumbered.status, 0) << unnumbered.err.toStdString();
+    EXPECT_EQ(unnumbered.status, 1);
+    EXPECT_TRUE(unnumbered.err.contains(QLatin1String("the MICR line is empty"))) << unnumbered.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("blank.txt")));
     EXPECT_EQ(checkColumn("CheckNo"), (QStringList{"<null>", "<null>"}));
     EXPECT_EQ(checkColumn("MICR"), (QStringList{"<null>", "<null>"}));
-    EXPECT_TRUE(fileText(path("blank.txt")).contains(QLatin1String("Holder Name")));
 }
 
 TEST_F(CliPrint, DataChecksPrintTheMarkedRecords)
