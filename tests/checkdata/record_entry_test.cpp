@@ -69,8 +69,9 @@ TEST(DateBox, TypedDatesInTheLocalesShortFormat)
         SCOPED_TRACE(c.typed);
         const auto date = parseDate(QString::fromLatin1(c.typed), c.locale);
         ASSERT_EQ(date.has_value(), c.reads);
-        if (c.reads)
+        if (c.reads) {
             EXPECT_EQ(*date, c.date);
+        }
     }
     EXPECT_EQ(checkdata::RecordEntry::dateText(QDate(2025, 12, 16), kUs), QStringLiteral("12/16/2025"));
 }
@@ -121,7 +122,7 @@ TEST(RecordDialog, CheckNumberAmountAndNumberOfChecks)
     EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("lblAmountProblem"))->isHidden());
 
     auto* count = dialog.findChild<QSpinBox*>(QStringLiteral("edtNumberChecks"));
-    count->lineEdit()->selectAll();
+    count->selectAll();
     QTest::keyClicks(count, QStringLiteral("12000"));
     count->interpretText();
     EXPECT_EQ(dialog.numberOfChecks(), 9999);
