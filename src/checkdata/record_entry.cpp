@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkdata/record_entry.h"
 
 #include "checkdata/check_records.h"

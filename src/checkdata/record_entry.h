@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the check record dialog decides about what is typed into it: dates in the locale's short
 // format, the number of checks, whether a record may be saved, and when the amount in words is

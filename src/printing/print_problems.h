@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the preview does about checks that break the check rules: which rules hold for the run,
 // the list it shows, the marks on a page, and whether printing or exporting may go on.

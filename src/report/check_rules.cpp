@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/check_rules.h"
 
 #include "report/definition.h"

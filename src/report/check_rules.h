@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a check may leave the program: the rules that the layout applies to every check it lays
 // out. Problems stop a check; warnings are named but let it print.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date box and the other boxes of the check record dialog: typed dates in the locale's short
 // format, the number of checks, and the amount in words that follows the amount.
 

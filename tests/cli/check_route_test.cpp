@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a spreadsheet to paper on the command line: a CSV file of dates, payees, amounts and memos
 // is imported and printed; checks a bank would refuse stop the run with their check and field.
 

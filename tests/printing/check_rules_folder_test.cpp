@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a check may print, over the print rows of a data folder as the pages and the command
 // line build them: every rule found with its check and field, and a clean run without any.
 
