@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/xml_export.h"
 
+#include "report/definition.h"
 #include "report/export_support.h"
 #include "report/report_error.h"
 
@@ -11,18 +12,6 @@ namespace report {
 namespace {
 
 using ExportSupport::number;
-
-QString bandKindName(BandKind kind)
-{
-    switch (kind) {
-    case BandKind::Title: return QStringLiteral("title");
-    case BandKind::PageHeader: return QStringLiteral("pageHeader");
-    case BandKind::Detail: return QStringLiteral("detail");
-    case BandKind::PageFooter: return QStringLiteral("pageFooter");
-    case BandKind::Summary: return QStringLiteral("summary");
-    }
-    return QString();
-}
 
 QString hAlignName(HAlign align)
 {
