@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace designer {
 
@@ -71,6 +72,7 @@ struct ReportDesigner::Private {
     void resetScene();
     void syncPage();
     void syncElements(const std::vector<int>& ids, const PageGeometry& geo);
+    void syncElement(const Element& element, const PageGeometry& geo);
     void dropElements(const std::vector<int>& ids);
     void applyZoom();  // the view's scale only
     void syncZoom();
@@ -97,9 +99,12 @@ double ReportDesigner::Private::toUnit(double inches) const
 
 void ReportDesigner::Private::resetScene()
 {
+    std::set<int> present;
+    for (const Element& e : def().elements)
+        present.insert(e.id);
     std::vector<int> gone;
     for (const auto& [id, item] : items)
-        if (!def().findElementById(id))
+        if (!present.count(id))
             gone.push_back(id);
     dropElements(gone);
     applyZoom();
@@ -115,33 +120,32 @@ void ReportDesigner::Private::syncPage()
     paper->syncWithDefinition(d);
     scene->setSceneRect(geo.sceneRect().adjusted(-24, -24, 24, 24));
     // The bands moved or were switched: every element may sit elsewhere or be hidden.
-    std::vector<int> all;
     for (const Element& e : d.elements)
-        all.push_back(e.id);
-    syncElements(all, geo);
+        syncElement(e, geo);
     syncSelectionMarks();
     updateRuler();
 }
 
 void ReportDesigner::Private::syncElements(const std::vector<int>& ids, const PageGeometry& geo)
 {
-    const Definition& d = def();
-    for (int id : ids) {
-        const Element* e = d.findElementById(id);
-        if (!e)
-            continue;
-        const QRectF rect = geo.sceneRect(*e);
-        auto it = items.find(id);
-        if (it == items.end()) {
-            auto* item = new ElementItem(*e, rect);
-            scene->addItem(item);
-            it = items.emplace(id, item).first;
-        } else {
-            it->second->syncWithElement(*e, rect);
-        }
-        // Elements of a band that is switched off do not print, so they are not shown either.
-        it->second->setVisible(d.band(e->band).enabled);
+    for (int id : ids)
+        if (const Element* e = def().findElementById(id))
+            syncElement(*e, geo);
+}
+
+void ReportDesigner::Private::syncElement(const Element& e, const PageGeometry& geo)
+{
+    const QRectF rect = geo.sceneRect(e);
+    auto it = items.find(e.id);
+    if (it == items.end()) {
+        auto* item = new ElementItem(e, rect);
+        scene->addItem(item);
+        it = items.emplace(e.id, item).first;
+    } else {
+        it->second->syncWithElement(e, rect);
     }
+    // Elements of a band that is switched off do not print, so they are not shown either.
+    it->second->setVisible(def().band(e.band).enabled);
 }
 
 void ReportDesigner::Private::dropElements(const std::vector<int>& ids)
