@@ -2,6 +2,7 @@
 #include "designer/change_elements_command.h"
 
 #include "designer/design_document.h"
+#include "designer/merge_id.h"
 
 namespace designer {
 
@@ -25,7 +26,7 @@ void ChangeElementsCommand::undo()
 
 int ChangeElementsCommand::id() const
 {
-    return key_ != 0 ? kMergeId : -1;
+    return int(key_ != 0 ? MergeId::ChangeElements : MergeId::None);
 }
 
 bool ChangeElementsCommand::mergeWith(const QUndoCommand* other)

@@ -25,9 +25,6 @@ public:
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
 
-    // Merge ids of the designer's commands.
-    static constexpr int kMergeId = 1;
-
 private:
     DesignDocument* doc_;
     std::vector<report::Element> oldValues_;

@@ -2,6 +2,7 @@
 #include "designer/change_report_command.h"
 
 #include "designer/design_document.h"
+#include "designer/merge_id.h"
 
 namespace designer {
 
@@ -26,7 +27,7 @@ void ChangeReportCommand::undo()
 
 int ChangeReportCommand::id() const
 {
-    return key_ != 0 ? kMergeId : -1;
+    return int(key_ != 0 ? MergeId::ChangeReport : MergeId::None);
 }
 
 bool ChangeReportCommand::mergeWith(const QUndoCommand* other)

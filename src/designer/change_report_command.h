@@ -21,8 +21,6 @@ public:
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
 
-    static constexpr int kMergeId = 2;
-
 private:
     struct Settings {
         report::PageSetup page;

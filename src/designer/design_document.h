@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The definition being edited, with a signal for every change. Undo commands are the only writers
-// once a definition is loaded; they find elements by their stable id.
+// The definition being edited, with a signal for every kind of change that names what it touched.
+// Undo commands are the only writers once a definition is loaded; they find elements by their
+// stable id.
 
 #include "report/definition.h"
 
@@ -36,8 +37,15 @@ public:
     void setZoom(int zoom);
 
 signals:
-    // Any change to the definition; `reset` is true when a whole definition was loaded.
-    void changed(bool reset);
+    // A whole definition was loaded.
+    void definitionReset();
+    // Elements (by id) were added, removed or changed in place.
+    void elementsAdded(const std::vector<int>& ids);
+    void elementsRemoved(const std::vector<int>& ids);
+    void elementsChanged(const std::vector<int>& ids);
+    // The page setup, the bands or the dataset changed: where every element sits may have moved.
+    void reportSettingsChanged();
+    void zoomChanged(int zoom);
 
 private:
     report::Definition def_;

@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "designer/designer_widget.h"
 
-#include "designer/add_elements_command.h"
-#include "designer/change_elements_command.h"
-#include "designer/change_report_command.h"
 #include "designer/datasets_dialog.h"
 #include "designer/design_document.h"
+#include "designer/design_editor.h"
 #include "designer/design_view.h"
-#include "designer/designer_private.h"
 #include "designer/element_item.h"
 #include "designer/expression_dialog.h"
 #include "designer/image_dialog.h"
 #include "designer/label_dialog.h"
 #include "designer/paper_item.h"
-#include "designer/remove_elements_command.h"
 #include "designer/report_options_dialog.h"
 #include "designer/ruler.h"
 #include "designer/selection_item.h"
@@ -27,11 +23,11 @@
 #include <QClipboard>
 #include <QGraphicsScene>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace designer {
@@ -45,88 +41,144 @@ namespace {
 // Elements on the clipboard: a report definition holding just them, so any designer reads them.
 const QString kClipboardMimeType = QStringLiteral("application/x-quillmere-report-elements");
 
-QString kindBaseName(ElementKind kind)
-{
-    QString base = report::elementKindName(kind);
-    base[0] = base[0].toUpper();
-    return base;
-}
-
-bool sameReportSettings(const Definition& a, const Definition& b)
-{
-    report::PageSetup pa = a.page, pb = b.page;
-    pa.zoom = pb.zoom = 0;
-    return pa == pb && a.bands == b.bands && a.dataset == b.dataset;
-}
-
 } // namespace
 
 // ---- Private -------------------------------------------------------------------------------
 
-const Definition& ReportDesigner::Private::def() const
-{
-    return document->definition();
-}
+// The widget's parts. The scene follows the editor's document: each change updates the items it
+// names, by element id.
+struct ReportDesigner::Private {
+    explicit Private(ReportDesigner* owner) : q(owner) {}
+
+    ReportDesigner* q;
+    DesignEditor* editor = nullptr;
+    QGraphicsScene* scene = nullptr;
+    DesignView* view = nullptr;
+    Ruler* ruler = nullptr;
+    PaperItem* paper = nullptr;
+    SelectionItem* selectionMarks = nullptr;
+    std::map<int, ElementItem*> items;  // by element id
+
+    QString announcedName;  // the name selectionChanged last reported
+    Mode mode = Mode::Select;
+    bool changed = false;
+    ReportDesigner::DialogRunner runDialog;
+    QStringList fields;
+
+    const Definition& def() const { return editor->definition(); }
+    PageGeometry geometry() const { return editor->geometry(); }
+
+    // What the document's signals bring to the scene.
+    void resetScene();
+    void syncPage();
+    void syncElements(const std::vector<int>& ids, const PageGeometry& geo);
+    void syncElement(const Element& element, const PageGeometry& geo);
+    void dropElements(const std::vector<int>& ids);
+    void applyZoom();  // the view's scale only
+    void syncZoom();
+    // After every edit of the definition (not a load, not the zoom).
+    void edited();
+    void syncSelectionMarks();
+    void updateRuler();
+    void selectionChanged();
+    // A renamed element is still the selected one, under its new name.
+    void announceRename();
+
+    void insertElement(ElementKind kind, report::BandKind band, const QRectF& inches);
+    bool runPropertyDialog(Element& element);
+
+    void emitPosition(const QPointF& scenePoint);
+    void emitSelectionInfo();
+    double toUnit(double inches) const;
+};
 
 double ReportDesigner::Private::toUnit(double inches) const
 {
     return def().page.unit == report::MeasureUnit::Millimetres ? inches * 25.4 : inches;
 }
 
-QRectF ReportDesigner::Private::sceneRectOf(int id) const
+void ReportDesigner::Private::resetScene()
 {
-    const Element* e = def().findElementById(id);
-    return e ? geometry().sceneRect(*e) : QRectF();
+    std::set<int> present;
+    for (const Element& e : def().elements)
+        present.insert(e.id);
+    std::vector<int> gone;
+    for (const auto& [id, item] : items)
+        if (!present.count(id))
+            gone.push_back(id);
+    dropElements(gone);
+    applyZoom();
+    syncPage();
+    announceRename();
+    emit q->definitionChanged();
 }
 
-void ReportDesigner::Private::syncScene(bool reset)
+void ReportDesigner::Private::syncPage()
 {
     const Definition& d = def();
     const PageGeometry geo(d);
     paper->syncWithDefinition(d);
     scene->setSceneRect(geo.sceneRect().adjusted(-24, -24, 24, 24));
-
-    std::set<int> present;
-    for (const Element& e : d.elements) {
-        present.insert(e.id);
-        const QRectF rect = geo.sceneRect(e);
-        auto it = items.find(e.id);
-        if (it == items.end()) {
-            auto* item = new ElementItem(e, rect);
-            scene->addItem(item);
-            it = items.emplace(e.id, item).first;
-        } else {
-            it->second->syncWithElement(e, rect);
-        }
-        // Elements of a band that is switched off do not print, so they are not shown either.
-        it->second->setVisible(d.band(e.band).enabled);
-    }
-    for (auto it = items.begin(); it != items.end();) {
-        if (!present.count(it->first)) {
-            delete it->second;
-            it = items.erase(it);
-        } else {
-            ++it;
-        }
-    }
-
-    const double scale = d.page.zoom / 100.0;
-    if (view->transform().m11() != scale)
-        view->setTransform(QTransform::fromScale(scale, scale));
-
-    std::vector<int> kept;
-    if (!reset)
-        for (int id : selection)
-            if (items.count(id) && items[id]->isVisible())
-                kept.push_back(id);
-    QString other = reset ? QString() : selectedOther;
-    if (auto band = bandFromObjectName(other); band && !d.band(*band).enabled)
-        other.clear();
-    if (kept != selection || other != selectedOther)
-        setSelection(kept, other);
+    // The bands moved or were switched: every element may sit elsewhere or be hidden.
+    for (const Element& e : d.elements)
+        syncElement(e, geo);
     syncSelectionMarks();
     updateRuler();
-    // A renamed element is still the selected one, under its new name.
+}
+
+void ReportDesigner::Private::syncElements(const std::vector<int>& ids, const PageGeometry& geo)
+{
+    for (int id : ids)
+        if (const Element* e = def().findElementById(id))
+            syncElement(*e, geo);
+}
+
+void ReportDesigner::Private::syncElement(const Element& e, const PageGeometry& geo)
+{
+    const QRectF rect = geo.sceneRect(e);
+    auto it = items.find(e.id);
+    if (it == items.end()) {
+        auto* item = new ElementItem(e, rect);
+        scene->addItem(item);
+        it = items.emplace(e.id, item).first;
+    } else {
+        it->second->syncWithElement(e, rect);
+    }
+    // Elements of a band that is switched off do not print, so they are not shown either.
+    it->second->setVisible(def().band(e.band).enabled);
+}
+
+void ReportDesigner::Private::dropElements(const std::vector<int>& ids)
+{
+    for (int id : ids)
+        if (auto it = items.find(id); it != items.end()) {
+            delete it->second;
+            items.erase(it);
+        }
+}
+
+void ReportDesigner::Private::applyZoom()
+{
+    const double scale = def().page.zoom / 100.0;
+    if (view->transform().m11() != scale)
+        view->setTransform(QTransform::fromScale(scale, scale));
+}
+
+void ReportDesigner::Private::syncZoom()
+{
+    applyZoom();
+    syncSelectionMarks();
+    updateRuler();
+}
+
+void ReportDesigner::Private::edited()
+{
+    q->SetHasChanged(true);
+    emit q->definitionChanged();
+}
+
+void ReportDesigner::Private::announceRename()
+{
     if (q->selectedName() != announcedName) {
         announcedName = q->selectedName();
         emit q->selectionChanged(announcedName);
@@ -136,8 +188,9 @@ void ReportDesigner::Private::syncScene(bool reset)
 void ReportDesigner::Private::syncSelectionMarks()
 {
     std::vector<QRectF> rects;
-    for (int id : selection)
-        rects.push_back(sceneRectOf(id));
+    for (int id : editor->selection())
+        rects.push_back(editor->sceneRectOf(id));
+    const QString& selectedOther = editor->selectedOther();
     QRectF other;
     if (selectedOther == kReportObjectName)
         other = geometry().paper();
@@ -156,40 +209,12 @@ void ReportDesigner::Private::updateRuler()
     ruler->setScale(inRuler.x(), kUnitsPerInch * def().page.zoom / 100.0, def().page.unit);
 }
 
-void ReportDesigner::Private::setSelection(std::vector<int> ids, const QString& other)
+void ReportDesigner::Private::selectionChanged()
 {
-    const bool same = ids == selection && other == selectedOther;
-    selection = std::move(ids);
-    selectedOther = selection.empty() ? other : QString();
-    if (same)
-        return;
     syncSelectionMarks();
     emitSelectionInfo();
     announcedName = q->selectedName();
     emit q->selectionChanged(announcedName);
-}
-
-std::vector<Element> ReportDesigner::Private::selectedElementValues() const
-{
-    std::vector<Element> out;
-    for (const Element& e : def().elements)
-        if (std::find(selection.begin(), selection.end(), e.id) != selection.end())
-            out.push_back(e);
-    return out;
-}
-
-void ReportDesigner::Private::pushChange(const std::vector<Element>& after, const QString& text, int mergeKey)
-{
-    std::vector<Element> before;
-    for (const Element& e : after) {
-        const Element* current = def().findElementById(e.id);
-        if (!current)
-            return;
-        before.push_back(*current);
-    }
-    if (before == after)
-        return;
-    undoStack->push(new ChangeElementsCommand(document, before, after, text, mergeKey));
 }
 
 bool ReportDesigner::Private::runPropertyDialog(Element& element)
@@ -211,26 +236,16 @@ bool ReportDesigner::Private::runPropertyDialog(Element& element)
 
 void ReportDesigner::Private::insertElement(ElementKind kind, report::BandKind band, const QRectF& inches)
 {
-    Element e;
-    e.kind = kind;
-    e.band = band;
-    e.geometry = inches;
-    e.name = def().uniqueName(kindBaseName(kind));
-    if (kind == ElementKind::Label)
-        e.text = e.name;
-    // Place it above what is already there.
-    for (const Element& other : def().elements)
-        e.z = std::max(e.z, other.z + 1);
+    Element e = editor->newElement(kind, band, inches);
     // Cancel in the new element's dialog takes the insertion back: nothing is added, and the
     // mode returns to Select as after an insertion.
     if (!runPropertyDialog(e)) {
         q->setMode(Mode::Select);
         return;
     }
-    e.id = document->takeElementId();
-    undoStack->push(new AddElementsCommand(document, {e}, ReportDesigner::tr("Insert %1").arg(e.name)));
+    const std::vector<int> ids = editor->addElements({e}, ReportDesigner::tr("Insert %1").arg(e.name));
     q->setMode(Mode::Select);
-    setSelection({e.id});
+    editor->setSelection(ids);
 }
 
 void ReportDesigner::Private::emitPosition(const QPointF& p)
@@ -246,6 +261,8 @@ void ReportDesigner::Private::emitSelectionInfo()
     auto length = [&](double inches) {
         return QString::number(toUnit(inches), 'f', def().page.unit == report::MeasureUnit::Millimetres ? 1 : 3);
     };
+    const std::vector<int>& selection = editor->selection();
+    const QString& selectedOther = editor->selectedOther();
     QString text;
     if (selection.size() == 1) {
         if (const Element* e = def().findElementById(selection.front())) {
@@ -273,16 +290,14 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), d(std::make_u
 {
     setObjectName(QStringLiteral("reportDesigner"));
     report::loadMicrFont();
-    d->document = new DesignDocument(this);
-    d->undoStack = new QUndoStack(this);
-    d->undoStack->setUndoLimit(3);
+    d->editor = new DesignEditor(this);
     d->scene = new QGraphicsScene(this);
     d->paper = new PaperItem;
     d->scene->addItem(d->paper);
     d->selectionMarks = new SelectionItem;
     d->scene->addItem(d->selectionMarks);
     d->ruler = new Ruler(this);
-    d->view = new DesignView(this, d->scene);
+    d->view = new DesignView(d->editor, this, d->scene);
     d->runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
 
     auto* layout = new QVBoxLayout(this);
@@ -292,24 +307,54 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), d(std::make_u
     layout->addWidget(d->view, 1);
     setFocusProxy(d->view);
 
-    connect(d->document, &DesignDocument::changed, this, [this](bool reset) {
-        d->syncScene(reset);
-        if (!reset && !d->zoomOnly)
-            SetHasChanged(true);
+    const DesignDocument* document = d->editor->document();
+    connect(document, &DesignDocument::definitionReset, this, [this] { d->resetScene(); });
+    connect(document, &DesignDocument::elementsAdded, this, [this](const std::vector<int>& ids) {
+        d->syncElements(ids, d->geometry());
+        d->syncSelectionMarks();
+        d->edited();
+    });
+    connect(document, &DesignDocument::elementsRemoved, this, [this](const std::vector<int>& ids) {
+        d->dropElements(ids);
+        d->syncSelectionMarks();
+        d->edited();
+    });
+    connect(document, &DesignDocument::elementsChanged, this, [this](const std::vector<int>& ids) {
+        d->syncElements(ids, d->geometry());
+        d->syncSelectionMarks();
+        d->announceRename();
+        d->edited();
+    });
+    connect(document, &DesignDocument::reportSettingsChanged, this, [this] {
+        d->syncPage();
+        d->announceRename();
+        d->edited();
+    });
+    // Looking closer is no edit: the changed flag stays.
+    connect(document, &DesignDocument::zoomChanged, this, [this] {
+        d->syncZoom();
         emit definitionChanged();
     });
+    connect(d->editor, &DesignEditor::selectionChanged, this, [this] { d->selectionChanged(); });
     connect(d->view, &DesignView::scrolled, this, [this] { d->updateRuler(); });
+    connect(d->view, &DesignView::pointerMoved, this, [this](const QPointF& p) {
+        d->emitPosition(p);
+        d->ruler->setMarker(d->ruler->origin() + p.x() * d->view->transform().m11());
+    });
+    connect(d->view, &DesignView::insertRequested, this,
+            [this](ElementKind kind, report::BandKind band, const QRectF& inches) { d->insertElement(kind, band, inches); });
+    connect(d->view, &DesignView::editFinished, this, [this] { d->emitSelectionInfo(); });
     refreshFieldList();
     newReport();
 }
 
 ReportDesigner::~ReportDesigner()
 {
-    // Commands refer to the document, and the view reports to `d`: both go while `d` is alive.
-    // Nobody hears the stack empty itself: whoever listens to it may be halfway through its own
+    // The editor's commands and the view's reports need `d`: all go while it is alive. The editor
+    // empties its undo stack unheard: whoever listens to it may be halfway through its own
     // destruction (the page that holds this designer deletes it as a child).
-    d->undoStack->blockSignals(true);
-    d->undoStack->clear();
+    delete d->editor;
+    d->editor = nullptr;
     delete d->view;
     d->view = nullptr;
     delete d->scene;
@@ -323,10 +368,7 @@ const Definition& ReportDesigner::definition() const
 
 void ReportDesigner::setDefinition(const Definition& definition)
 {
-    d->undoStack->clear();
-    d->selection.clear();
-    d->selectedOther.clear();
-    d->document->reset(definition);
+    d->editor->load(definition);
     SetHasChanged(false);
     emit zoomChanged(zoom());
     d->announcedName.clear();
@@ -409,7 +451,7 @@ void ReportDesigner::setMode(Mode mode)
         return;
     d->mode = mode;
     if (mode != Mode::Select)
-        d->setSelection({});
+        d->editor->setSelection({});
     emit modeChanged(mode);
 }
 
@@ -428,9 +470,7 @@ bool ReportDesigner::setZoom(int percent)
     // changed flag stays: looking closer is no reason to ask "Save changes?".
     // What the user looks at stays in the middle of the design area.
     const QPointF centre = d->view->mapToScene(d->view->viewport()->rect().center());
-    d->zoomOnly = true;
-    d->document->setZoom(percent);
-    d->zoomOnly = false;
+    d->editor->setZoom(percent);
     d->view->centerOn(centre);
     d->syncSelectionMarks();
     emit zoomChanged(percent);
@@ -449,23 +489,23 @@ void ReportDesigner::zoomOut()
 
 QUndoStack* ReportDesigner::undoStack() const
 {
-    return d->undoStack;
+    return d->editor->undoStack();
 }
 
 void ReportDesigner::undo()
 {
-    d->undoStack->undo();
+    d->editor->undoStack()->undo();
 }
 
 void ReportDesigner::redo()
 {
-    d->undoStack->redo();
+    d->editor->undoStack()->redo();
 }
 
 void ReportDesigner::copy()
 {
     Definition clip;
-    clip.elements = d->selectedElementValues();
+    clip.elements = d->editor->selectedElementValues();
     if (clip.elements.empty())
         return;
     const QByteArray json = clip.toJson();
@@ -477,12 +517,10 @@ void ReportDesigner::copy()
 
 void ReportDesigner::cut()
 {
-    if (d->selection.empty())
+    if (d->editor->selection().empty())
         return;
     copy();
-    std::vector<int> ids = d->selection;
-    d->setSelection({});
-    d->undoStack->push(new RemoveElementsCommand(d->document, ids, tr("Cut")));
+    d->editor->removeSelection(tr("Cut"));
 }
 
 bool ReportDesigner::canPaste() const
@@ -505,71 +543,12 @@ void ReportDesigner::paste()
     } catch (const report::ReportError&) {
         return;  // not elements of a report: nothing to paste
     }
-    if (clip.elements.empty())
-        return;
-
-    const Definition& def = d->def();
-    const PageGeometry geo(def);
-    std::set<QString> taken;
-    for (const Element& e : def.elements)
-        taken.insert(e.name.toLower());
-    auto isTaken = [&](const QString& name) {
-        return taken.count(name.toLower()) || name.compare(kReportObjectName, Qt::CaseInsensitive) == 0
-               || bandFromObjectName(name);
-    };
-    // A paste lands where the elements were; onto copies of themselves it moves two grid steps on.
-    const double step = 2 * def.page.gridSize;
-    double offset = 0;
-    auto collides = [&](double off) {
-        for (const Element& p : clip.elements)
-            for (const Element& e : def.elements)
-                if (e.band == p.band && e.geometry == p.geometry.translated(off, off))
-                    return true;
-        return false;
-    };
-    for (int guard = 0; guard < 100 && collides(offset); ++guard)
-        offset += step;
-
-    std::vector<Element> added;
-    int topZ = 0;
-    for (const Element& e : def.elements)
-        topZ = std::max(topZ, e.z);
-    for (Element e : clip.elements) {
-        if (isTaken(e.name)) {
-            QString base = e.name;
-            base.remove(QRegularExpression(QStringLiteral("\\d+$")));
-            if (base.isEmpty())
-                base = kindBaseName(e.kind);
-            for (int n = 1;; ++n)
-                if (!isTaken(base + QString::number(n))) {
-                    e.name = base + QString::number(n);
-                    break;
-                }
-        }
-        taken.insert(e.name.toLower());
-        if (!def.band(e.band).enabled)
-            e.band = geo.band(report::BandKind::Detail) ? report::BandKind::Detail
-                     : geo.bands().empty()              ? report::BandKind::Detail
-                                                        : geo.bands().front().kind;
-        e.geometry.translate(offset, offset);
-        e.z = ++topZ;
-        e.id = d->document->takeElementId();
-        added.push_back(e);
-    }
-    d->undoStack->push(new AddElementsCommand(d->document, added, tr("Paste")));
-    std::vector<int> ids;
-    for (const Element& e : added)
-        ids.push_back(e.id);
-    d->setSelection(ids);
+    d->editor->paste(clip);
 }
 
 void ReportDesigner::deleteSelection()
 {
-    if (d->selection.empty())
-        return;
-    std::vector<int> ids = d->selection;
-    d->setSelection({});
-    d->undoStack->push(new RemoveElementsCommand(d->document, ids, tr("Delete")));
+    d->editor->removeSelection(tr("Delete"));
 }
 
 QStringList ReportDesigner::elementNames() const
@@ -588,45 +567,46 @@ QStringList ReportDesigner::elementNames() const
 bool ReportDesigner::selectElement(const QString& name)
 {
     if (name.compare(kReportObjectName, Qt::CaseInsensitive) == 0) {
-        d->setSelection({}, kReportObjectName);
+        d->editor->setSelection({}, kReportObjectName);
         return true;
     }
     if (auto kind = bandFromObjectName(name)) {
         const auto band = d->geometry().band(*kind);
         if (!band)
             return false;
-        d->setSelection({}, bandObjectName(*kind));
+        d->editor->setSelection({}, bandObjectName(*kind));
         d->view->ensureVisible(band->rect, 10, 10);
         return true;
     }
     const Element* e = d->def().findElement(name);
     if (!e || !d->def().band(e->band).enabled)
         return false;
-    d->setSelection({e->id});
-    d->view->ensureVisible(d->sceneRectOf(e->id), 20, 20);
+    d->editor->setSelection({e->id});
+    d->view->ensureVisible(d->editor->sceneRectOf(e->id), 20, 20);
     return true;
 }
 
 QString ReportDesigner::selectedName() const
 {
-    if (d->selection.size() == 1) {
-        const Element* e = d->def().findElementById(d->selection.front());
+    const std::vector<int>& selection = d->editor->selection();
+    if (selection.size() == 1) {
+        const Element* e = d->def().findElementById(selection.front());
         return e ? e->name : QString();
     }
-    return d->selection.empty() ? d->selectedOther : QString();
+    return selection.empty() ? d->editor->selectedOther() : QString();
 }
 
 QStringList ReportDesigner::selectedElements() const
 {
     QStringList names;
-    for (const Element& e : d->selectedElementValues())
+    for (const Element& e : d->editor->selectedElementValues())
         names << e.name;
     return names;
 }
 
 void ReportDesigner::clearSelection()
 {
-    d->setSelection({});
+    d->editor->setSelection({});
 }
 
 bool ReportDesigner::editProperties(const QString& name)
@@ -639,7 +619,7 @@ bool ReportDesigner::editProperties(const QString& name)
     Element e = *found;
     if (!d->runPropertyDialog(e))
         return false;
-    d->pushChange({e}, tr("Properties of %1").arg(e.name));
+    d->editor->changeElements({e}, tr("Properties of %1").arg(e.name));
     d->emitSelectionInfo();
     return true;
 }
@@ -649,9 +629,7 @@ bool ReportDesigner::editReportOptions()
     ReportOptionsDialog dialog(d->def(), this);
     if (!d->runDialog(dialog))
         return false;
-    const Definition after = dialog.definition();
-    if (!sameReportSettings(after, d->def()))
-        d->undoStack->push(new ChangeReportCommand(d->document, after, tr("Report options")));
+    d->editor->changeReport(dialog.definition(), tr("Report options"));
     return true;
 }
 
@@ -662,8 +640,7 @@ bool ReportDesigner::editDatasets()
     if (accepted) {
         Definition after = d->def();
         after.dataset = dialog.dataset();
-        if (!sameReportSettings(after, d->def()))
-            d->undoStack->push(new ChangeReportCommand(d->document, after, tr("Database settings")));
+        d->editor->changeReport(after, tr("Database settings"));
     }
     refreshFieldList();
     return accepted;

@@ -22,9 +22,6 @@ class QUndoStack;
 
 namespace designer {
 
-class DesignDocument;
-class DesignView;
-class Ruler;
 
 // What a click or drag in the design area does.
 enum class Mode { Select, InsertLabel, InsertExpression, InsertShape, InsertImage };
@@ -138,8 +135,6 @@ signals:
 private:
     struct Private;
     std::unique_ptr<Private> d;
-
-    friend class DesignView;
 };
 
 } // namespace designer

@@ -27,6 +27,13 @@ std::optional<BandKind> bandFromObjectName(const QString& name)
     return std::nullopt;
 }
 
+QString kindBaseName(report::ElementKind kind)
+{
+    QString base = report::elementKindName(kind);
+    base[0] = base[0].toUpper();
+    return base;
+}
+
 PageGeometry::PageGeometry(const report::Definition& definition)
 {
     const report::PageSetup& page = definition.page;

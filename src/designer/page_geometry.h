@@ -22,6 +22,8 @@ constexpr double kUnitsPerInch = 96.0;
 inline const QString kReportObjectName = QStringLiteral("Report");
 QString bandObjectName(report::BandKind kind);
 std::optional<report::BandKind> bandFromObjectName(const QString& name);
+// The kind's name as new elements of it are named and the information panel shows it ("Label").
+QString kindBaseName(report::ElementKind kind);
 
 class PageGeometry {
 public:

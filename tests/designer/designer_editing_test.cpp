@@ -199,15 +199,40 @@ TEST_F(DesignerTest, UndoGoesBackThreeStepsAndRedoForward)
 {
     designer->setDefinition(oneLabel());
     ASSERT_TRUE(designer->selectElement("Payee"));
-    for (int i = 0; i < 4; ++i)
+    // Moves and sizes by keys in turn: four steps, of which the last three are kept.
+    for (int i = 0; i < 2; ++i) {
         key(*designer, Qt::Key_Right);
+        key(*designer, Qt::Key_Right, Qt::ShiftModifier);
+    }
     EXPECT_EQ(designer->undoStack()->count(), 3);
     for (int i = 0; i < 4; ++i)
         designer->undo();
     EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.x(), 1.0 + kUnit);
+    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.width(), 1.0);
     designer->redo();
     designer->redo();
-    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.x(), 1.0 + 3 * kUnit);
+    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.x(), 1.0 + 2 * kUnit);
+    EXPECT_DOUBLE_EQ(designer->definition().elements.front().geometry.width(), 1.0 + kUnit);
+}
+
+// A run of arrow keys is one step, as a drag is: a drag and the keys after it are undone in full.
+TEST_F(DesignerTest, CtrlZTakesBackADragAndTheKeysAfterIt)
+{
+    designer->setDefinition(oneLabel());
+    dragMouse(*designer, at(*designer, 110, 100), at(*designer, 123, 118));
+    for (int i = 0; i < 3; ++i)
+        key(*designer, Qt::Key_Right);
+    const report::Definition edited = designer->definition();
+    EXPECT_DOUBLE_EQ(edited.elements.front().geometry.x(), (snapped(96 + 13) + 3) * kUnit);
+    EXPECT_EQ(designer->undoStack()->count(), 2);
+
+    for (int i = 0; i < 10; ++i)
+        key(*designer, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(designer->definition(), oneLabel());
+    EXPECT_FALSE(designer->undoStack()->canUndo());
+    for (int i = 0; i < 10; ++i)
+        designer->redo();
+    EXPECT_EQ(designer->definition(), edited);
 }
 
 TEST_F(DesignerTest, ClickShiftClickAndRubberBandSelect)

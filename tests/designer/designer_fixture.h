@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGraphicsView>
+#include <QLocale>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,18 @@
 
 class DesignerTest : public ::testing::Test {
 protected:
-    void SetUp() override { designer = makeDesigner(); }
+    // Numbers in the dialogs are written as the default locale writes them: the tests fix it,
+    // whatever the machine's is.
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        designer = makeDesigner();
+    }
+    void TearDown() override
+    {
+        designer.reset();
+        QLocale::setDefault(savedLocale);
+    }
 
     // Each dialog the designer opens is filled by `fill` (when set) and then accepted, unless
     // `cancelDialogs` is set.
@@ -92,6 +104,7 @@ protected:
         return def;
     }
 
+    const QLocale savedLocale;
     std::unique_ptr<designer::ReportDesigner> designer;
     std::function<void(QDialog&)> fill;
     bool cancelDialogs = false;

@@ -7,6 +7,7 @@
 #include "designer/length_box.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,58 @@ void type(QWidget* box, const QString& text)
         QApplication::sendEvent(box, &key);
     }
 }
+
+bool isFamily(const QStringList& families, const QString& name)
+{
+    return families.contains(name, Qt::CaseInsensitive);
+}
+
+// Names for the family box, made from the families installed, so that the cases hold whatever
+// fonts the machine has. The program's own MICR family is always among them.
+struct FamilyNames {
+    QString installed;  // an installed family with capitals, alone in its spelling
+    QString missing;    // no installed family
+    QString beginning;  // the beginning of `installed`, itself no family
+    QChar startsNone;   // no installed family, nor `missing`, starts with it
+
+    static FamilyNames make()
+    {
+        const QStringList families = QFontDatabase::families();
+        FamilyNames n;
+        for (const QString& f : families) {
+            if (f.size() < 4 || f.toLower() == f || f.trimmed() != f)
+                continue;
+            int sameSpelling = 0;
+            for (const QString& g : families)
+                sameSpelling += g.compare(f, Qt::CaseInsensitive) == 0;
+            if (sameSpelling == 1) {
+                n.installed = f;
+                break;
+            }
+        }
+        if (n.installed.isEmpty())
+            return n;
+        n.missing = n.installed + QStringLiteral(" Missing");
+        while (isFamily(families, n.missing))
+            n.missing += QLatin1Char('X');
+        for (int length = n.installed.size() - 1; length >= 2 && n.beginning.isEmpty(); --length) {
+            const QString p = n.installed.left(length);
+            if (p.trimmed() == p && !isFamily(families, p))
+                n.beginning = p;
+        }
+        const QString candidates = QStringLiteral("ZQXJYWVKqzx#%~^_|0123456789");
+        for (const QChar c : candidates) {
+            bool starts = n.missing.startsWith(c, Qt::CaseInsensitive);
+            for (const QString& f : families)
+                starts = starts || f.startsWith(c, Qt::CaseInsensitive);
+            if (!starts) {
+                n.startsNone = c;
+                break;
+            }
+        }
+        return n;
+    }
+};
 
 class DesignerPaperTest : public DesignerTest {
 protected:
@@ -139,8 +192,12 @@ TEST_F(DesignerPaperTest, PropertyDialogKeepsTheElementOnThePaper)
 // when the dialog is closed, and Enter in the box keeps a template's own family without adding it.
 TEST_F(DesignerPaperTest, FontFamilyBoxTakesInstalledFamiliesOnly)
 {
+    const FamilyNames names = FamilyNames::make();
+    ASSERT_FALSE(names.installed.isEmpty());
+    ASSERT_FALSE(names.beginning.isEmpty());
+    ASSERT_FALSE(names.startsNone.isNull()) << "every candidate letter starts an installed family";
     report::Definition def = oneLabel();
-    def.elements.front().style.font.family = QStringLiteral("Tahoma");  // not installed here
+    def.elements.front().style.font.family = names.missing;  // not installed here
     designer->setDefinition(def);
 
     // Tab to the box, then Enter: the element keeps its family, and the list gains no name.
@@ -158,9 +215,9 @@ TEST_F(DesignerPaperTest, FontFamilyBoxTakesInstalledFamiliesOnly)
         note = d.findChild<QLabel*>(QStringLiteral("lblFontProblem"))->text();
     };
     ASSERT_TRUE(designer->editProperties("Payee"));
-    EXPECT_EQ(designer->definition().elements.front().style.font.family, "Tahoma");
+    EXPECT_EQ(designer->definition().elements.front().style.font.family, names.missing);
     EXPECT_EQ(itemsAfter, itemsBefore);
-    EXPECT_TRUE(note.startsWith(QLatin1String("Tahoma is not installed here"))) << note.toStdString();
+    EXPECT_TRUE(note.startsWith(names.missing + QLatin1String(" is not installed here"))) << note.toStdString();
     EXPECT_FALSE(designer->undoStack()->canUndo());
 
     // Letters that start no family are refused as they are typed; a name left in the box that is
@@ -171,9 +228,9 @@ TEST_F(DesignerPaperTest, FontFamilyBoxTakesInstalledFamiliesOnly)
         bool typed;      // typed key by key, else put into the box as it stands
         QString family;  // what the element gets; empty: the dialog refuses to close
     } cases[] = {
-        {"installed, in other letter case", QStringLiteral("liberation serif"), true, QStringLiteral("Liberation Serif")},
-        {"letters of none", QStringLiteral("Z#%"), true, QStringLiteral("Tahoma")},
-        {"only the beginning of one", QStringLiteral("Deja"), false, QString()},
+        {"installed, in other letter case", names.installed.toLower(), true, names.installed},
+        {"letters of none", QString(3, names.startsNone), true, names.missing},
+        {"only the beginning of one", names.beginning, false, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,11 +250,11 @@ TEST_F(DesignerPaperTest, FontFamilyBoxTakesInstalledFamiliesOnly)
             problem = d.findChild<QLabel*>(QStringLiteral("lblProblem"))->text();
         };
         designer->editProperties("Payee");
-        EXPECT_FALSE(boxText.contains(QLatin1Char('Z'))) << "letters of no family never reach the box";
-        EXPECT_EQ(designer->definition().elements.front().style.font.family, c.family.isEmpty() ? "Tahoma" : c.family);
+        EXPECT_FALSE(boxText.contains(names.startsNone)) << "letters of no family never reach the box";
+        EXPECT_EQ(designer->definition().elements.front().style.font.family, c.family.isEmpty() ? names.missing : c.family);
         EXPECT_EQ(accepted, !c.family.isEmpty()) << problem.toStdString();
         if (c.family.isEmpty()) {
-            EXPECT_EQ(problem, QStringLiteral("\"Deja\" is not an installed font family."));
+            EXPECT_EQ(problem, QStringLiteral("\"%1\" is not an installed font family.").arg(names.beginning));
         }
     }
 }
