@@ -73,6 +73,8 @@ public:
     void ShowCheckOptions() override;
     void ShowPreview() override;
     store::Database& database() override { return session_.database(); }
+    // The data folder's session, which alone opens, closes and changes the folder.
+    platform::DataFolderSession& session() { return session_; }
     QString CurrentTemplateID() const override { return currentTemplateId_; }
     void setCurrentTemplateID(const QString& templateId) override { currentTemplateId_ = templateId; }
     platform::MessageBox& messageBox() override { return *messageBox_; }

@@ -501,7 +501,7 @@ void TfrmImport::btnNextClick()
     if (Qif::isQifName(path)) {
         // The transactions of a QIF file, the deposits unticked.
         try {
-            const WaitCursor wait;
+            const platform::WaitCursor wait;
             model_->setStaging(Qif::load(path, QifOptions()).staging);
         } catch (const text::Error& e) {
             platform::showError(messages_, e);
@@ -668,7 +668,7 @@ void TfrmImport::btnNext2Click()
         return;
     }
     try {
-        const WaitCursor wait;
+        const platform::WaitCursor wait;
         model_->setStaging(ImportMap::convert(raw_, mapping, QLocale()));
     } catch (const text::Error& e) {
         platform::showError(messages_, e);

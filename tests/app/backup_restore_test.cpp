@@ -680,8 +680,8 @@ TEST_F(BackupCommandTest, BackupWritesTheChosenFileAndProposesTheNextNumber)
 TEST_F(BackupCommandTest, CancelledOrRefusedCommandsChangeNothing)
 {
     const auto before = folderContents(dataPath());
-    window->database().close();
-    window->openDatabase();
+    window->session().close();
+    window->session().reopen();
 
     box.answerNo();
     window->miBackupExecute(); // "No": not even the dialog
@@ -703,7 +703,7 @@ TEST_F(BackupCommandTest, CancelledOrRefusedCommandsChangeNothing)
     EXPECT_EQ(blankOrDataShown, 2);
     ASSERT_NE(window->currentPage(), nullptr);
     EXPECT_EQ(window->currentPage()->objectName(), QStringLiteral("frmBlankorData"));
-    window->database().close();
+    window->session().close();
     EXPECT_EQ(folderContents(dataPath()), before);
     EXPECT_EQ(box.texts(), QStringList({QStringLiteral("Proceed with database backup?"),
                                         QStringLiteral("Proceed with database backup?"),
@@ -803,9 +803,9 @@ TEST_F(BackupCommandTest, ABackupUnderAnotherPasswordAsksForItAndTheFolderTakesI
     for (const std::optional<QString>& typed : {std::optional<QString>(QStringLiteral("BK")), std::optional<QString>()}) {
         auto prompt = std::make_shared<FixedPrompt>(typed);
         window->setPasswordPrompt(prompt);
-        window->database().close();
+        window->session().close();
         const auto before = folderContents(dataPath());
-        window->openDatabase();
+        window->session().reopen();
         box.clear();
         box.answerYes();
         window->miRestoreExecute();
@@ -815,9 +815,9 @@ TEST_F(BackupCommandTest, ABackupUnderAnotherPasswordAsksForItAndTheFolderTakesI
         EXPECT_TRUE(box.texts()[1].contains(QStringLiteral("Nothing was restored"))) << box.texts()[1].toStdString();
         ASSERT_TRUE(window->database().isOpen());
         EXPECT_EQ(TableRows::count(window->database(), QStringLiteral("payee")), 1);
-        window->database().close();
+        window->session().close();
         EXPECT_EQ(folderContents(dataPath()), before);
-        window->openDatabase();
+        window->session().reopen();
     }
 
     // The right one: restored, the user told whose password the folder has now.
