@@ -10,7 +10,6 @@
 #include "store/transaction.h"
 #include "text/money.h"
 
-#include <QDate>
 #include <QFileInfo>
 
 namespace checkdata {
@@ -85,11 +84,7 @@ void FillCalculatedLines(QVariantMap& record)
 
 QVariantMap NewRecord(store::Database& db)
 {
-    // Dated today: a check without a date is no check.
-    return {{kDataId, store::NewKeyText()},
-            {kCheckNo, store::NextCheckNo(db)},
-            {kPrint, true},
-            {QStringLiteral("CheckDate"), QDate::currentDate()}};
+    return {{kDataId, store::NewKeyText()}, {kCheckNo, store::NextCheckNo(db)}, {kPrint, true}};
 }
 
 QVariantMap FindRecord(store::Database& db, const QString& dataId)
