@@ -8,6 +8,7 @@
 #include "store/data_folder.h"
 #include "store/folder_protection.h"
 #include "store/folders.h"
+#include "store/private_files.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ int init(const QStringList& args, QTextStream& out, QTextStream& err)
         // a staging folder and then moved in one by one, so an interrupted run leaves either no new
         // table or whole ones; running again completes it. The new tables get their `setting`
         // and `config` rows.
-        if (!QDir().mkpath(folder))
+        if (!store::PrivateFiles::makeFolder(folder))
             throw store::StoreError(QStringLiteral("Cannot write %1").arg(shown));
         // What is missing once an interrupted restore is put right is what gets added.
         qsizetype added = 0;
@@ -63,6 +64,9 @@ int init(const QStringList& args, QTextStream& out, QTextStream& err)
                             std::move(questions));
         // The work folder goes too when nothing else is in it.
         QDir(folder).rmdir(QStringLiteral("temp"));
+        // A folder that had no table before is now a data folder: the user's alone.
+        if (present.isEmpty())
+            store::PrivateFiles::apply(folder);
         out << "Data folder " << shown << ": " << added << " table(s) added\n";
         return 0;
     } catch (const std::exception& e) {

@@ -115,7 +115,7 @@ TEST(UpdateCheckModule, ComesFromTheInstalledTreeOrTheBuild)
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("usr/bin")));
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("usr/share/quillmere")));
     EXPECT_EQ(platform::UpdateCheck::modulePath(root.filePath(QStringLiteral("usr/bin"))),
-              root.filePath(QStringLiteral("usr/lib/quillmere/libquillmere-update.so")));
+              root.filePath(QStringLiteral("usr/lib/quillmere/modules/libquillmere-update.so")));
     EXPECT_TRUE(QFileInfo(platform::UpdateCheck::modulePath(QCoreApplication::applicationDirPath())).isFile());
 }
 
