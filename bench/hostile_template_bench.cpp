@@ -10,6 +10,7 @@
 //   BM_ZipBomb                a restore of a 512 MB table packed into half a MB: refused before
 //                             anything is unpacked. Counters: staged_MB (what reached the folder).
 
+#include "process_status.h"
 #include "platform/folder_backup.h"
 #include "report/check_columns.h"
 #include "report/definition.h"
@@ -49,20 +50,7 @@ QString hostileExpression(int kind)
     }
 }
 
-long statusKb(const char* field)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    long kb = 0;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0)
-            kb = std::atol(line + n);
-    std::fclose(f);
-    return kb;
-}
+using bench::statusKb;
 
 int childRun(int kind)
 {

@@ -15,6 +15,7 @@
 //
 // The engine against plain QPainter calls on the shipped template is in check_run_bench.cpp.
 
+#include "process_status.h"
 #include "printing/check_table_rows.h"
 #include "printing/config_row.h"
 #include "printing/print_rows.h"
@@ -133,20 +134,7 @@ TableRowSource checkRows(int count)
 // Peak memory must not depend on the run's length: pages stream to the file one at a time. Each
 // size runs in a fresh child process, which reports its resident memory once its rows are built
 // (the rows stay in memory; they are the data, not the document) and its peak after the export.
-long statusKb(const char* field)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    long kb = 0;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0)
-            kb = std::atol(line + n);
-    std::fclose(f);
-    return kb;
-}
+using bench::statusKb;
 
 int childRun(int count)
 {
