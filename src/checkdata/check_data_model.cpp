@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkdata/check_data_model.h"
 
+#include "report/check_rules.h"
 #include "store/database.h"
 #include "store/table_rows.h"
 #include "text/money.h"
+
+#include <QBrush>
+#include <QColor>
 
 #include <algorithm>
 
@@ -34,7 +38,8 @@ const CheckDataModel::Row& CheckDataModel::row(int index) const
         const int first = block * kBlock;
         const int count = std::min<int>(kBlock, int(rowIds_.size()) - first);
         QString sql = QStringLiteral(
-            "SELECT rowid, DataID, Print, CheckNo, CheckDate, Payee1, Memo1, Amount, AmountInWords FROM data "
+            "SELECT rowid, DataID, Print, CheckNo, CheckDate, Payee1, Memo1, Amount, AmountInWords, Payee2, Payee3, "
+            "Payee4 FROM data "
             "WHERE rowid IN (");
         for (int i = 0; i < count; ++i)
             sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
@@ -43,6 +48,8 @@ const CheckDataModel::Row& CheckDataModel::row(int index) const
         for (int i = 0; i < count; ++i)
             q.bind(i + 1, rowIds_[size_t(first + i)]);
         QHash<qint64, Row> byId;
+        report::CheckRuleOptions rules;
+        rules.words = report::CheckRules::userWords();
         while (q.next()) {
             Row r;
             r.id = q.columnText(1);
@@ -56,6 +63,19 @@ const CheckDataModel::Row& CheckDataModel::row(int index) const
             r.hasAmount = !q.isNull(7);
             r.amount = q.columnInt64(7);
             r.words = q.columnText(8);
+            report::CheckRules::CheckData check;
+            if (r.hasCheckNo)
+                check.number = r.checkNo;
+            if (r.date.isValid())
+                check.date = r.date;
+            check.payees = QStringList{r.payee, q.columnText(9), q.columnText(10), q.columnText(11)};
+            if (r.hasAmount)
+                check.amount = text::Money::fromUnits(r.amount);
+            check.words = r.words;
+            QStringList reasons;
+            for (const report::CheckProblem& p : report::CheckRules::dataProblems(check, rules))
+                reasons << QStringLiteral("%1: %2").arg(report::checkFieldName(p.field), p.reason);
+            r.problems = reasons.join(QLatin1Char('\n'));
             byId.insert(q.columnInt64(0), std::move(r));
         }
         std::vector<Row> rows(static_cast<size_t>(count));
@@ -85,6 +105,12 @@ QVariant CheckDataModel::data(const QModelIndex& index, int role) const
         if (role == Qt::CheckStateRole)
             return r.print ? Qt::Checked : Qt::Unchecked;
         return {};
+    }
+    if (!r.problems.isEmpty()) {
+        if (role == Qt::ForegroundRole)
+            return QBrush(QColor(0xb0, 0x00, 0x00));
+        if (role == Qt::ToolTipRole)
+            return r.problems;
     }
     if (role == Qt::TextAlignmentRole && (index.column() == CheckNo || index.column() == Amount))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);

@@ -20,6 +20,8 @@ namespace checkdata {
 // the rows (their row ids, from the check number index); the shown values are read a block of
 // rows at a time when the view first asks for them, so a table of a hundred thousand records
 // opens and scrolls without a pause. The Print column is a check box whose change is saved at once.
+// A record that breaks the check rules (no date, payee or amount, an amount not above zero, words
+// missing or not matching the amount) shows in red, with the reasons as its tool tip.
 class CheckDataModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -56,6 +58,7 @@ private:
         bool hasAmount = false;
         qint64 amount = 0;
         QString words;
+        QString problems;  // what keeps it from printing, one line each; empty when nothing
     };
 
     static constexpr int kBlock = 256;

@@ -2,6 +2,7 @@
 #include "checkdata/check_record_dialog.h"
 
 #include "checkdata/check_records.h"
+#include "checkdata/record_entry.h"
 #include "platform/error_box.h"
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
@@ -13,8 +14,8 @@
 #include "text/money.h"
 #include "text/numwords.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -33,8 +35,25 @@ namespace checkdata {
 
 namespace {
 
-// The date box shows its minimum as an empty text: a record may have no date.
-const QDate kNoDate(1900, 1, 1);
+// "Number of Checks": any count of digits may be typed; more than the most checks is taken as
+// the most, rather than refusing the last keystroke.
+class NumberOfChecksBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& input, int&) const override
+    {
+        if (input.trimmed().isEmpty())
+            return QValidator::Intermediate;
+        return RecordEntry::numberOfChecks(input) ? QValidator::Acceptable : QValidator::Invalid;
+    }
+    int valueFromText(const QString& text) const override { return RecordEntry::numberOfChecks(text).value_or(1); }
+    void fixup(QString& input) const override
+    {
+        input = QString::number(RecordEntry::numberOfChecks(input).value_or(1));
+    }
+};
 
 QLineEdit* edit(const QString& name, int maxLength, QWidget* parent)
 {
@@ -106,15 +125,28 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
         form->addWidget(l, row, 0, Qt::AlignRight | Qt::AlignVCenter);
     };
 
-    edtDate_ = new QDateEdit(page1);
-    edtDate_->setObjectName(QStringLiteral("edtDate"));
-    edtDate_->setCalendarPopup(true);
-    edtDate_->setMinimumDate(kNoDate);
-    edtDate_->setSpecialValueText(QStringLiteral(" "));
-    edtDate_->setDisplayFormat(checkdata::ExportDateFormat(locale_));
-    edtDate_->setDate(kNoDate);
+    edtDate_ = edit(QStringLiteral("edtDate"), 20, page1);
+    edtDate_->setPlaceholderText(checkdata::ExportDateFormat(locale_));
+    btnDate_ = new QToolButton(page1);
+    btnDate_->setObjectName(QStringLiteral("btnDate"));
+    btnDate_->setText(QStringLiteral("..."));
+    btnDate_->setToolTip(QStringLiteral("Pick the date from a calendar"));
     label(QStringLiteral("Date:"), edtDate_);
-    form->addWidget(edtDate_, row++, 1);
+    form->addWidget(edtDate_, row, 1);
+    form->addWidget(btnDate_, row++, 2);
+    lblDateProblem_ = problemLabel(QStringLiteral("lblDateProblem"), page1);
+    form->addWidget(lblDateProblem_, row++, 1);
+    connect(btnDate_, &QToolButton::clicked, this, &TfrmDataDlg::btnDateClick);
+    connect(edtDate_, &QLineEdit::textEdited, this, [this] { showProblem(lblDateProblem_, {}); });
+    connect(edtDate_, &QLineEdit::editingFinished, this, [this] {
+        // A date that reads is shown in full; one that does not is left as typed, with the reason.
+        const auto date = RecordEntry::parseDate(edtDate_->text(), locale_);
+        if (date && date->isValid())
+            edtDate_->setText(RecordEntry::dateText(*date, locale_));
+        else if (!date)
+            showProblem(lblDateProblem_, QStringLiteral("\"%1\" is not a date; type it as %2.")
+                                             .arg(edtDate_->text(), checkdata::ExportDateFormat(locale_)));
+    });
 
     edtCheckNo_ = edit(QStringLiteral("edtCheckNo"), 11, page1);
     edtCheckNo_->setValidator(new CheckNoValidator(edtCheckNo_));
@@ -129,9 +161,9 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     });
     connect(edtCheckNo_, &QLineEdit::textChanged, this, [this] { showProblem(lblCheckNoProblem_, {}); });
 
-    edtNumberChecks_ = new QSpinBox(page1);
+    edtNumberChecks_ = new NumberOfChecksBox(page1);
     edtNumberChecks_->setObjectName(QStringLiteral("edtNumberChecks"));
-    edtNumberChecks_->setRange(1, 9999);
+    edtNumberChecks_->setRange(1, RecordEntry::kMostChecks);
     edtNumberChecks_->setValue(1);
     // Out of range clamps to the nearest end; a text that is no number counts as 1.
     edtNumberChecks_->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
@@ -165,6 +197,13 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     edtAmount_ = edit(QStringLiteral("edtAmount"), 40, page1);
     label(QStringLiteral("Amount:"), edtAmount_);
     form->addWidget(edtAmount_, row++, 1);
+    lblAmountProblem_ = problemLabel(QStringLiteral("lblAmountProblem"), page1);
+    form->addWidget(lblAmountProblem_, row++, 1);
+    connect(edtAmount_, &QLineEdit::textEdited, this, [this] { showProblem(lblAmountProblem_, {}); });
+    connect(edtAmount_, &QLineEdit::editingFinished, this, [this] {
+        if (edtAmount_->text().trimmed() != wordsAmount_)
+            amountChanged();
+    });
     auto* btnCreate = new QPushButton(QStringLiteral("Create Amount In Words"), page1);
     btnCreate->setObjectName(QStringLiteral("btnCreateAmountInWords"));
     form->addWidget(btnCreate, row++, 1, Qt::AlignLeft);
@@ -279,8 +318,7 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
 void TfrmDataDlg::setRecord(const QVariantMap& record)
 {
     record_ = record;
-    const QDate date = record.value(QStringLiteral("CheckDate")).toDate();
-    edtDate_->setDate(date.isValid() ? date : kNoDate);
+    edtDate_->setText(RecordEntry::dateText(record.value(QStringLiteral("CheckDate")).toDate(), locale_));
     edtCheckNo_->setText(fieldText(record, QStringLiteral("CheckNo")));
     setPayeeLines({fieldText(record, "Payee1"), fieldText(record, "Payee2"), fieldText(record, "Payee3"),
                    fieldText(record, "Payee4")});
@@ -289,6 +327,19 @@ void TfrmDataDlg::setRecord(const QVariantMap& record)
     const QVariant amount = record.value(QStringLiteral("Amount"));
     edtAmount_->setText(amount.isNull() ? QString() : amount.value<text::Money>().toLocaleString(locale_));
     edtAmountInWords_->setText(fieldText(record, QStringLiteral("AmountInWords")));
+    // Stored words count as written for the stored amount when they are what the words service
+    // writes for it; other words were typed by hand.
+    wordsAmount_ = edtAmount_->text().trimmed();
+    writtenWords_.clear();
+    if (!amount.isNull() && !edtAmountInWords_->text().isEmpty()) {
+        try {
+            const QString words = GlobalNumWords.EMoney(amount.value<text::Money>().toDouble(), store::EuroCurrency());
+            if (words == edtAmountInWords_->text())
+                writtenWords_ = words;
+        } catch (const std::exception&) {
+            // Checked again when the amount changes, with the error shown then.
+        }
+    }
     chkPrint_->setChecked(record.value(QStringLiteral("Print")).toBool());
     for (int i = 0; i < 4; ++i) {
         edtPersonalInfo_[i]->setText(fieldText(record, QStringLiteral("DataPersonalInfo%1").arg(i + 1)));
@@ -344,28 +395,94 @@ void TfrmDataDlg::btnMemoClick()
 
 void TfrmDataDlg::btnCreateAmountInWordsClick()
 {
-    const QString typed = edtAmount_->text().trimmed();
+    writeWords(edtAmount_->text().trimmed());
+}
+
+bool TfrmDataDlg::writeWords(const QString& typed)
+{
     const auto amount = typed.isEmpty() ? std::optional<text::Money>(text::Money()) : text::Money::parseLocale(typed, locale_);
     if (!amount) {
         messages_.error(QStringLiteral("\"%1\" is not a valid amount.").arg(typed));
         edtAmount_->setFocus();
-        return;
+        return false;
     }
     try {
-        edtAmountInWords_->setText(GlobalNumWords.EMoney(amount->toDouble(), store::EuroCurrency()));
+        const QString words = GlobalNumWords.EMoney(amount->toDouble(), store::EuroCurrency());
+        edtAmountInWords_->setText(words);
+        writtenWords_ = words;
+        wordsAmount_ = typed;
+        return true;
     } catch (const std::exception& e) {
+        // The words service's message is no amount in words: the box never takes it, nor keeps
+        // words written for another amount.
+        if (!writtenWords_.isEmpty() && edtAmountInWords_->text() == writtenWords_)
+            edtAmountInWords_->clear();
+        writtenWords_.clear();
+        wordsAmount_ = typed;
         platform::showError(messages_, e);
+        return false;
     }
+}
+
+bool TfrmDataDlg::amountChanged()
+{
+    const QString typed = edtAmount_->text().trimmed();
+    const QString words = edtAmountInWords_->text();
+    const bool byHand = words != writtenWords_;
+    switch (RecordEntry::wordsOnAmountChange(typed != wordsAmount_, words.isEmpty(), byHand)) {
+    case RecordEntry::WordsOnAmountChange::Keep:
+        return true;
+    case RecordEntry::WordsOnAmountChange::Ask:
+        if (!messages_.confirm(QStringLiteral("The amount is now %1, but the amount in words was typed by hand:\n\n%2\n\n"
+                                              "Write the amount in words for the new amount?")
+                                   .arg(typed, words))) {
+            wordsAmount_ = typed;
+            return true;
+        }
+        [[fallthrough]];
+    case RecordEntry::WordsOnAmountChange::Write:
+        if (typed.isEmpty() || !text::Money::parseLocale(typed, locale_)) {
+            wordsAmount_ = typed;
+            return true;  // the amount's own problem is told when the record is saved
+        }
+        return writeWords(typed);
+    }
+    return true;
+}
+
+void TfrmDataDlg::btnDateClick()
+{
+    auto* calendar = new QCalendarWidget(this);
+    calendar->setObjectName(QStringLiteral("calDate"));
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    const auto typed = RecordEntry::parseDate(edtDate_->text(), locale_);
+    calendar->setSelectedDate(typed && typed->isValid() ? *typed : QDate::currentDate());
+    connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate& date) {
+        edtDate_->setText(RecordEntry::dateText(date, locale_));
+        showProblem(lblDateProblem_, {});
+        calendar->close();
+    });
+    calendar->move(edtDate_->mapToGlobal(QPoint(0, edtDate_->height())));
+    calendar->show();
 }
 
 bool TfrmDataDlg::readBoxes()
 {
     const QString checkNo = edtCheckNo_->text().trimmed();
-    bool ok = true;
-    const int number = checkNo.isEmpty() ? 0 : checkNo.toInt(&ok);
-    if (!ok) {
-        messages_.error(QStringLiteral("\"%1\" is not a valid check number.").arg(checkNo));
+    const QString checkNoProblem = RecordEntry::checkNoProblem(checkNo);
+    if (!checkNoProblem.isEmpty()) {
+        showProblem(lblCheckNoProblem_, checkNoProblem);
         edtCheckNo_->setFocus();
+        return false;
+    }
+    const int number = checkNo.toInt();
+    const auto date = RecordEntry::parseDate(edtDate_->text(), locale_);
+    if (!date || !date->isValid()) {
+        showProblem(lblDateProblem_, date ? QStringLiteral("Enter the date of the check.")
+                                          : QStringLiteral("\"%1\" is not a date; type it as %2.")
+                                                .arg(edtDate_->text(), checkdata::ExportDateFormat(locale_)));
+        edtDate_->setFocus();
         return false;
     }
     // Numbers read from a file or an older record may hold what the boxes refuse to take.
@@ -382,15 +499,15 @@ bool TfrmDataDlg::readBoxes()
         }
     }
     const QString amountText = edtAmount_->text().trimmed();
-    const auto amount = text::Money::parseLocale(amountText, locale_);
-    if (!amountText.isEmpty() && !amount) {
-        messages_.error(QStringLiteral("\"%1\" is not a valid amount.").arg(amountText));
+    const QString amountProblem = RecordEntry::amountProblem(amountText, locale_);
+    if (!amountProblem.isEmpty()) {
+        showProblem(lblAmountProblem_, amountProblem);
         edtAmount_->setFocus();
         return false;
     }
-    const QDate date = edtDate_->date();
-    record_.insert(QStringLiteral("CheckDate"), date == kNoDate ? QVariant(QMetaType::fromType<QDate>()) : QVariant(date));
-    record_.insert(QStringLiteral("CheckNo"), checkNo.isEmpty() ? QVariant() : QVariant(number));
+    const auto amount = text::Money::parseLocale(amountText, locale_);
+    record_.insert(QStringLiteral("CheckDate"), *date);
+    record_.insert(QStringLiteral("CheckNo"), number);
     const QStringList payees = payeeLines();
     const QStringList memos = memoLines();
     for (int i = 0; i < 4; ++i) {
@@ -399,7 +516,7 @@ bool TfrmDataDlg::readBoxes()
         record_.insert(QStringLiteral("DataPersonalInfo%1").arg(i + 1), edtPersonalInfo_[i]->text());
         record_.insert(QStringLiteral("DataBankingInfo%1").arg(i + 1), edtBankingInfo_[i]->text());
     }
-    record_.insert(QStringLiteral("Amount"), amountText.isEmpty() ? QVariant() : QVariant::fromValue(*amount));
+    record_.insert(QStringLiteral("Amount"), QVariant::fromValue(*amount));
     record_.insert(QStringLiteral("AmountInWords"), edtAmountInWords_->text());
     record_.insert(QStringLiteral("Print"), chkPrint_->isChecked());
     record_.insert(QStringLiteral("DataRoutingNumber"), edtRoutingNumber_->text());
@@ -411,6 +528,9 @@ bool TfrmDataDlg::readBoxes()
 void TfrmDataDlg::accept()
 {
     edtNumberChecks_->interpretText();
+    // An amount typed without leaving its box still gets its words.
+    if (edtAmount_->text().trimmed() != wordsAmount_ || edtAmountInWords_->text().isEmpty())
+        amountChanged();
     if (!readBoxes())
         return;
     const QString question = report::Micr::routingQuestion(edtRoutingNumber_->text());

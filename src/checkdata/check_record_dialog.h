@@ -6,7 +6,8 @@
 #include <QVariantMap>
 
 class QCheckBox;
-class QDateEdit;
+class QCalendarWidget;
+class QToolButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +33,7 @@ public:
     void setRecord(const QVariantMap& record);
     // The record with the typed values; valid after the dialog ends with Ok.
     QVariantMap record() const { return record_; }
-    // The "Number of Checks" box, 1 to 9999.
+    // The "Number of Checks" box, 1 to 9999 (more is taken as 9999).
     int numberOfChecks() const;
 
     void accept() override;
@@ -55,14 +56,28 @@ public:
     void setPayeeLines(const QStringList& lines);
     void setMemoLines(const QStringList& lines);
 
+    // The amount in words written again for the amount in the box, unless the user typed the words
+    // by hand since they were last written (then asks first). False when the words service fails:
+    // the error is shown and the words box is emptied rather than keeping words for another amount.
+    bool amountChanged();
+    // The date box's calendar, opened on the box's date or today.
+    void btnDateClick();
+
 private:
     // Reads the boxes into record_; false (after a message) when a value does not convert.
     bool readBoxes();
+    bool writeWords(const QString& amountText);
 
     platform::MessageBox& messages_;
     QLocale locale_;
     QVariantMap record_;
-    QDateEdit* edtDate_ = nullptr;
+    QLineEdit* edtDate_ = nullptr;
+    QToolButton* btnDate_ = nullptr;
+    QLabel* lblDateProblem_ = nullptr;
+    QLabel* lblAmountProblem_ = nullptr;
+    // The amount text the words in the box were last written for, and those words.
+    QString wordsAmount_;
+    QString writtenWords_;
     QLineEdit* edtCheckNo_ = nullptr;
     QSpinBox* edtNumberChecks_ = nullptr;
     QLineEdit* edtPayee_[4] = {};

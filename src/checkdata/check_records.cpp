@@ -10,6 +10,7 @@
 #include "store/transaction.h"
 #include "text/money.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 namespace checkdata {
@@ -84,7 +85,11 @@ void FillCalculatedLines(QVariantMap& record)
 
 QVariantMap NewRecord(store::Database& db)
 {
-    return {{kDataId, store::NewKeyText()}, {kCheckNo, store::NextCheckNo(db)}, {kPrint, true}};
+    // Dated today: a check without a date is no check.
+    return {{kDataId, store::NewKeyText()},
+            {kCheckNo, store::NextCheckNo(db)},
+            {kPrint, true},
+            {QStringLiteral("CheckDate"), QDate::currentDate()}};
 }
 
 QVariantMap FindRecord(store::Database& db, const QString& dataId)

@@ -11,6 +11,8 @@
 #include "report/rows.h"
 #include "report/template_check.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -64,17 +66,32 @@ int startPositionOption(const Options& options, const report::Definition& defini
 }
 
 void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
-                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors, int startPosition)
+                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors, int startPosition,
+                 bool withData)
 {
-    // Checked before the exporter exists, so that a refusal leaves no file.
-    const auto problems = report::findCheckProblems(definition, rows, 1, !allowErrors);
-    if (!problems.empty()) {
-        const report::CheckProblem& p = problems.front();
-        QString message = p.describe();
-        if (p.kind == report::CheckProblem::Kind::Expression)
-            message += QStringLiteral(" (%1 prints the error mark instead)").arg(kAllowErrorsOption);
+    // Checked before the exporter exists, so that a refusal leaves no file. --allow-errors lets
+    // only failing expressions print their mark: never a missing, wrong or cut date, payee,
+    // amount or amount in words, nor a MICR line a bank cannot read.
+    report::CheckRuleOptions rules;
+    rules.withData = withData;
+    rules.expressions = !allowErrors;
+    rules.words = report::CheckRules::userWords();
+    const auto problems = report::findCheckProblems(definition, rows, rules);
+    std::vector<report::CheckProblem> stopping, warnings;
+    for (const report::CheckProblem& p : problems)
+        (p.stopsPrinting() ? stopping : warnings).push_back(p);
+    if (!stopping.empty()) {
+        QString message = QStringLiteral("%1 problem(s), nothing was written:\n%2")
+                              .arg(stopping.size() >= size_t(rules.limit) ? QStringLiteral("at least %1").arg(stopping.size())
+                                                                          : QString::number(stopping.size()),
+                                   report::describeCheckProblems(stopping));
+        if (std::any_of(stopping.begin(), stopping.end(),
+                        [](const report::CheckProblem& p) { return p.kind == report::CheckProblem::Kind::Expression; }))
+            message += QStringLiteral("\n(%1 prints the error mark for failing expressions)").arg(kAllowErrorsOption);
         throw report::ReportError(message);
     }
+    for (const report::CheckProblem& p : warnings)
+        out << "warning: " << p.describe() << "\n";
     const auto exporter = report::makeExporter(format, target);
     report::LayoutEngine engine(definition, rows);
     engine.setStartPosition(startPosition);

@@ -35,12 +35,13 @@ report::Definition templateOption(const Options& options, store::Database& db);
 
 // Lays `definition` out over `rows`, writes the pages to `target` in `format` (nothing is left
 // behind on failure) and tells `out` what was written, counting rows as `rowNoun` ("check(s)").
-// A check whose MICR line a bank could not read is refused, and so is one on which an expression
-// fails unless `allowErrors` is set; the message names the check, the element and the reason.
-// Throws report::ReportError.
+// Every check is held to the check rules first (checks `withData` to all of them, blank checks to
+// the MICR rules): any problem refuses the run and writes nothing; the message lists every problem
+// with its check, field and reason. `allowErrors` lets failing expressions print their error mark
+// and nothing else. Warnings (a memo or account line cut) go to `out`. Throws report::ReportError.
 void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
                  const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors = false,
-                 int startPosition = 1);
+                 int startPosition = 1, bool withData = true);
 
 // The option that lets checks with failing expressions print their error mark.
 inline const QString kAllowErrorsOption = QStringLiteral("--allow-errors");

@@ -107,7 +107,7 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
             throw text::Error(QStringLiteral("No check records to print"));
 
         cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
-                          allowErrors, cli::startPositionOption(options, definition));
+                          allowErrors, cli::startPositionOption(options, definition), data);
         return 0;
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QStringLiteral("print"), e);
@@ -119,8 +119,10 @@ const cli::CommandRegistration registration({
     QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] --out FILE "
                    "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--password-file FILE] [--allow-errors] [--start-position N]"),
     QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
-                   "writes the checks of a template. Refuses checks on which an expression fails unless --allow-errors is "
-                   "given, and checks whose MICR line a bank could not read. --start-position leaves the first places of a sheet "
+                   "writes the checks of a template. Refuses the run, naming check, field and reason, when a check with data "
+                   "lacks its date, payee, a positive amount or the matching amount in words, when a text of these is cut, "
+                   "when a MICR line is incomplete or a bank could not read it, and when an expression fails unless "
+                   "--allow-errors is given (which lets only the error mark print). --start-position leaves the first places of a sheet "
                    "of several checks empty."),
     print,
 });

@@ -35,7 +35,8 @@ int render(const QStringList& args, QTextStream& out, QTextStream& err)
         const report::CsvFileRows rows(options.value(QStringLiteral("rows")));
 
         cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("row(s)"), out,
-                          allowErrors, cli::startPositionOption(options, definition));
+                          allowErrors, cli::startPositionOption(options, definition),
+                          report::CheckRules::rowsHaveData(rows));
         return 0;
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QStringLiteral("render"), e);
@@ -46,8 +47,9 @@ const cli::CommandRegistration registration({
     QStringLiteral("render"),
     QStringLiteral("render --template FILE --rows FILE.csv [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] --out FILE "
                    "[--allow-errors] [--start-position N]"),
-    QStringLiteral("Lays a check template out over print rows from a CSV file and writes the pages. Refuses rows on which "
-                   "an expression fails unless --allow-errors is given, and MICR lines a bank could not read. --start-position "
+    QStringLiteral("Lays a check template out over print rows from a CSV file and writes the pages. Rows with an amount, payee or "
+                   "date are checks with data and are held to the same rules as print --data; others to the MICR rules only. "
+                   "Refuses rows on which an expression fails unless --allow-errors is given. --start-position "
                    "leaves the first places of a sheet of several checks empty."),
     render,
 });

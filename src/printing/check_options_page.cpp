@@ -3,8 +3,10 @@
 
 #include "platform/page_keys.h"
 #include "printing/config_row.h"
+#include "printing/micr_text.h"
 #include "printing/page_buttons.h"
 #include "printing/print_rows.h"
+#include "printing/print_template.h"
 
 #include "platform/error_box.h"
 #include "platform/message_box.h"
@@ -299,9 +301,17 @@ void TfrmCheckOptions::btnBackClick()
 
 void TfrmCheckOptions::btnNextClick()
 {
-    if (!micrNumbersPrintable() || !routingNumberAccepted())
+    if (!micrNumbersPrintable())
+        return;
+    offerMicrSymbols();
+    if (!routingNumberAccepted())
         return;
     try {
+        if (!printing::PrintTemplate::definition(host_.database(), host_.CurrentTemplateID())) {
+            host_.messageBox().error(QStringLiteral("No check template is chosen. Go Back to the template list and "
+                                                    "choose or add a check template."));
+            return;
+        }
         post();
         printing::PrintRows::Build(host_.database());
         if (printing::PrintRows::Count(host_.database()) > 0)
@@ -310,6 +320,30 @@ void TfrmCheckOptions::btnNextClick()
             host_.messageBox().error(QStringLiteral("No check records to print"));
     } catch (const std::exception& e) {
         platform::showError(host_.messageBox(), e);
+    }
+}
+
+void TfrmCheckOptions::offerMicrSymbols()
+{
+    QLineEdit* routing = nullptr;
+    QLineEdit* account = nullptr;
+    for (const BoundEdit& b : edits_) {
+        if (b.field == kRouting)
+            routing = b.edit;
+        else if (b.field == kAccount)
+            account = b.edit;
+    }
+    if (!routing || !account)
+        return;
+    const auto numbers = printing::MicrSymbolsAdded(routing->text(), account->text());
+    if (!numbers)
+        return;
+    if (host_.messageBox().confirm(
+            QStringLiteral("A bank's reader finds the routing and account numbers by their MICR symbols. Add them?\n\n"
+                           "Routing number: %1\nAccount number: %2")
+                .arg(numbers->routing, numbers->account))) {
+        routing->setText(numbers->routing);
+        account->setText(numbers->account);
     }
 }
 

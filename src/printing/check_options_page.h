@@ -48,6 +48,8 @@ private:
     void showRoutingWarning(const QString& text);
     // False when the routing number fails its check digit and the user would rather correct it.
     bool routingNumberAccepted();
+    // Asks to add the MICR symbols to routing and account numbers typed as bare digits.
+    void offerMicrSymbols();
     void btnBackClick();
     void btnNextClick();
     void btnHelpClick();

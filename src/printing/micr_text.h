@@ -18,4 +18,14 @@ QString MicrText(const QString& routingNumber, const QString& accountNumber, std
 // number is empty, otherwise MicrText().
 QString PrintRowMicr(const QString& routingNumber, const QString& accountNumber, std::optional<int> checkNo);
 
+// Routing and account numbers typed as bare digits, as the help shows them, with the MICR symbols
+// added: the routing number between transit symbols ("A011000015A"), the account number closed by
+// the on-us symbol ("123456789C"). None when neither needs a symbol (a number with symbols of its
+// own, or an empty one, is left as it is).
+struct MicrNumbers {
+    QString routing;
+    QString account;
+};
+std::optional<MicrNumbers> MicrSymbolsAdded(const QString& routingNumber, const QString& accountNumber);
+
 } // namespace printing

@@ -6,6 +6,7 @@
 #include "printing/printer_alignment.h"
 #include "printing/preview_actions.h"
 #include "printing/preview_area.h"
+#include "printing/print_problems.h"
 #include "printing/print_rows.h"
 #include "printing/print_template.h"
 
@@ -437,6 +438,7 @@ void TfrmPreview::goToPage(int page)
         if (wanted > 0) {
             platform::reportErrors(host_.messageBox(), [&] {
                 shown_ = layout_->page(wanted);
+                PrintProblems::markPage(*shown_, laidOut_, checkProblems());
                 currentPage_ = wanted;
             });
         }
@@ -448,52 +450,33 @@ void TfrmPreview::goToPage(int page)
 
 void TfrmPreview::showPageProblem()
 {
-    QString text;
-    if (const report::Page* page = preview_->page()) {
-        for (const report::PrintedBand& band : page->bands) {
-            for (const report::Item& item : band.items) {
-                const auto* t = std::get_if<report::TextItem>(&item);
-                if (!t || !t->error)
-                    continue;
-                QString check = QStringLiteral("A check");
-                for (const report::CheckProblem& p : checkProblems())
-                    if (p.row == band.row && p.element == t->elementName)
-                        check = p.check.left(1).toUpper() + p.check.mid(1);
-                text = QStringLiteral("%1 on this page cannot print as it should: element \"%2\": %3")
-                           .arg(check, t->elementName, t->problem);
-                break;
-            }
-            if (!text.isEmpty())
-                break;
-        }
-    }
+    // Every problem of the run, by check and field: the checks at fault print red on their pages.
+    const QString text = PrintProblems::listText(checkProblems());
     lblProblem_->setText(text);
     lblProblem_->setVisible(!text.isEmpty());
 }
 
 const std::vector<report::CheckProblem>& TfrmPreview::checkProblems()
 {
-    if (!problems_)
-        problems_ = report::findCheckProblems(laidOut_, *rows_);
+    if (!problems_) {
+        problems_.emplace();
+        platform::reportErrors(host_.messageBox(), [&] {
+            *problems_ = report::findCheckProblems(laidOut_, *rows_, PrintProblems::options(host_.database()));
+        });
+    }
     return *problems_;
 }
 
 bool TfrmPreview::acceptProblems(const QString& action)
 {
-    const std::vector<report::CheckProblem>& problems = checkProblems();
-    for (const report::CheckProblem& p : problems)
-        if (p.kind == report::CheckProblem::Kind::Micr) {
-            host_.messageBox().error(QStringLiteral("Nothing was sent: %1.\n\nA bank could not read this MICR line. "
-                                                    "Correct the routing or account number first.")
-                                         .arg(p.describe()));
-            return false;
-        }
-    if (problems.empty())
-        return true;
-    return host_.messageBox().confirm(QStringLiteral("%1.\n\nThe checks would carry \"%2\" there. %3 them anyway?")
-                                          .arg(problems.front().describe(), report::kErrorMark,
-                                               action == QLatin1String("print") ? QStringLiteral("Print")
-                                                                                 : QStringLiteral("Export")));
+    const PrintProblems::Answer answer =
+        PrintProblems::beforeOutput(checkProblems(), action == QLatin1String("print"));
+    switch (answer.decision) {
+    case PrintProblems::Decision::Go: return true;
+    case PrintProblems::Decision::Refuse: host_.messageBox().error(answer.message); return false;
+    case PrintProblems::Decision::Ask: return host_.messageBox().confirm(answer.message);
+    }
+    return false;
 }
 
 void TfrmPreview::updateControls()

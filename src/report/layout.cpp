@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/layout.h"
 
+#include "report/check_rules.h"
 #include "report/expression.h"
 #include "report/fonts.h"
 #include "report/micr_line.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 
 namespace report {
 
@@ -26,6 +29,7 @@ struct PreparedElement {
     bool broken = false;                   // expression element whose source is unusable
     QString reason;                        // why it is broken
     bool micr = false;                     // prints in the MICR font
+    CheckField field = CheckField::Other;  // what the element's text is on a check
     // The last text fitted and its result: labels and repeated values are measured once.
     mutable QString fittedFor;
     mutable QSizeF fittedBox;
@@ -47,6 +51,9 @@ struct RunnerOptions {
     bool measureOnly = false;
     // Told about every page after the first as it starts: its number and its first band.
     std::function<void(int, int)> pageStarted;
+    // When set, every check laid out is held to the check rules and its problems are added here.
+    const CheckRuleOptions* rules = nullptr;
+    std::vector<CheckProblem>* problems = nullptr;
 
     static RunnerOptions at(int startPosition)
     {
@@ -61,7 +68,8 @@ public:
     Runner(const Definition& d, const RowSource& r, PageSink& s, const QDateTime& now, const std::vector<int>& o,
            RunnerOptions options = {})
         : def_(d), rows_(r), sink_(s), order_(o), startPosition_(options.startPosition),
-          measureOnly_(options.measureOnly), pageStarted_(std::move(options.pageStarted))
+          measureOnly_(options.measureOnly), pageStarted_(std::move(options.pageStarted)), rules_(options.rules),
+          problems_(options.problems)
     {
         printable_ = def_.page.printableRect();
         context_.rows = &rows_;
@@ -146,6 +154,9 @@ public:
 
     int rowsPlaced() const { return next_; }
 
+    // Whether the rules have found as many problems as were asked for.
+    bool problemsFull() const { return problems_ && int(problems_->size()) >= rules_->limit; }
+
 private:
     bool enabled(BandKind k) const { return def_.band(k).enabled; }
     double height(BandKind k) const { return def_.band(k).height; }
@@ -169,6 +180,7 @@ private:
                 }
             }
             pe.micr = e->isText() && isMicrFamily(e->style.font.family);
+            pe.field = elementField(*e);
             if (e->isText() && e->style.autoSize)
                 pb.dynamicHeight = true;
             pb.elements.push_back(std::move(pe));
@@ -282,6 +294,81 @@ private:
                 c = QLatin1Char(' ');
     }
 
+    // Adds a problem once: a band laid out again on a new page reports nothing new.
+    void report(CheckProblem problem)
+    {
+        if (!problems_ || problemsFull())
+            return;
+        if (!reported_.insert(std::make_tuple(problem.row, problem.element, problem.field, problem.reason)).second)
+            return;
+        problem.check = checkName(rows_, problem.row);
+        problems_->push_back(std::move(problem));
+    }
+
+    void reportRow(int row)
+    {
+        if (!problems_ || row < 0 || !rulesDone_.insert(row).second)
+            return;
+        for (CheckProblem& p : CheckRules::rowProblems(rows_, row, *rules_))
+            report(std::move(p));
+    }
+
+    // The rules on one text as laid out: `shown` is the text before fitting, `t` after.
+    void reportText(const PreparedElement& pe, int row, bool expressionFailed, const QString& shown, const TextItem& t)
+    {
+        if (!problems_)
+            return;
+        const Element& e = *pe.element;
+        CheckProblem p;
+        p.row = row;
+        p.element = e.name;
+        p.field = pe.field;
+        if (expressionFailed) {
+            if (!rules_->expressions)
+                return;
+            p.kind = CheckProblem::Kind::Expression;
+            p.reason = t.problem;
+            report(std::move(p));
+            return;
+        }
+        if (pe.micr) {
+            p.kind = CheckProblem::Kind::Micr;
+            p.field = CheckField::Micr;
+            if (t.error) {
+                p.reason = t.problem;
+                report(std::move(p));
+                return;
+            }
+            if (e.kind == ElementKind::Expression && row >= 0) {
+                const QString structure = CheckRules::micrStructureProblem(shown);
+                if (!structure.isEmpty()) {
+                    p.reason = QStringLiteral("MICR line: %1").arg(structure);
+                    report(std::move(p));
+                    return;
+                }
+            }
+        }
+        if (!pe.fitted || !pe.fitted->cut)
+            return;
+        const QString bare = shown.left(shown.size() - fillerLength(shown)).trimmed();
+        switch (pe.field) {
+        case CheckField::Date:
+        case CheckField::Payee:
+        case CheckField::Amount:
+        case CheckField::Words:
+        case CheckField::Micr:
+            p.kind = pe.field == CheckField::Micr ? CheckProblem::Kind::Micr : CheckProblem::Kind::Data;
+            p.reason = QStringLiteral("\"%1\" does not fit its box even at the smallest size; it would print as \"%2\"")
+                           .arg(bare, t.text.trimmed());
+            break;
+        default:
+            p.kind = CheckProblem::Kind::Warning;
+            p.reason = QStringLiteral("\"%1\" is cut to \"%2\" to fit its box").arg(bare, t.text.trimmed());
+            break;
+        }
+        report(std::move(p));
+    }
+
     static void fit(const PreparedElement& pe, TextItem& t)
     {
         const Element& e = *pe.element;
@@ -311,6 +398,8 @@ private:
             return out;
         }
         out.items.reserve(pb.elements.size());
+        if (kind == BandKind::Detail)
+            reportRow(row);
         for (const PreparedElement& pe : pb.elements) {
             const Element& e = *pe.element;
             const QRectF box = e.geometry.translated(origin);
@@ -340,9 +429,12 @@ private:
                     t.box.setSize(QSizeF(w, h));
                     bandHeight = std::max(bandHeight, e.geometry.top() + h);
                 }
+                const bool expressionFailed = t.error;
                 if (pe.micr)
                     checkMicr(t);
+                const QString shown = t.text;
                 fit(pe, t);
+                reportText(pe, kind == BandKind::Detail ? row : -1, expressionFailed, shown, t);
                 out.items.emplace_back(std::move(t));
                 break;
             }
@@ -367,12 +459,16 @@ private:
 
     static Item shapeItem(const Element& e, const QRectF& box)
     {
+        // The stroke of an outline runs along its path, half of it outside: the path is drawn
+        // half a stroke inside the box, so that all of the ink stays in it.
+        const double half = e.pen.style == PenStyle::None ? 0.0 : std::min({e.pen.width, box.width(), box.height()}) / 2.0;
+        const QRectF inside = box.adjusted(half, half, -half, -half);
         switch (e.shape) {
         case ShapeKind::Rectangle:
         case ShapeKind::RoundedRectangle:
-            return RectItem{box, e.pen, e.brush, e.shape == ShapeKind::RoundedRectangle ? e.cornerRadius : 0.0};
+            return RectItem{inside, e.pen, e.brush, e.shape == ShapeKind::RoundedRectangle ? e.cornerRadius : 0.0};
         case ShapeKind::Ellipse:
-            return EllipseItem{box, e.pen, e.brush};
+            return EllipseItem{inside, e.pen, e.brush};
         case ShapeKind::HorizontalLine: {
             const double my = box.center().y();
             return LineItem{QPointF(box.left(), my), QPointF(box.right(), my), e.pen};
@@ -396,6 +492,8 @@ private:
     const int startPosition_;
     const bool measureOnly_;
     const std::function<void(int, int)> pageStarted_;
+    const CheckRuleOptions* const rules_;
+    std::vector<CheckProblem>* const problems_;
     int next_ = 0;
     bool titlePending_ = false, summaryPending_ = false, done_ = false, placedDetail_ = false;
     bool skipPending_ = false;
@@ -409,6 +507,8 @@ private:
         y_ += (std::min(startPosition_, places) - 1) * height(BandKind::Detail);
     }
     QRectF printable_;
+    std::set<std::tuple<int, QString, CheckField, QString>> reported_;
+    std::set<int> rulesDone_;
     std::array<PreparedBand, 5> bands_;
     EvalContext context_;
     Page page_;
@@ -497,6 +597,29 @@ int LayoutEngine::run(PageSink& sink)
     Runner runner(def_, rows_, sink, fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime(), order,
                   RunnerOptions::at(startPosition_));
     return runner.run(progress_);
+}
+
+std::vector<CheckProblem> LayoutEngine::checkProblems(const CheckRuleOptions& options)
+{
+    class Discard : public PageSink {
+    public:
+        void begin(const DocumentInfo&) override {}
+        void addPage(const Page&) override {}
+        void end() override {}
+    } sink;
+    std::vector<CheckProblem> problems;
+    const std::vector<int> order = selectRows();
+    RunnerOptions measuring = RunnerOptions::at(startPosition_);
+    measuring.rules = &options;
+    measuring.problems = &problems;
+    Runner runner(def_, rows_, sink, fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime(), order,
+                  std::move(measuring));
+    if (order.empty() && !def_.page.printIfEmpty)
+        return problems;
+    runner.start(1, 0);
+    while (!runner.problemsFull() && runner.step()) {
+    }
+    return problems;
 }
 
 int LayoutEngine::detailBandsPerPage(const Definition& definition)

@@ -2,6 +2,7 @@
 #pragma once
 // The layout engine: runs a definition over rows and hands out pages of primitives.
 
+#include "report/check_rules.h"
 #include "report/definition.h"
 #include "report/page.h"
 
@@ -45,6 +46,10 @@ public:
     // complete, and sink.end(). Returns the number of pages. A report without rows makes no pages
     // unless the definition prints when empty. Only one page is held at a time.
     int run(PageSink& sink);
+
+    // Lays the report out without output and holds every check to the check rules: the problems
+    // found, in print order, up to options.limit. Throws ExpressionError as selectRows().
+    std::vector<CheckProblem> checkProblems(const CheckRuleOptions& options);
 
 private:
     const Definition& def_;

@@ -63,102 +63,22 @@ QString describeTemplateProblems(const std::vector<TemplateProblem>& problems)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString CheckProblem::describe() const
+std::vector<CheckProblem> findCheckProblems(const Definition& definition, const RowSource& rows,
+                                            const CheckRuleOptions& options)
 {
-    return QStringLiteral("%1, element \"%2\": %3").arg(check, element, reason);
-}
-
-QString checkName(const RowSource& rows, int row)
-{
-    if (row < 0)
-        return QStringLiteral("the report");
-    const int column = rows.columnIndex(QStringLiteral("CheckNo"));
-    const QVariant number = column >= 0 ? rows.value(row, column) : QVariant();
-    if (!number.isNull() && !number.toString().trimmed().isEmpty())
-        return QStringLiteral("check %1").arg(number.toString().trimmed());
-    return QStringLiteral("the check in row %1").arg(row + 1);
+    return LayoutEngine(definition, rows).checkProblems(options);
 }
 
 std::vector<CheckProblem> findCheckProblems(const Definition& definition, const RowSource& rows, int limit,
                                             bool expressions)
 {
-    struct Prepared {
-        const Element* element;
-        std::optional<Expression> expression;
-        QString reason;
-        bool micr;
-    };
-    std::vector<Prepared> detail, other;
-    for (const Element& e : definition.elements) {
-        if (!e.isText() || !definition.band(e.band).enabled)
-            continue;
-        const bool micr = isMicrFamily(e.style.font.family);
-        if ((e.kind == ElementKind::Label || !expressions) && !micr)
-            continue;
-        Prepared p{&e, std::nullopt, QString(), micr};
-        if (e.kind == ElementKind::Expression) {
-            try {
-                Expression x = Expression::parse(e.text);
-                x.bind(rows);
-                p.expression = std::move(x);
-            } catch (const ExpressionError& error) {
-                p.reason = error.message();
-            }
-        }
-        (e.band == BandKind::Detail ? detail : other).push_back(std::move(p));
-    }
-
-    const QRectF printable = definition.page.printableRect();
-    const double pageWidth = definition.page.pageSize().width();
-    EvalContext context;
-    context.rows = &rows;
-    context.reportTitle = definition.page.title;
-    context.now = QDateTime::currentDateTime();
-
-    std::vector<CheckProblem> problems;
-    auto inspect = [&](const Prepared& p, int row) {
-        const Element& e = *p.element;
-        CheckProblem problem;
-        problem.row = row;
-        problem.element = e.name;
-        QString text;
-        if (e.kind == ElementKind::Label) {
-            text = e.text;
-        } else if (!p.expression) {
-            problem.reason = p.reason;
-        } else {
-            context.row = row;
-            try {
-                text = displayText(p.expression->evaluate(context), e.displayFormat);
-            } catch (const ReportError& error) {
-                problem.reason = error.message();
-            }
-        }
-        if (problem.reason.isEmpty() && p.micr) {
-            const QRectF box = e.geometry.translated(printable.left(), printable.top());
-            const QString micr = Micr::lineProblem(text, box, e.style.hAlign, e.style.font.pointSize, pageWidth);
-            if (!micr.isEmpty()) {
-                problem.kind = CheckProblem::Kind::Micr;
-                problem.reason = QStringLiteral("MICR line: %1").arg(micr);
-            }
-        }
-        if (problem.reason.isEmpty() || (!expressions && problem.kind != CheckProblem::Kind::Micr))
-            return;
-        problem.check = checkName(rows, row);
-        problems.push_back(std::move(problem));
-    };
-
-    // Bands without a row (title, headers, footers) are checked once.
-    for (const Prepared& p : other)
-        if (int(problems.size()) < limit)
-            inspect(p, -1);
-    const std::vector<int> order = LayoutEngine(definition, rows).selectRows();
-    for (int row : order)
-        for (const Prepared& p : detail) {
-            if (int(problems.size()) >= limit)
-                return problems;
-            inspect(p, row);
-        }
+    CheckRuleOptions options;
+    options.withData = false;
+    options.expressions = expressions;
+    options.limit = limit;
+    std::vector<CheckProblem> problems = findCheckProblems(definition, rows, options);
+    // Cut texts of blank checks are told where they show, not here.
+    std::erase_if(problems, [](const CheckProblem& p) { return !p.stopsPrinting(); });
     return problems;
 }
 

@@ -64,6 +64,24 @@ int LocaleInfo::diallingCode(QLocale::Territory territory)
     case QLocale::Cyprus: return 357;
     case QLocale::SanMarino: return 378;
     case QLocale::Liechtenstein: return 423;
+    case QLocale::VaticanCity: return 379;
+    // The other countries with Spanish as a national language. Puerto Rico shares +1 with the
+    // United States and its dollar; the Dominican Republic shares +1 too but not the currency, so
+    // it takes its first area code.
+    case QLocale::PuertoRico: return 1;
+    case QLocale::DominicanRepublic: return 1809;
+    case QLocale::Cuba: return 53;
+    case QLocale::EquatorialGuinea: return 240;
+    case QLocale::Guatemala: return 502;
+    case QLocale::ElSalvador: return 503;
+    case QLocale::Honduras: return 504;
+    case QLocale::Nicaragua: return 505;
+    case QLocale::CostaRica: return 506;
+    case QLocale::Panama: return 507;
+    case QLocale::Bolivia: return 591;
+    case QLocale::Ecuador: return 593;
+    case QLocale::Paraguay: return 595;
+    case QLocale::Uruguay: return 598;
     default: return 0;
     }
 }

@@ -100,7 +100,154 @@ QString TNumWordsEspanol::NumberInWords(int TheNumber, TGender Gender)
     return s.isEmpty() ? QStringLiteral("Cero") : s;
 }
 
-QString TNumWordsEspanol::IMoneyInWords(int, int, bool)
+namespace {
+
+// Money words: every word capitalised but the joining "y", "con" and "de", and one agreeing with
+// the currency's gender.
+QString Units(int v, bool Feminine, bool BeforeNoun)
 {
-    return QStringLiteral("Currency support not yet included");
+    static const char16_t* const Low[] = {u"Cero",    u"Uno",      u"Dos",      u"Tres",      u"Cuatro",
+                                          u"Cinco",   u"Seis",     u"Siete",    u"Ocho",      u"Nueve",
+                                          u"Diez",    u"Once",     u"Doce",     u"Trece",     u"Catorce",
+                                          u"Quince",  u"Dieciséis", u"Diecisiete", u"Dieciocho", u"Diecinueve",
+                                          u"Veinte",  u"Veintiuno", u"Veintidós", u"Veintitrés", u"Veinticuatro",
+                                          u"Veinticinco", u"Veintiséis", u"Veintisiete", u"Veintiocho", u"Veintinueve"};
+    if (v == 1)
+        return Feminine ? QStringLiteral("Una") : BeforeNoun ? QStringLiteral("Un") : QStringLiteral("Uno");
+    if (v == 21)
+        return Feminine ? QStringLiteral("Veintiuna") : BeforeNoun ? QStringLiteral(u"Veintiún") : QStringLiteral("Veintiuno");
+    return QString::fromUtf16(Low[v]);
+}
+
+// 1 to 99.
+QString TensWords(int v, bool Feminine, bool BeforeNoun)
+{
+    static const char16_t* const Tens[] = {u"Treinta", u"Cuarenta", u"Cincuenta", u"Sesenta",
+                                           u"Setenta", u"Ochenta",  u"Noventa"};
+    if (v < 30)
+        return Units(v, Feminine, BeforeNoun);
+    const QString tens = QString::fromUtf16(Tens[v / 10 - 3]);
+    return v % 10 == 0 ? tens : tens + QStringLiteral(" y ") + Units(v % 10, Feminine, BeforeNoun);
+}
+
+// 1 to 999.
+QString HundredsWords(int v, bool Feminine, bool BeforeNoun)
+{
+    static const char16_t* const Hundreds[] = {u"Ciento",       u"Doscientos",  u"Trescientos", u"Cuatrocientos",
+                                               u"Quinientos",   u"Seiscientos", u"Setecientos", u"Ochocientos",
+                                               u"Novecientos"};
+    const int h = v / 100, rest = v % 100;
+    if (v == 100)
+        return QStringLiteral("Cien");
+    QString s;
+    if (h > 0) {
+        s = QString::fromUtf16(Hundreds[h - 1]);
+        if (Feminine && h > 1)
+            s.replace(QStringLiteral("ientos"), QStringLiteral("ientas"));
+    }
+    if (rest > 0)
+        s += (s.isEmpty() ? QString() : QStringLiteral(" ")) + TensWords(rest, Feminine, BeforeNoun);
+    return s;
+}
+
+// 1 to 999,999: "Mil", "Veintiún Mil", "Doscientas Mil" for a feminine noun.
+QString ThousandsWords(int v, bool Feminine, bool BeforeNoun)
+{
+    const int k = v / 1000, rest = v % 1000;
+    QString s;
+    if (k == 1)
+        s = QStringLiteral("Mil");
+    else if (k > 1)
+        s = HundredsWords(k, Feminine, true) + QStringLiteral(" Mil");
+    if (rest > 0)
+        s += (s.isEmpty() ? QString() : QStringLiteral(" ")) + HundredsWords(rest, Feminine, BeforeNoun);
+    return s;
+}
+
+// 0 to 2,147,483,647 before the currency's name; `Of` tells whether "de" goes between (a whole
+// number of millions: "Un Millón de Pesos").
+QString MoneyNumber(qint64 v, bool Feminine, bool& Of)
+{
+    Of = false;
+    if (v == 0)
+        return QStringLiteral("Cero");
+    const qint64 millions = v / 1000000, rest = v % 1000000;
+    QString s;
+    if (millions == 1)
+        s = QStringLiteral(u"Un Millón");
+    else if (millions > 1)
+        s = ThousandsWords(int(millions), false, true) + QStringLiteral(" Millones");
+    if (rest > 0)
+        s += (s.isEmpty() ? QString() : QStringLiteral(" ")) + ThousandsWords(int(rest), Feminine, true);
+    else
+        Of = true;
+    return s;
+}
+
+} // namespace
+
+TNumWordsEspanol::TNumWordsEspanol(int CountryCode, const QString& DecimalSeparator)
+    : TNumWordsLangDriver(SpanishCurrency(CountryCode), DecimalSeparator)
+{
+}
+
+TNumWordsLangDriver::CurrencyNames TNumWordsEspanol::SpanishCurrency(int CountryCode)
+{
+    const auto names = [](const char16_t* big, const char16_t* bigs, const char16_t* small, const char16_t* smalls,
+                          TGender gender = genMale) {
+        return CurrencyNames{QString::fromUtf16(big), QString::fromUtf16(bigs), QString::fromUtf16(small),
+                             QString::fromUtf16(smalls), gender};
+    };
+    switch (CountryCode) {
+    case 34: return names(u"Euro", u"Euros", u"Céntimo", u"Céntimos");
+    case 1:    // United States, Puerto Rico
+    case 503:  // El Salvador
+    case 593:  // Ecuador
+        return names(u"Dólar", u"Dólares", u"Centavo", u"Centavos");
+    case 52:   // Mexico
+    case 54:   // Argentina
+    case 56:   // Chile
+    case 57:   // Colombia
+    case 53:   // Cuba
+    case 1809: // Dominican Republic
+        return names(u"Peso", u"Pesos", u"Centavo", u"Centavos");
+    case 598: return names(u"Peso", u"Pesos", u"Centésimo", u"Centésimos");        // Uruguay
+    case 51: return names(u"Sol", u"Soles", u"Céntimo", u"Céntimos");              // Peru
+    case 58: return names(u"Bolívar", u"Bolívares", u"Céntimo", u"Céntimos");      // Venezuela
+    case 591: return names(u"Boliviano", u"Bolivianos", u"Centavo", u"Centavos");  // Bolivia
+    case 506: return names(u"Colón", u"Colones", u"Céntimo", u"Céntimos");         // Costa Rica
+    case 502: return names(u"Quetzal", u"Quetzales", u"Centavo", u"Centavos");     // Guatemala
+    case 504: return names(u"Lempira", u"Lempiras", u"Centavo", u"Centavos", genFemale);  // Honduras
+    case 505: return names(u"Córdoba", u"Córdobas", u"Centavo", u"Centavos");      // Nicaragua
+    case 507: return names(u"Balboa", u"Balboas", u"Centésimo", u"Centésimos");    // Panama
+    case 595: return names(u"Guaraní", u"Guaraníes", u"Céntimo", u"Céntimos");     // Paraguay
+    case 240: return names(u"Franco", u"Francos", u"Céntimo", u"Céntimos");        // Equatorial Guinea
+    default: throw EConvertError(QStringLiteral("NumWords - Country Not Supported"));
+    }
+}
+
+QString TNumWordsEspanol::IMoneyInWords(int Major, int Minor, bool EuroMode)
+{
+    const bool euro = EuroMode || BigSing == QLatin1String("Euro");
+    const qint64 major = Major < 0 ? -qint64(Major) : Major;
+    const qint64 minor = Minor < 0 ? -qint64(Minor) : Minor;
+    const bool feminine = !euro && CurrencyGender == genFemale;
+    bool of = false;
+    QString s = MoneyNumber(major, feminine, of);
+    s += of ? QStringLiteral(" de ") : QStringLiteral(" ");
+    if (euro)
+        s += major == 1 ? QStringLiteral("Euro") : QStringLiteral("Euros");
+    else
+        s += major == 1 ? BigSing : BigPlural;
+    if (minor != 0) {
+        bool unused = false;
+        s += QStringLiteral(" con ") + MoneyNumber(minor, false, unused) + u' ';
+        if (euro)
+            s += minor == 1 ? QStringLiteral(u"Céntimo") : QStringLiteral(u"Céntimos");
+        else
+            s += minor == 1 ? SmallSing : SmallPlural;
+    }
+    if (Major < 0 || Minor < 0)
+        s = QStringLiteral("Menos ") + s;
+    return s;
 }

@@ -91,11 +91,55 @@ QString TNumWordsItaliano::NumberInWords(int TheNumber, TGender)
     return n < 0 ? QStringLiteral("Meno ") + words : words;
 }
 
+TNumWordsItaliano::TNumWordsItaliano(int CountryCode, const QString& DecimalSeparator)
+    : TNumWordsLangDriver(ItalianCurrency(CountryCode), DecimalSeparator)
+{
+}
+
+TNumWordsLangDriver::CurrencyNames TNumWordsItaliano::ItalianCurrency(int CountryCode)
+{
+    switch (CountryCode) {
+    case 39:   // Italy
+    case 378:  // San Marino
+    case 379:  // Vatican City
+        return {QStringLiteral("Euro"), QStringLiteral("Euro"), QStringLiteral("Centesimo"), QStringLiteral("Centesimi"),
+                genMale};
+    case 41:   // Switzerland
+        return {QStringLiteral("Franco"), QStringLiteral("Franchi"), QStringLiteral("Centesimo"),
+                QStringLiteral("Centesimi"), genMale};
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+// A number before a currency's name: one is "Un", a whole number of millions or milliards takes
+// "di" ("Unmilione di Euro").
+QString MoneyNumber(qint64 v)
+{
+    if (v == 1)
+        return QStringLiteral("Un ");
+    const QString words = Magnitude(v);
+    return v >= 1000000 && v % 1000000 == 0 ? words + QStringLiteral(" di ") : words + u' ';
+}
+
+} // namespace
+
 QString TNumWordsItaliano::IMoneyInWords(int Major, int Minor, bool EuroMode)
 {
-    if (EuroMode)
-        return QStringLiteral("Euro currency support not yet included");
     const qint64 major = Major, minor = Minor;
+    const qint64 a = major < 0 ? -major : major, c = minor < 0 ? -minor : minor;
+    if (EuroMode || !BigSing.isEmpty()) {
+        const bool euro = EuroMode || BigSing == QLatin1String("Euro");
+        QString s = MoneyNumber(a) + (euro ? QStringLiteral("Euro") : a == 1 ? BigSing : BigPlural);
+        if (c != 0)
+            s += QStringLiteral(" e ") + MoneyNumber(c)
+               + (c == 1 ? QStringLiteral("Centesimo") : QStringLiteral("Centesimi"));
+        if (major < 0 || minor < 0)
+            s = QStringLiteral("Meno ") + s;
+        return s;
+    }
     QString s = Magnitude(major < 0 ? -major : major);
     if (minor != 0)
         s += QStringLiteral(" Virgola ") + ItalianBillions(minor < 0 ? -minor : minor);

@@ -41,9 +41,10 @@ protected:
         QString BigSing, BigPlural, SmallSing, SmallPlural;
         TGender Gender;
     };
+    // For a driver with currency names of its own.
+    TNumWordsLangDriver(const CurrencyNames& Names, const QString& DecimalSeparator);
 
 private:
-    TNumWordsLangDriver(const CurrencyNames& Names, const QString& DecimalSeparator);
     static CurrencyNames NamesForCountry(int CountryCode);
 
     const QString FDecimalSeparator;

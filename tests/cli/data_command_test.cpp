@@ -57,7 +57,9 @@ protected:
                                  {{QStringLiteral("TemplateID"), kTemplateId},
                                   {QStringLiteral("TemplateName"), QStringLiteral("Blank Stock Check on Top (MICR)")},
                                   {QStringLiteral("Template"), definition.readAll()}});
-        printing::ConfigRow::write(db, {{QStringLiteral("ConfigTemplateID"), kTemplateId}});
+        printing::ConfigRow::write(db, {{QStringLiteral("ConfigTemplateID"), kTemplateId},
+                                        {QStringLiteral("ConfigRoutingNumber"), QStringLiteral("A021000021A")},
+                                        {QStringLiteral("ConfigAccountNumber"), QStringLiteral("123456789C")}});
         testsupport::addStartRows(db);
     }
 
@@ -159,6 +161,9 @@ TEST_F(CliData, ImportedRecordsMarkedForPrintingArePrinted)
         store::Database db;
         db.open(folder(), store::defaultTablePassword());
         db.exec(QStringLiteral("UPDATE data SET Print = (CheckNo = 101)"));
+        // The words in the language the checks print in (the file's "Eintausend" is not them).
+        db.exec(QStringLiteral("UPDATE data SET AmountInWords = "
+                               "'One Thousand, Two Hundred, Thirty Four Dollars and Fifty Cents' WHERE CheckNo = 101"));
     }
 
     const Result printed = cli({"print", "--data-folder", folder(), "--data", "--out", path("checks.txt"), "--format", "txt"});

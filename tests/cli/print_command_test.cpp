@@ -57,7 +57,8 @@ protected:
                                   {QStringLiteral("CheckDate"), QDate(2024, 3, 5)},
                                   {QStringLiteral("PayeeCalc4"), QStringLiteral("Jane Payee")},
                                   {QStringLiteral("Amount"), QVariant::fromValue(store::Money::fromUnits(12345000))},
-                                  {QStringLiteral("AmountInWords"), QStringLiteral("One thousand two hundred")}});
+                                  {QStringLiteral("AmountInWords"),
+                                   QStringLiteral("One Thousand, Two Hundred, Thirty Four Dollars and Fifty Cents")}});
         store::TableRows::insert(db, QStringLiteral("data"), {{QStringLiteral("DataID"), QStringLiteral("D2")},
                                                               {QStringLiteral("Print"), false},
                                                               {QStringLiteral("CheckNo"), 4712},
@@ -85,6 +86,8 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         env.remove(QStringLiteral("QUILLMERE_PASSWORD"));
         env.remove(QStringLiteral("QUILLMERE_NEW_PASSWORD"));
+        // The amount in words is checked in the locale the environment names.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
@@ -145,13 +148,15 @@ TEST_F(CliPrint, BlankChecksToPdfAreNumberedAndCarryTheHoldersLines)
     EXPECT_EQ(checkColumn("MICR").first(), "A021000021A  123456C  1001");
     EXPECT_EQ(tableHashes(), before) << "only the print rows change; the stored choices stay";
 
-    // Without a start the blank checks carry no number and no MICR line.
+    // Without a start the blank checks carry no number and no MICR line: a template that prints
+    // the MICR line refuses them.
     const Result unnumbered = cli({"--data-folder", folder(), "--blank", "--count", "2", "--out", path("blank.txt"),
                                    "--format", "txt", "--template", kTemplateName});
-    ASSERT_EQ(unnumbered.status, 0) << unnumbered.err.toStdString();
+    EXPECT_EQ(unnumbered.status, 1);
+    EXPECT_TRUE(unnumbered.err.contains(QLatin1String("the MICR line is empty"))) << unnumbered.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("blank.txt")));
     EXPECT_EQ(checkColumn("CheckNo"), (QStringList{"<null>", "<null>"}));
     EXPECT_EQ(checkColumn("MICR"), (QStringList{"<null>", "<null>"}));
-    EXPECT_TRUE(fileText(path("blank.txt")).contains(QLatin1String("Holder Name")));
 }
 
 TEST_F(CliPrint, DataChecksPrintTheMarkedRecords)

@@ -164,8 +164,10 @@ protected:
         QSettings().remove(QStringLiteral("StartPosition"));
     }
 
+    // Blank checks: held to the MICR rules only, which a template without a MICR line meets.
     std::unique_ptr<ScriptedPreview> open(int checks)
     {
+        setConfig({{QStringLiteral("ConfigBlank"), true}});
         printing::PrintRows::MakeBlankRows(db, 1001, checks);
         return openAgain();
     }
@@ -542,8 +544,9 @@ TEST_F(PreviewPageTest, ChecksWithErrorsAreNamedAndAskedAbout)
     auto page = open(2);
     QLabel* problem = child<QLabel>(page.get(), "lblProblem");
     EXPECT_FALSE(problem->isHidden());
-    EXPECT_TRUE(problem->text().contains(QLatin1String("Check 1001")));
-    EXPECT_TRUE(problem->text().contains(QLatin1String("\"MemoTypo\": Unknown field 'Memmo1'"))) << problem->text().toStdString();
+    // Every check with a problem is listed, by check and field.
+    for (const char* check : {"check 1001, text (element \"MemoTypo\"): Unknown field 'Memmo1'", "check 1002, "})
+        EXPECT_TRUE(problem->text().contains(QLatin1String(check))) << problem->text().toStdString();
 
     const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
     page->printTo = pdf;
@@ -551,7 +554,8 @@ TEST_F(PreviewPageTest, ChecksWithErrorsAreNamedAndAskedAbout)
     click(page.get(), "btnPrint");
     ASSERT_EQ(host.messages.shown().size(), 1);
     EXPECT_EQ(host.messages.shown()[0].kind, platform::MessageBox::Kind::Confirmation);
-    EXPECT_TRUE(host.messages.texts()[0].startsWith(QLatin1String("check 1001, element \"MemoTypo\"")));
+    EXPECT_TRUE(host.messages.texts()[0].contains(QLatin1String("check 1001, text (element \"MemoTypo\")")))
+        << host.messages.texts()[0].toStdString();
     EXPECT_FALSE(page->seen) << "No sends nothing";
     host.messages.answerYes();
     click(page.get(), "btnPrint");
@@ -577,7 +581,8 @@ TEST_F(PreviewPageTest, ChecksWithErrorsAreNamedAndAskedAbout)
     ASSERT_EQ(host.messages.shown().size(), 2);
     for (const auto& shown : host.messages.shown()) {
         EXPECT_EQ(shown.kind, platform::MessageBox::Kind::Error);
-        EXPECT_TRUE(shown.text.contains(QLatin1String("check 1001, element \"MICR\": MICR line: \"-\""))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QLatin1String("check 1001, MICR line (element \"MICR\"): MICR line: \"-\"")))
+            << shown.text.toStdString();
     }
     EXPECT_FALSE(page->seen);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));

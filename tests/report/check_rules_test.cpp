@@ -134,13 +134,17 @@ TEST(MicrLine, LayoutAndCheckMarkLinesABankCouldNotRead)
     // Characters the font does not have are left blank, so the others stay on the 1/8 in grid.
     EXPECT_EQ(lines[2]->text, QStringLiteral("A0210 21A   77"));
 
+    // The printable line of digits alone is still no MICR line a reader can use.
     const std::vector<CheckProblem> problems = findCheckProblems(d, rows);
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0].kind, CheckProblem::Kind::Micr);
-    EXPECT_EQ(problems[0].check, QStringLiteral("check 1002"));
-    EXPECT_EQ(problems[1].check, QStringLiteral("check 1003"));
-    EXPECT_TRUE(problems[1].describe().startsWith(QLatin1String("check 1003, element \"MICR\": MICR line: \"-\"")))
-        << problems[1].describe().toStdString();
+    ASSERT_EQ(problems.size(), 3u);
+    for (const CheckProblem& p : problems)
+        EXPECT_EQ(p.kind, CheckProblem::Kind::Micr);
+    EXPECT_EQ(problems[0].check, QStringLiteral("check 1001"));
+    EXPECT_TRUE(problems[0].reason.contains(QLatin1String("transit"))) << problems[0].reason.toStdString();
+    EXPECT_EQ(problems[1].check, QStringLiteral("check 1002"));
+    EXPECT_EQ(problems[2].check, QStringLiteral("check 1003"));
+    EXPECT_TRUE(problems[2].describe().startsWith(QLatin1String("check 1003, MICR line (element \"MICR\"): MICR line: \"-\"")))
+        << problems[2].describe().toStdString();
 }
 
 TEST(TemplateCheck, ListsEveryExpressionThatCannotPrint)
@@ -175,4 +179,31 @@ TEST(TemplateCheck, ListsEveryExpressionThatCannotPrint)
     EXPECT_EQ(found[1].check, QStringLiteral("check 1002"));
     EXPECT_EQ(found[1].element, QStringLiteral("Zero"));
     EXPECT_TRUE(findCheckProblems(d, rows, 50, false).empty()) << "only MICR lines when asked";
+}
+
+TEST(MicrLine, ATransitFieldAndAnOnUsSymbolMakeAMicrLine)
+{
+    const struct {
+        const char* line;
+        const char* problem;  // part of the reason; empty: sound
+    } cases[] = {
+        {"A021000021A  123456789C  1001", ""},
+        {"C1001C A021000021A 12D345C", ""},
+        {"\u2446021000021\u2446 123456789\u2448", ""},
+        {"", "empty"},
+        {"   ", "empty"},
+        {"021000021  123456789  1001", "no transit symbols"},
+        {"A02100002A  12345C", "no transit field"},
+        {"A021000022A  123456789C", "fails its check digit"},
+        {"A021000021A  123456789  1001", "no on-us symbol"},
+        {"A021000021A  C", "no on-us symbol"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString problem = CheckRules::micrStructureProblem(QString::fromUtf8(c.line));
+        if (*c.problem)
+            EXPECT_TRUE(problem.contains(QLatin1String(c.problem))) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
 }

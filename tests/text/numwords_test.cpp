@@ -256,15 +256,16 @@ TEST(ItalianWords, Numbers)
 
 TEST(ItalianWords, Money)
 {
+    // Outside the countries of Italian currency words: the number and its hundredths.
     CheckMoney(kItalian,
-               {{0.00, 39, false, u"Zero"},
-                {0.50, 39, false, u"Zero Virgola Cinquanta"},
-                {1.01, 39, false, u"Uno Virgola Uno"},
-                {1234.56, 39, false, u"MilleDueCentoTrentaQuattro Virgola CinquantaSei"},
-                {-5.25, 39, false, u"Meno Cinque Virgola VentiCinque"},
+               {{0.00, 1, false, u"Zero"},
+                {0.50, 1, false, u"Zero Virgola Cinquanta"},
+                {1.01, 1, false, u"Uno Virgola Uno"},
                 {1234.56, 1, false, u"MilleDueCentoTrentaQuattro Virgola CinquantaSei"},
-                {1234.56, 39, true, u"Euro currency support not yet included"},
-                {0.00, 39, true, u"Euro currency support not yet included"}});
+                {-5.25, 1, false, u"Meno Cinque Virgola VentiCinque"},
+                // Euro mode anywhere writes euro.
+                {1234.56, 1, true, u"MilleDueCentoTrentaQuattro Euro e CinquantaSei Centesimi"},
+                {0.00, 39, true, u"Zero Euro"}});
 }
 
 TEST(SpanishWords, Numbers)
@@ -295,15 +296,84 @@ TEST(SpanishWords, Numbers)
                               u"Noventa y Nueve"}});
 }
 
-TEST(SpanishWords, MoneyIsANoticeAndRangeErrors)
+TEST(SpanishWords, NumberRangeErrors)
 {
-    CheckMoney(kSpanish, {{1234.56, 1, false, u"Currency support not yet included"},
-                         {0.00, 1, true, u"Currency support not yet included"}});
     Words w(1, kSpanish);
     ExpectError<EConvertError>([&] { w.front.Number(-1, genMale); },
                                QStringLiteral(u"NumWords - Debe Ser un Número Positivo!!"));
     ExpectError<EConvertError>([&] { w.front.Number(1000000000, genMale); },
                                QStringLiteral("NumWords - Lo siento, Esto es solo un entero ..."));
+}
+
+// The amount in words of every country where Spanish or Italian is a national language, from
+// the user's locale as the program reads it (the euro flag from the locale's currency sign).
+// Spanish: "un" and "veintiún" before a masculine noun, "una", "veintiuna" and "-cientas" before a
+// feminine one, "de" after a whole number of millions, "con" before the hundredths. Italian: the
+// compound words of the numbers, "Un" before the noun, "di" after whole millions, "e" before the
+// cents.
+TEST(CurrencyWords, SpanishAndItalianByCountry)
+{
+    struct Case {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        double amount;
+        const char16_t* words;
+    };
+    using L = QLocale;
+    const Case cases[] = {
+        {L::Spanish, L::Spain, 1234.56, u"Mil Doscientos Treinta y Cuatro Euros con Cincuenta y Seis Céntimos"},
+        {L::Spanish, L::Spain, 1.01, u"Un Euro con Un Céntimo"},
+        {L::Spanish, L::Mexico, 21.21, u"Veintiún Pesos con Veintiún Centavos"},
+        {L::Spanish, L::Mexico, 1000000, u"Un Millón de Pesos"},
+        {L::Spanish, L::Mexico, 2000000.5, u"Dos Millones de Pesos con Cincuenta Centavos"},
+        {L::Spanish, L::Mexico, 0.5, u"Cero Pesos con Cincuenta Centavos"},
+        {L::Spanish, L::Argentina, 100, u"Cien Pesos"},
+        {L::Spanish, L::Argentina, 101, u"Ciento Un Pesos"},
+        {L::Spanish, L::Colombia, 1999999.99,
+         u"Un Millón Novecientos Noventa y Nueve Mil Novecientos Noventa y Nueve Pesos con Noventa y Nueve Centavos"},
+        {L::Spanish, L::Chile, 500, u"Quinientos Pesos"},
+        {L::Spanish, L::Peru, 16.16, u"Dieciséis Soles con Dieciséis Céntimos"},
+        {L::Spanish, L::Venezuela, 1, u"Un Bolívar"},
+        {L::Spanish, L::Venezuela, 2, u"Dos Bolívares"},
+        {L::Spanish, L::Uruguay, 31.01, u"Treinta y Un Pesos con Un Centésimo"},
+        {L::Spanish, L::Bolivia, 700.7, u"Setecientos Bolivianos con Setenta Centavos"},
+        {L::Spanish, L::CostaRica, 22.22, u"Veintidós Colones con Veintidós Céntimos"},
+        {L::Spanish, L::Cuba, 15, u"Quince Pesos"},
+        {L::Spanish, L::DominicanRepublic, 1001, u"Mil Un Pesos"},
+        {L::Spanish, L::Ecuador, 1, u"Un Dólar"},
+        {L::Spanish, L::ElSalvador, 2.02, u"Dos Dólares con Dos Centavos"},
+        {L::Spanish, L::EquatorialGuinea, 1000, u"Mil Francos"},
+        {L::Spanish, L::Guatemala, 3.03, u"Tres Quetzales con Tres Centavos"},
+        {L::Spanish, L::Honduras, 1, u"Una Lempira"},
+        {L::Spanish, L::Honduras, 21, u"Veintiuna Lempiras"},
+        {L::Spanish, L::Honduras, 201000, u"Doscientas Una Mil Lempiras"},
+        {L::Spanish, L::Nicaragua, 1.5, u"Un Córdoba con Cincuenta Centavos"},
+        {L::Spanish, L::Panama, 10.1, u"Diez Balboas con Diez Centésimos"},
+        {L::Spanish, L::Paraguay, 2500, u"Dos Mil Quinientos Guaraníes"},
+        {L::Spanish, L::PuertoRico, 23.23, u"Veintitrés Dólares con Veintitrés Centavos"},
+        {L::Spanish, L::UnitedStates, 1234.56, u"Mil Doscientos Treinta y Cuatro Dólares con Cincuenta y Seis Centavos"},
+        {L::Italian, L::Italy, 1234.56, u"MilleDueCentoTrentaQuattro Euro e CinquantaSei Centesimi"},
+        {L::Italian, L::Italy, 1.01, u"Un Euro e Un Centesimo"},
+        {L::Italian, L::Italy, 21, u"VentUno Euro"},
+        {L::Italian, L::Italy, 1000000, u"Unmilione di Euro"},
+        {L::Italian, L::Italy, 2000000.02, u"Duemilioni di Euro e Due Centesimi"},
+        {L::Italian, L::SanMarino, 100, u"Cento Euro"},
+        {L::Italian, L::VaticanCity, 2000, u"Duemila Euro"},
+        {L::Italian, L::Switzerland, 1, u"Un Franco"},
+        {L::Italian, L::Switzerland, 1234.05, u"MilleDueCentoTrentaQuattro Franchi e Cinque Centesimi"},
+    };
+    for (const Case& c : cases) {
+        const QLocale locale(c.language, c.territory);
+        ASSERT_EQ(locale.territory(), c.territory) << QLocale::territoryToString(c.territory).toStdString();
+        TNumWords words(locale);
+        EXPECT_EQ(words.EMoney(c.amount, text::LocaleInfo::of(locale).euroCurrency()), QString::fromUtf16(c.words))
+            << locale.name().toStdString() << " " << c.amount;
+    }
+
+    // Spanish in a country where it is no national language: an error, never words.
+    TNumWords other(QLocale(QLocale::English, QLocale::UnitedStates));
+    ExpectError<EConvertError>([&] { other.SelectLocale(49, kSpanish); },
+                               QStringLiteral("NumWords - Country Not Supported"));
 }
 
 TEST(TurkishWords, Numbers)
@@ -405,7 +475,8 @@ TEST(NumWords, EuroFlagOfIrelandGivesEuros)
 TEST(NumWords, UnsupportedLocaleFailsOnEveryCall)
 {
     const QString country = QStringLiteral("NumWords - Country Not Supported");
-    for (const QLocale& locale : {QLocale(QLocale::Spanish, QLocale::Spain), QLocale(QLocale::Spanish, QLocale::Mexico)}) {
+    for (const QLocale& locale : {QLocale(QLocale::French, QLocale::Belgium), QLocale(QLocale::German, QLocale::Belgium)}) {
+        ASSERT_NE(text::LocaleInfo::of(locale).countryCode, 0) << locale.name().toStdString();
         TNumWords words(locale);
         for (int click = 0; click < 2; ++click)
             ExpectError<EConvertError>([&] { words.EMoney(12.5, false); }, country);
