@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace checkdata {
 
@@ -304,12 +305,29 @@ public:
         // or its payees and memos would not be printed.
         fillPayeeCalc_ = payee && !payeeCalc;
         fillMemoCalc_ = memo && !memoCalc;
+        // A record without a check number gets the next one after every number already in the
+        // folder and in the file, as a record added on the check data page does; a check
+        // without a number has no MICR line and cannot print.
+        nextCheckNo_ = qint64(store::NextCheckNo(db));
+        for (const Source& s : sources_) {
+            if (s.field != CheckNo)
+                continue;
+            for (const ImportStaging::Line& l : staging.lines) {
+                if (s.column >= l.fields.size())
+                    continue;
+                bool ok = false;
+                const qint64 number = l.fields[s.column].trimmed().toLongLong(&ok);
+                if (ok && number >= nextCheckNo_)
+                    nextCheckNo_ = number + 1;
+            }
+        }
     }
 
     void write(const ImportStaging& staging, const ImportStaging::Line& line)
     {
         for (int f = DataID; f < FieldCount; ++f)
             insert_.bindNull(f + 1);
+        numbered_ = false;
         insert_.bind(DataID + 1, store::NewKeyText());
         std::array<QString, 4> payees, memos;
         std::optional<text::Money> amount;
@@ -340,6 +358,8 @@ public:
             bindCalculated(memos, MemoCalc1);
         if (amount && !words)
             bindWords(line, *amount);
+        if (!numbered_)
+            bindNextCheckNo(line);
         insert_.exec();
         insert_.reset();
     }
@@ -395,6 +415,16 @@ private:
         if (!ok || !digits || number <= 0)
             fail(staging, line, s, text, QStringLiteral("a whole number from 1 up"));
         insert_.bind(CheckNo + 1, number);
+        numbered_ = true;
+    }
+
+    void bindNextCheckNo(const ImportStaging::Line& line)
+    {
+        if (nextCheckNo_ > std::numeric_limits<int>::max())
+            throw ImportError(QStringLiteral("Line %1 of the file has no check number, and the numbers of the folder "
+                                             "and the file leave none to give it. Nothing was imported.")
+                                  .arg(line.fileLine));
+        insert_.bind(CheckNo + 1, int(nextCheckNo_++));
     }
 
     void bindDate(const ImportStaging& staging, const ImportStaging::Line& line, const Source& s, const QString& text)
@@ -449,6 +479,8 @@ private:
     std::vector<Source> sources_;
     bool fillPayeeCalc_ = false;
     bool fillMemoCalc_ = false;
+    bool numbered_ = false;
+    qint64 nextCheckNo_ = 1;
     store::Statement insert_;
 };
 

@@ -307,12 +307,13 @@ void TfrmCheckOptions::btnNextClick()
     if (!routingNumberAccepted())
         return;
     try {
+        // What the user typed is kept even when there is nothing to print with yet.
+        post();
         if (!printing::PrintTemplate::definition(host_.database(), host_.CurrentTemplateID())) {
             host_.messageBox().error(QStringLiteral("No check template is chosen. Go Back to the template list and "
                                                     "choose or add a check template."));
             return;
         }
-        post();
         printing::PrintRows::Build(host_.database());
         if (printing::PrintRows::Count(host_.database()) > 0)
             host_.ShowPreview();

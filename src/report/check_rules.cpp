@@ -219,7 +219,9 @@ QString micrStructureProblem(const QString& given)
     }
     if (Micr::checkRoutingNumber(field.captured(1)) == Micr::RoutingCheck::Invalid)
         return QStringLiteral("the routing number %1 fails its check digit").arg(field.captured(1));
-    static const QRegularExpression onUs(QStringLiteral("^ *[0-9][0-9D ]*C"));
+    // Some banks open the on-us field with its symbol too ("C123C"); the one after the account
+    // number is what the readers need.
+    static const QRegularExpression onUs(QStringLiteral("^ *(C *)?[0-9][0-9D ]*C"));
     if (!onUs.match(text.mid(field.capturedEnd())).hasMatch())
         return QStringLiteral("the account number has no on-us symbol after it (type C after it)");
     return {};

@@ -120,7 +120,7 @@ TEST_F(DataPageTest, AUserAddsEditsMarksAndPrintsChecks)
         type(d, "edtAmount", QStringLiteral("12,50"));
         d.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
         EXPECT_FALSE(d.result() == QDialog::Accepted);
-        EXPECT_TRUE(host->messages.texts().last().contains(QStringLiteral("not a valid amount")));
+        EXPECT_TRUE(child<QLabel>(&d, "lblAmountProblem")->text().contains(QStringLiteral("not a valid amount")));
         type(d, "edtAmount", QStringLiteral("99"));
         type(d, "edtMemo3", QStringLiteral("rent"));
     };
@@ -254,6 +254,9 @@ TEST_F(DataPageTest, RecordDialogBoxesRefuseWhatCannotPrint)
     }
 
     QVariantMap record;
+    record.insert(QStringLiteral("CheckNo"), 7);
+    record.insert(QStringLiteral("CheckDate"), QDate(2025, 12, 16));
+    record.insert(QStringLiteral("Amount"), QVariant::fromValue(text::Money::fromUnits(100000)));
     record.insert(QStringLiteral("DataAccountNumber"), QStringLiteral("55-c"));
     dialog.setRecord(record);
     child<QTabWidget>(&dialog, "pgcDataDlg")->setCurrentIndex(0);
@@ -273,6 +276,9 @@ TEST_F(DataPageTest, RecordDialogAsksAboutARoutingNumberThatFailsItsCheckDigit)
     platform::ScriptedMessageBox messages;
     TfrmDataDlg dialog(messages, QLocale(QLocale::English, QLocale::UnitedStates));
     dialog.show();
+    type(dialog, "edtCheckNo", QStringLiteral("7"));
+    type(dialog, "edtDate", QStringLiteral("12/16/2025"));
+    type(dialog, "edtAmount", QStringLiteral("10"));
     auto* routing = child<QLineEdit>(&dialog, "edtRoutingNumber");
     auto* warning = child<QLabel>(&dialog, "lblRoutingWarning");
     routing->setText(QStringLiteral("A021000022A"));

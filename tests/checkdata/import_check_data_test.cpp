@@ -57,8 +57,10 @@ TEST_F(ImportCheckData, CasesOfFilesAndValues)
          {{"1", "true"}, {"2", "true"}, {"3", "false"}, {"4", "<null>"}, {"5", "false"}}, {}},
         {"print text yes is refused", "CheckNo,Print\n1,t\n2,yes\n", "en_US", {}, {},
          R"(Line 3 of the file, column "Print": "yes" is not True or False)"},
-        {"a lower-case column name is not imported", "checkno,Payee1\n7,Ann\n", "en_US", {"CheckNo", "Payee1"},
-         {{"<null>", "Ann"}}, {}},
+        {"a lower-case column name is not imported: the record is numbered as new", "checkno,Payee1\n7,Ann\n",
+         "en_US", {"CheckNo", "Payee1"}, {{"1", "Ann"}}, {}},
+        {"records without a number follow the highest number of the file", "CheckNo,Payee1\n,Ann\n7,Bob\n\"\",Cy\n",
+         "en_US", {"CheckNo", "Payee1"}, {{"8", "Ann"}, {"7", "Bob"}, {"9", "Cy"}}, {}},
         {"fewer fields than the first line leave the other columns empty", "CheckNo,Payee1,Memo1\n8\n", "en_US",
          {"CheckNo", "Payee1", "Memo1", "CheckDate", "Amount"}, {{"8", "", "", "<null>", "<null>"}}, {}},
         {"only the first line imports nothing", "CheckNo,Payee1\r\n", "en_US", {"CheckNo"}, {}, {}},
@@ -167,7 +169,7 @@ TEST_F(ImportCheckData, StagingShowsEveryColumnAndLineAsTheFileHasThem)
     const auto stored = records({"Payee1", "CheckNo"});
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0][0], longPayee.left(512));
-    EXPECT_EQ(stored[1], (QStringList{greek, "<null>"}));
+    EXPECT_EQ(stored[1], (QStringList{greek, "2"}));
 }
 
 TEST_F(ImportCheckData, OnlyTickedLinesAreImportedAndAFailingLineImportsNothing)
@@ -199,6 +201,12 @@ TEST_F(ImportCheckData, OnlyTickedLinesAreImportedAndAFailingLineImportsNothing)
         line.selected = false;
     EXPECT_EQ(checkdata::importCheckData(db, *staging, us), 0);
     EXPECT_EQ(recordCount(), 3);
+
+    // A record without a number follows the folder's highest one.
+    const auto unnumbered = checkdata::loadImportFile(writeFile("Payee1\nZed\n"), {});
+    ASSERT_TRUE(unnumbered);
+    EXPECT_EQ(checkdata::importCheckData(db, *unnumbered, us), 1);
+    EXPECT_EQ(records({"CheckNo", "Payee1"}).back(), (QStringList{"101", "Zed"}));
 }
 
 TEST_F(ImportCheckData, CancellingImportsNothing)

@@ -8,8 +8,10 @@
 #include "checkdata/pick_list_dialog.h"
 #include "checkdata/search_dialog.h"
 #include "support/recording_page_host.h"
+#include "text/money.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -95,7 +97,9 @@ TEST_F(PageSearchPickTest, PickButtonsOfTheRecordDialogFillItsLinesAndOkSavesThe
     PickList::add(db, PickListKind::payees(), {QString::fromUtf8("Ørsted A/S"), "Kraftværksvej 53", "7000 Fredericia",
                                                "Denmark"});
     PickList::add(db, PickListKind::memos(), {"Invoice 4471", "", "", ""});
-    addData("A", {{"CheckNo", 7}, {"Payee1", "Acme Ltd."}, {"Payee2", "PO Box 12"}, {"Memo1", "typed memo"}});
+    addData("A", {{"CheckNo", 7}, {"CheckDate", QDate(2025, 12, 16)},
+                  {"Amount", QVariant::fromValue(text::Money::fromUnits(125000))}, {"Payee1", "Acme Ltd."},
+                  {"Payee2", "PO Box 12"}, {"Memo1", "typed memo"}});
     TfrmData page(*host);
 
     QStringList payeesInDialog;

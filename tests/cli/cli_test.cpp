@@ -30,11 +30,12 @@ protected:
         amount.geometry.moveLeft(6.0);
         d.addElement(amount);
         d.save(path("check.ctf"));
-        write("rows.csv", "CheckNo,CheckDate,PayeeCalc4,Amount,Print\n"
-                          "1001,2024-03-05,\"Smith, Jane\",1234.50,true\n"
-                          "1002,2024-03-06,Acme Ltd,0.01,true\n"
-                          "1003,3/7/2024,Bob,99,1\n"
-                          "1004,2024-03-08,Eve,5,no\n");
+        write("rows.csv", "CheckNo,CheckDate,PayeeCalc4,Amount,AmountInWords,Print\n"
+                          "1001,2024-03-05,\"Smith, Jane\",1234.50,"
+                          "\"One Thousand, Two Hundred, Thirty Four Dollars and Fifty Cents\",true\n"
+                          "1002,2024-03-06,Acme Ltd,0.01,no Dollars and One Cent,true\n"
+                          "1003,3/7/2024,Bob,99,Ninety Nine Dollars only,1\n"
+                          "1004,2024-03-08,Eve,5,Five Dollars only,no\n");
     }
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
@@ -192,10 +193,11 @@ TEST_F(CliRender, ChecksThatWouldPrintErrorsAreRefused)
         const char* message;
     } cases[] = {
         {"unknown field", withTemplate("typo.ctf", "rows.csv"), 1,
-         "check 1001, element \"Memo\": Unknown field 'Memmo1' at position 7 (--allow-errors prints"},
+         "check 1001, text (element \"Memo\"): Unknown field 'Memmo1' at position 7"},
         {"unknown field allowed", withTemplate("typo.ctf", "rows.csv", {QStringLiteral("--allow-errors")}), 0, ""},
         {"foreign MICR character", withTemplate("micr.ctf", "micr.csv"), 1,
-         "check 1002, element \"MICR\": MICR line: \"-\" (the 6th character) is not an E-13B MICR character"},
+         "check 1002, MICR line (element \"MICR\"): MICR line: \"-\" (the 6th character) is not an E-13B MICR "
+         "character"},
         {"MICR refused even so", withTemplate("micr.ctf", "micr.csv", {QStringLiteral("--allow-errors")}), 1,
          "check 1002"},
     };

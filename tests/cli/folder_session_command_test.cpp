@@ -13,7 +13,9 @@
 #include "store/table_password.h"
 #include "store/table_rows.h"
 #include "support/release_key_iterations.h"
+#include "text/money.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -119,10 +121,14 @@ TEST_F(CliFolderSession, AnOlderReleasesFolderPrints)
     insert(folder(), "data", {{QStringLiteral("DataID"), QStringLiteral("D1")},
                               {QStringLiteral("Print"), true},
                               {QStringLiteral("CheckNo"), 4711},
+                              {QStringLiteral("CheckDate"), QDate(2024, 3, 5)},
+                              {QStringLiteral("Amount"), QVariant::fromValue(text::Money::fromUnits(125000))},
+                              {QStringLiteral("AmountInWords"), QStringLiteral("Twelve Dollars and Fifty Cents")},
                               {QStringLiteral("PayeeCalc4"), QStringLiteral("Older Payee")}});
 
     for (const QStringList& how : {QStringList{QStringLiteral("--data")},
-                                   QStringList{QStringLiteral("--blank"), QStringLiteral("--count"), QStringLiteral("2")}}) {
+                                   QStringList{QStringLiteral("--blank"), QStringLiteral("--start"), QStringLiteral("5001"),
+                                               QStringLiteral("--count"), QStringLiteral("2")}}) {
         SCOPED_TRACE(how.join(u' ').toStdString());
         const QString out = path("checks.pdf");
         QFile::remove(out);

@@ -52,7 +52,8 @@ protected:
         d.save(path("check.ctf"));
         QFile rows(path("rows.csv"));
         ASSERT_TRUE(rows.open(QIODevice::WriteOnly));
-        rows.write("CheckNo,CheckDate,PayeeCalc4,Amount,Print\n1001,2024-03-05,Jane,12.50,true\n");
+        rows.write("CheckNo,CheckDate,PayeeCalc4,Amount,AmountInWords,Print\n"
+                   "1001,2024-03-05,Jane,12.50,Twelve Dollars and Fifty Cents,true\n");
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }

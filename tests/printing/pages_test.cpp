@@ -32,6 +32,8 @@ protected:
     {
         PrintingFixture::SetUp();
         setConfig({{QStringLiteral("ConfigBlank"), false}});
+        addTemplate(QStringLiteral("T1"));
+        host.current = QStringLiteral("T1");
     }
 
     template <typename T>
@@ -320,6 +322,26 @@ TEST_F(PagesTest, CheckOptionsShowsEveryFieldInOrderWithItsLengthAndFont)
     EXPECT_EQ(child<QPushButton>(page.get(), "btnBack")->toolTip(), "Previous Step ");
     click(page.get(), "btnHelp");
     EXPECT_EQ(host.helpTopics, QList<int>{34});
+}
+
+// Without a template Next leads nowhere: the page stays, says why, and keeps what was typed.
+TEST_F(PagesTest, CheckOptionsNextWithoutATemplateStaysOnThePage)
+{
+    addData(QStringLiteral("On"), {{QStringLiteral("CheckNo"), 2}});
+    for (const QString& chosen : {QString(), QStringLiteral("GONE")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        host.current = chosen;
+        host.messages.clear();
+        auto page = std::make_unique<TfrmCheckOptions>(host);
+        page->show();
+        child<QLineEdit>(page.get(), "edtConfigPersonalInfo1")->setText(QStringLiteral("Typed ") + chosen);
+        click(page.get(), "btnNext");
+        EXPECT_TRUE(host.calls.isEmpty());
+        ASSERT_EQ(host.messages.texts().size(), 1);
+        EXPECT_TRUE(host.messages.texts()[0].startsWith(QLatin1String("No check template is chosen.")));
+        EXPECT_EQ(configValue("ConfigPersonalInfo1").toString(), QStringLiteral("Typed ") + chosen);
+        EXPECT_EQ(printing::PrintRows::Count(db), 0);
+    }
 }
 
 TEST_F(PagesTest, CheckOptionsNextPostsEditsAndOpensThePreviewOnlyWithRows)

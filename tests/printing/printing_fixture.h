@@ -3,6 +3,7 @@
 // A fresh data folder with its tables open, and short ways to fill and read them.
 
 #include "printing/config_row.h"
+#include "report/definition.h"
 #include "store/statement.h"
 #include "store/table_rows.h"
 #include "support/data_folder_test.h"
@@ -21,6 +22,17 @@ protected:
     }
 
     void setConfig(const QVariantMap& values) { printing::ConfigRow::write(db, values); }
+
+    // A one-band check template under this key.
+    void addTemplate(const QString& id)
+    {
+        report::Definition d;
+        d.band(report::BandKind::Detail) = report::Band{true, 3.5};
+        store::TableRows::insert(db, QStringLiteral("template"),
+                                 {{QStringLiteral("TemplateID"), id},
+                                  {QStringLiteral("TemplateName"), QStringLiteral("Check ") + id},
+                                  {QStringLiteral("Template"), d.toJson()}});
+    }
 
     // Values of one column of `check` (or another table) in stored order; null shows as "<null>".
     QStringList column(const QString& name, const QString& table = QStringLiteral("\"check\""))

@@ -189,6 +189,8 @@ TEST(MicrLine, ATransitFieldAndAnOnUsSymbolMakeAMicrLine)
     } cases[] = {
         {"A021000021A  123456789C  1001", ""},
         {"C1001C A021000021A 12D345C", ""},
+        {"A021000021A  C123C  1001", ""},
+        {"A021000021A  C1001", "no on-us symbol"},
         {"\u2446021000021\u2446 123456789\u2448", ""},
         {"", "empty"},
         {"   ", "empty"},
