@@ -10,6 +10,8 @@
 #include "report/rows.h"
 #include "report/text_fit.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -36,10 +38,19 @@ struct PreparedElement {
     mutable std::optional<FittedText> fitted;
 };
 
+// The elements that print a payee's lines one under the other (PayeeCalc1 to PayeeCalc4, or
+// Payee1 to Payee4), by their index in the band: a line too long for its box runs on into the
+// lines the payee leaves empty.
+struct PayeeStack {
+    std::vector<size_t> lines;  // in line order
+    bool fromBottom = false;    // the calculated lines end at the last box; the typed ones start at the first
+};
+
 struct PreparedBand {
     BandKind kind;
     const Band* band;
     std::vector<PreparedElement> elements;
+    std::vector<PayeeStack> payeeStacks;
     bool dynamicHeight = false;  // holds auto-size text
 };
 
@@ -184,6 +195,43 @@ private:
             if (e->isText() && e->style.autoSize)
                 pb.dynamicHeight = true;
             pb.elements.push_back(std::move(pe));
+        }
+        if (kind == BandKind::Detail)
+            preparePayeeStacks(pb);
+    }
+
+    static void preparePayeeStacks(PreparedBand& pb)
+    {
+        for (const bool calculated : {true, false}) {
+            static const QRegularExpression calc(QStringLiteral(R"(^\s*(?:Check\.)?PayeeCalc([1-4])\s*$)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression typed(QStringLiteral(R"(^\s*(?:Check\.)?Payee([1-4])\s*$)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            // The stubs repeat the payee: one stack per set of four line numbers.
+            std::vector<std::array<std::optional<size_t>, 4>> sets;
+            for (size_t i = 0; i < pb.elements.size(); ++i) {
+                const PreparedElement& pe = pb.elements[i];
+                if (pe.element->kind != ElementKind::Expression || pe.micr || !pe.expression || pe.element->style.autoSize
+                    || pe.element->style.rotation != 0)
+                    continue;
+                const QRegularExpressionMatch m = (calculated ? calc : typed).match(pe.element->text);
+                if (!m.hasMatch())
+                    continue;
+                const int line = m.captured(1).toInt() - 1;
+                auto set = std::find_if(sets.begin(), sets.end(), [line](const auto& s) { return !s[size_t(line)]; });
+                if (set == sets.end())
+                    set = sets.insert(sets.end(), std::array<std::optional<size_t>, 4>{});
+                (*set)[size_t(line)] = i;
+            }
+            for (const auto& set : sets) {
+                PayeeStack stack;
+                stack.fromBottom = calculated;
+                for (const auto& index : set)
+                    if (index)
+                        stack.lines.push_back(*index);
+                if (stack.lines.size() > 1)
+                    pb.payeeStacks.push_back(std::move(stack));
+            }
         }
     }
 
@@ -371,17 +419,103 @@ private:
 
     static void fit(const PreparedElement& pe, TextItem& t)
     {
-        const Element& e = *pe.element;
         const bool sideways = t.rotation == 90 || t.rotation == 270;
         const QSizeF box = sideways ? t.box.size().transposed() : t.box.size();
-        if (!pe.fitted || pe.fittedFor != t.text || pe.fittedBox != box) {
-            pe.fitted = fitText(t.text, e.style, box);
-            pe.fittedFor = t.text;
+        const FittedText& f = fitted(pe, t.text, box);
+        t.text = f.text;
+        t.font.pointSize = f.pointSize;
+        t.wordWrap = f.wrap;
+    }
+
+    // The element's text fitted into `box`, through the element's cache that fit() uses too.
+    static const FittedText& fitted(const PreparedElement& pe, const QString& text, const QSizeF& box)
+    {
+        if (!pe.fitted || pe.fittedFor != text || pe.fittedBox != box) {
+            pe.fitted = fitText(text, pe.element->style, box);
+            pe.fittedFor = text;
             pe.fittedBox = box;
         }
-        t.text = pe.fitted->text;
-        t.font.pointSize = pe.fitted->pointSize;
-        t.wordWrap = pe.fitted->wrap;
+        return *pe.fitted;
+    }
+
+    // Payee lines that would be cut, run on into the stack's empty lines: broken at blanks into
+    // pieces that fit their boxes at the design size. Nothing changes when the pieces need more
+    // lines than the stack has, or a single word does not fit: the cut is then reported.
+    std::vector<std::pair<size_t, QString>> reflowPayees(const PreparedBand& pb)
+    {
+        std::vector<std::pair<size_t, QString>> out;
+        for (const PayeeStack& stack : pb.payeeStacks) {
+            QStringList lines;
+            bool cut = false;
+            for (size_t index : stack.lines) {
+                const PreparedElement& pe = pb.elements[index];
+                TextItem scratch;
+                const QString text = textOf(pe, scratch);
+                if (scratch.error) {
+                    cut = false;
+                    break;
+                }
+                cut = cut || fitted(pe, text, pe.element->geometry.size()).cut;
+                lines << text;
+            }
+            if (!cut)
+                continue;
+            const auto fitsWhole = [&](size_t slot, const QString& text) {
+                const PreparedElement& pe = pb.elements[stack.lines[slot]];
+                const FittedText& f = fitted(pe, text, pe.element->geometry.size());
+                return !f.cut && f.pointSize >= pe.element->style.font.pointSize;
+            };
+            // Pieces in order; each must fit the box it will take. Boxes may differ in width, so
+            // the pieces are laid into the lineCount they end up in.
+            QStringList words;
+            QList<int> breaks;  // where a line of the payee ends, in words
+            for (const QString& line : lines) {
+                const QStringList w = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (w.isEmpty())
+                    continue;
+                words += w;
+                breaks << int(words.size());
+            }
+            // Try each number of pieces from the fewest: the lineCount are the last (or first) ones.
+            const size_t lineCount = stack.lines.size();
+            std::optional<QStringList> pieces;
+            for (size_t count = size_t(breaks.size()); count <= lineCount && !pieces; ++count) {
+                const size_t first = stack.fromBottom ? lineCount - count : 0;
+                QStringList built;
+                int word = 0;
+                bool ok = true;
+                for (int lineEnd : breaks) {
+                    while (word < lineEnd && ok) {
+                        const size_t slot = first + size_t(built.size());
+                        if (slot >= first + count) {
+                            ok = false;
+                            break;
+                        }
+                        QString piece = words[word];
+                        if (!fitsWhole(slot, piece)) {
+                            ok = false;
+                            break;
+                        }
+                        ++word;
+                        while (word < lineEnd && fitsWhole(slot, piece + QLatin1Char(' ') + words[word]))
+                            piece += QLatin1Char(' ') + words[word++];
+                        built << piece;
+                    }
+                    if (!ok)
+                        break;
+                }
+                if (ok && size_t(built.size()) == count)
+                    pieces = built;
+            }
+            if (!pieces)
+                continue;
+            const size_t first = stack.fromBottom ? lineCount - size_t(pieces->size()) : 0;
+            for (size_t slot = 0; slot < lineCount; ++slot) {
+                const bool used = slot >= first && slot < first + size_t(pieces->size());
+                out.emplace_back(stack.lines[slot], used ? (*pieces)[qsizetype(slot - first)] : QString());
+            }
+        }
+        return out;
     }
 
     PrintedBand build(BandKind kind, int row, double top)
@@ -400,6 +534,8 @@ private:
         out.items.reserve(pb.elements.size());
         if (kind == BandKind::Detail)
             reportRow(row);
+        const std::vector<std::pair<size_t, QString>> runOn =
+            pb.payeeStacks.empty() || row < 0 ? std::vector<std::pair<size_t, QString>>() : reflowPayees(pb);
         for (const PreparedElement& pe : pb.elements) {
             const Element& e = *pe.element;
             const QRectF box = e.geometry.translated(origin);
@@ -409,6 +545,12 @@ private:
                 TextItem t;
                 t.box = box;
                 t.text = textOf(pe, t);
+                if (!runOn.empty()) {
+                    const size_t index = size_t(&pe - pb.elements.data());
+                    for (const auto& [at, text] : runOn)
+                        if (at == index)
+                            t.text = text;
+                }
                 const TextStyle& s = e.style;
                 t.font = s.font;
                 t.color = s.color;

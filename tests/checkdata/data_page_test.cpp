@@ -145,6 +145,37 @@ TEST_F(DataPageTest, AUserAddsEditsMarksAndPrintsChecks)
     EXPECT_EQ(host->calls, QStringList({"ShowTypeOfCheck"}));
 }
 
+// The list marks every record that could not print, and says why where the user points.
+TEST_F(DataPageTest, RecordsThatCannotPrintAreMarkedWithTheirReasons)
+{
+    const QString words = GlobalNumWords.EMoney(12.5, store::EuroCurrency());
+    const QVariant amount = QVariant::fromValue(text::Money::fromUnits(125000));
+    const QDate date(2025, 12, 16);
+    addData(QStringLiteral("GOOD"), {{QStringLiteral("CheckNo"), 1}, {QStringLiteral("CheckDate"), date},
+                                     {QStringLiteral("Payee1"), QStringLiteral("Ann")}, {QStringLiteral("Amount"), amount},
+                                     {QStringLiteral("AmountInWords"), words}});
+    addData(QStringLiteral("STALE"), {{QStringLiteral("CheckNo"), 2}, {QStringLiteral("CheckDate"), date},
+                                      {QStringLiteral("Payee1"), QStringLiteral("Bob")}, {QStringLiteral("Amount"), amount},
+                                      {QStringLiteral("AmountInWords"), QStringLiteral("Five Dollars only")}});
+    addData(QStringLiteral("EMPTY"), {{QStringLiteral("CheckNo"), 3}});
+    auto page = open();
+    page->reloadList();
+    const auto tip = [&](int row) {
+        return page->model()->index(row, checkdata::CheckDataModel::Payee).data(Qt::ToolTipRole).toString();
+    };
+    const auto marked = [&](int row) {
+        return page->model()->index(row, checkdata::CheckDataModel::Payee).data(Qt::ForegroundRole).isValid();
+    };
+    ASSERT_EQ(page->model()->rowCount(), 3);
+    EXPECT_FALSE(marked(0));
+    EXPECT_EQ(tip(0), QStringLiteral("Ann"));
+    EXPECT_TRUE(marked(1));
+    EXPECT_TRUE(tip(1).contains(QStringLiteral("amount in words: the amount in words does not match the amount"))) << tip(1).toStdString();
+    EXPECT_TRUE(marked(2));
+    for (const char* reason : {"date: the check has no date", "payee: the check has no payee", "amount: the check has no amount"})
+        EXPECT_TRUE(tip(2).contains(QLatin1String(reason))) << reason << "\n" << tip(2).toStdString();
+}
+
 TEST_F(DataPageTest, CommandsOnEmptyListsAndSelectionsSayWhatIsMissing)
 {
     auto page = open();

@@ -209,3 +209,54 @@ TEST(MicrLine, ATransitFieldAndAnOnUsSymbolMakeAMicrLine)
             EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
 }
+
+// A payee too long for its line runs on into the lines the payee leaves empty, broken at blanks;
+// only when it needs more lines than the template has is it cut, and then it is a problem.
+TEST(PayeeLines, ALongPayeeRunsOnIntoTheEmptyLinesOrIsAProblem)
+{
+    Definition d;
+    d.band(BandKind::Detail) = Band{true, 3.5};
+    for (int i = 1; i <= 4; ++i)
+        d.addElement(textElement(QStringLiteral("PayeeCalc%1").arg(i), ElementKind::Expression, BandKind::Detail,
+                                 QStringLiteral("Check.PayeeCalc%1").arg(i), QRectF(0.5, 1.0 + 0.2 * i, 2.0, 0.2)));
+    const QString company = QStringLiteral("Northwind Heating and Plumbing Supply Company of Greater Anytown");
+    const struct {
+        const char* name;
+        QStringList calc;  // PayeeCalc1 to PayeeCalc4 as the print rows hold them
+        QStringList printed;
+        bool problem;
+    } cases[] = {
+        {"a short payee stays as it is", {"", "", "", "Jane Payee"}, {"", "", "", "Jane Payee"}, false},
+        {"one long line runs on upwards", {"", "", "", company},
+         {"", "Northwind Heating and", "Plumbing Supply Company", "of Greater Anytown"}, false},
+        {"a long line under another keeps the order", {"", "", "Attn: Accounts", company},
+         {"Attn: Accounts", "Northwind Heating and", "Plumbing Supply Company", "of Greater Anytown"}, false},
+        {"more than the lines hold is cut and named", {"", "", "", company + QLatin1Char(' ') + company}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableRowSource rows = reporttest::checkRows(1);
+        for (int i = 0; i < 4; ++i)
+            rows.setValue(0, rows.columnIndex(QStringLiteral("PayeeCalc%1").arg(i + 1)), c.calc[i]);
+        LayoutEngine engine(d, rows);
+        PageCollector pages;
+        engine.run(pages);
+        ASSERT_EQ(pages.pages.size(), 1u);
+        QStringList printed(4);
+        for (const PrintedBand& band : pages.pages[0].bands)
+            for (const Item& item : band.items)
+                if (const auto* t = std::get_if<TextItem>(&item))
+                    printed[t->elementName.right(1).toInt() - 1] = t->text;
+        if (!c.printed.isEmpty())
+            EXPECT_EQ(printed, c.printed);
+        CheckRuleOptions options;
+        options.withData = false;
+        LayoutEngine checker(d, rows);
+        const std::vector<CheckProblem> problems = checker.checkProblems(options);
+        EXPECT_EQ(!problems.empty(), c.problem) << describeCheckProblems(problems).toStdString();
+        if (c.problem) {
+            ASSERT_FALSE(problems.empty());
+            EXPECT_EQ(problems[0].field, CheckField::Payee);
+        }
+    }
+}

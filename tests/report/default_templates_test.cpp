@@ -176,6 +176,52 @@ TEST_F(DefaultTemplates, LayOutOverPrintRows)
     }
 }
 
+// Where text can run it has a box of its own: no two text boxes of a band overlap, so that a long
+// payee or date never prints over its neighbour; and every stroke's ink stays in its shape's box
+// (outlines are drawn half a stroke inside it, lines along its middle).
+TEST_F(DefaultTemplates, TextBoxesDoNotOverlapAndStrokesStayInTheirBoxes)
+{
+    constexpr double kTolerance = 1e-6;
+    for (const QJsonValue& v : manifest()) {
+        const QString file = v.toObject().value(QLatin1String("file")).toString();
+        SCOPED_TRACE(file.toStdString());
+        const report::Definition def = report::Definition::load(QDir(kTemplateDir).filePath(file));
+        const std::vector<report::Element>& elements = def.elements;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const report::Element& a = elements[i];
+            if (a.kind == report::ElementKind::Shape && a.pen.style != report::PenStyle::None) {
+                const QRectF& box = a.geometry;
+                switch (a.shape) {
+                case report::ShapeKind::HorizontalLine:
+                    EXPECT_LE(a.pen.width, box.height() + kTolerance) << a.name.toStdString();
+                    break;
+                case report::ShapeKind::VerticalLine:
+                    EXPECT_LE(a.pen.width, box.width() + kTolerance) << a.name.toStdString();
+                    break;
+                case report::ShapeKind::DiagonalDown:
+                case report::ShapeKind::DiagonalUp:
+                    ADD_FAILURE() << a.name.toStdString() << ": a diagonal's ends stick out of its box";
+                    break;
+                default:
+                    EXPECT_LE(a.pen.width, std::min(box.width(), box.height()) + kTolerance) << a.name.toStdString();
+                    break;
+                }
+            }
+            if (!a.isText())
+                continue;
+            for (size_t j = i + 1; j < elements.size(); ++j) {
+                const report::Element& b = elements[j];
+                if (!b.isText() || b.band != a.band)
+                    continue;
+                const QRectF common = a.geometry.intersected(b.geometry);
+                EXPECT_FALSE(common.width() > kTolerance && common.height() > kTolerance)
+                    << a.name.toStdString() << " and " << b.name.toStdString() << " overlap by " << common.width()
+                    << " x " << common.height() << " in";
+            }
+        }
+    }
+}
+
 // The blank-stock check prints its own MICR line, so the line must sit where bank readers look:
 // baseline 0.25 in above the check's bottom edge, transit field starting 5.6875 in from the right
 // edge, E-13B height, and nothing else printed in the 5/8 in clear band.
