@@ -384,7 +384,12 @@ void TfrmMain::setLocked(bool locked, const QString& reason, bool offerRestore)
 
 bool TfrmMain::changeStartupPassword(const QString& password)
 {
-    if (locked_ || !closePage())
+    if (locked_)
+        return false;
+    // The password is the owner's: changing or removing it asks for it first.
+    if (session_.hasPassword() && !session_.confirmCurrentPassword())
+        return false;
+    if (!closePage())
         return false;
     QString failure;
     QString detail;

@@ -151,6 +151,31 @@ bool DataFolderSession::unlockWithPassword()
     return true;
 }
 
+bool DataFolderSession::confirmCurrentPassword()
+{
+    const QByteArray defaultKey = this->defaultKey();
+    if (!store::FolderProtection::needsPassword(dataDir_, defaultKey))
+        return true;
+    if (!questions_.password)
+        return false;
+    std::exception_ptr failure;
+    bool matched = false;
+    const bool given = questions_.password([&](const QString& password) {
+        try {
+            matched = store::FolderProtection::unlock(dataDir_, defaultKey, password) == key_;
+        } catch (const store::WrongPassword&) {
+            return false;
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+            return true;
+        }
+        return matched;
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return given && matched;
+}
+
 bool DataFolderSession::askOlderStartupPassword()
 {
     // Without `setting` nobody can tell whether a password guards the folder.

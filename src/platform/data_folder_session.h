@@ -101,6 +101,10 @@ public:
     // the tables again. Throws text::Error with every failure; isOpen() then tells whether the
     // tables could be opened again.
     void setPassword(const QString& newPassword);
+    // Asks for the folder's current password through the password question, until it is given
+    // or the user gives up: true when it opens the folder, or when the folder has no password.
+    // Changing or removing a password needs it, so that whoever finds the window open cannot.
+    bool confirmCurrentPassword();
 
 private:
     bool createMissingTables(Opened& result);

@@ -259,3 +259,64 @@ TEST_F(SettingsMenuTest, SettingsMenuStoresThePasswordForTheNextStart)
 }
 
 } // namespace app::test
+
+namespace app::test {
+
+// Whoever finds the window open cannot take the password off: the settings dialog asks for the
+// current one first, and a wrong one or none changes nothing.
+TEST_F(SettingsMenuTest, ClearingThePasswordNeedsTheCurrentOne)
+{
+    const QString key = platform::Settings::tablePassword();
+    store::DataFolder::create(dataPath(), key);
+    useFolder(dataPath());
+    const QString password = QStringLiteral("Zq9#pw-Tulip");
+    {
+        auto w = makeWindow();
+        ASSERT_TRUE(w->startUp());
+        box.answerYes();
+        QTimer::singleShot(0, [&password] {
+            auto* dialog = qobject_cast<TfrmSettings*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(password);
+            dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword2"))->setText(password);
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        });
+        w->actSettingsExecute();
+    }
+    ASSERT_TRUE(store::FolderProtection::isProtected(dataPath()));
+
+    const struct {
+        const char* name;
+        std::optional<QString> given;
+        bool cleared;
+    } cases[] = {
+        {"no password given", std::nullopt, false},
+        {"a wrong password", QStringLiteral("tulip"), false},
+        {"the password", password, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = makeWindow();
+        auto prompt = std::make_shared<FixedPrompt>(password);
+        w->setPasswordPrompt(prompt);
+        ASSERT_TRUE(w->startUp());
+        w->setPasswordPrompt(std::make_shared<FixedPrompt>(c.given));
+        bool stayed = false;
+        QTimer::singleShot(0, [&stayed] {
+            auto* dialog = qobject_cast<TfrmSettings*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword"))->clear();
+            dialog->findChild<QLineEdit*>(QStringLiteral("edtPassword2"))->clear();
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+            stayed = dialog->isVisible();
+            if (stayed)
+                dialog->reject();
+        });
+        w->actSettingsExecute();
+        EXPECT_EQ(stayed, !c.cleared) << "the dialog keeps what was typed when nothing was done";
+        EXPECT_EQ(store::FolderProtection::isProtected(dataPath()), !c.cleared);
+        EXPECT_FALSE(w->isLocked());
+    }
+}
+
+} // namespace app::test
