@@ -5,6 +5,7 @@
 #include "text/money.h"
 #include "report/report_error.h"
 #include "text/csv.h"
+#include "text/utf8_check.h"
 
 #include <QDate>
 #include <QDir>
@@ -141,6 +142,10 @@ CsvFileRows::CsvFileRows(const QString& fileName)
     };
     if (!file_.open(QIODevice::ReadOnly))
         throw unreadable();
+    // A byte that is not UTF-8 would print as a replacement character, a NUL cut a field short.
+    if (const std::optional<text::Utf8Fault> fault = text::findUtf8Fault(file_))
+        throw ReportError(QStringLiteral("\"%1\" is not a UTF-8 text file: %2").arg(shown_, fault->describe()));
+    file_.seek(0);
 
     // One pass over the file: every line parsed and every value converted, whole lines gathered
     // into blocks that later reads find by their place in the file.

@@ -113,6 +113,8 @@ TEST_F(CsvRows, FaultsAnywhereNameTheirLine)
         {"too many fields", good + "\n1,2,3\n", "line 4003: 3 fields, but the first line names 2 columns"},
         {"unterminated quote", good + "1,\"2\n3,4\n", "Error at 4002, 4: Terminating '\"' missing"},
         {"only a byte-order mark", "\xEF\xBB\xBF", "is empty"},
+        {"a byte that is not UTF-8", good + "7,\"Bj\xF6rn\"\n", "line 4002, column 6: a byte that is not UTF-8 (0xf6)"},
+        {"a NUL in a field", good + QByteArray("8,1\0\n", 5), "line 4002, column 4: a NUL character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
