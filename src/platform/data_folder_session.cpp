@@ -17,10 +17,17 @@
 #include "text/error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <exception>
 #include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -41,7 +48,46 @@ DataFolderSession::DataFolderSession(QString dataDir, SessionQuestions questions
 {
 }
 
-DataFolderSession::~DataFolderSession() = default;
+DataFolderSession::~DataFolderSession()
+{
+    db_.close();
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+}
+
+void DataFolderSession::holdShared()
+{
+    if (lockFd_ < 0) {
+        // The folder itself carries the lock: no file is added to it, and renames inside it
+        // leave the lock where it is. A folder that is not there yet has nothing to guard.
+        lockFd_ = ::open(QFile::encodeName(dataDir_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lockFd_ < 0)
+            return;
+    }
+    if (::flock(lockFd_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        throw text::Error(QStringLiteral("Another Quillmere program is restoring the data folder %1 or changing its "
+                                         "password. Try again when it has finished.")
+                              .arg(QDir::toNativeSeparators(dataDir_)));
+}
+
+void DataFolderSession::holdExclusive(const QString& what)
+{
+    if (lockFd_ < 0)
+        lockFd_ = ::open(QFile::encodeName(dataDir_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // A refused conversion may have dropped the shared lock this session held.
+        ::flock(lockFd_, LOCK_SH | LOCK_NB);
+        throw text::Error(QStringLiteral("The data folder %1 is open in another Quillmere program (the window or a "
+                                         "command). Close it there, then %2 again. Nothing was changed.")
+                              .arg(QDir::toNativeSeparators(dataDir_), what));
+    }
+}
+
+void DataFolderSession::releaseExclusive() noexcept
+{
+    if (lockFd_ >= 0)
+        ::flock(lockFd_, LOCK_SH);
+}
 
 QByteArray DataFolderSession::defaultKey() const
 {
@@ -51,6 +97,7 @@ QByteArray DataFolderSession::defaultKey() const
 DataFolderSession::Opened DataFolderSession::unlock(const std::optional<QByteArray>& knownKey)
 {
     close();
+    holdShared();
     recoverRestore(dataDir_, questions_);
     if (knownKey) {
         key_ = *knownKey;
@@ -63,11 +110,13 @@ DataFolderSession::Opened DataFolderSession::open(const std::optional<QByteArray
 {
     close();
     configTemplateId_.clear();
+    holdShared();
     try {
         recoverRestore(dataDir_, questions_);
         Opened result = Opened::Yes;
         if (!createMissingTables(result))
             return result;
+        holdShared();  // a folder made just now
         if (knownKey)
             key_ = *knownKey;
         else if (!unlockWithPassword())
@@ -212,10 +261,15 @@ void DataFolderSession::openTables()
 void DataFolderSession::close()
 {
     db_.close();
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
 }
 
 void DataFolderSession::reopen()
 {
+    holdShared();
     openTables();
 }
 
@@ -235,20 +289,24 @@ bool DataFolderSession::repairable() const
 
 void DataFolderSession::repair()
 {
-    close();
+    holdExclusive(QStringLiteral("repair it"));
+    const auto shared = qScopeGuard([this] { releaseExclusive(); });
+    db_.close();
     key_.clear();
     store::FolderProtection::repair(dataDir_, defaultKey());
 }
 
 void DataFolderSession::backup(const QString& zipPath)
 {
-    close();
+    db_.close();
     backupDataFolder(dataDir_, zipPath, Settings::tablePassword());
 }
 
 RestoreReport DataFolderSession::restore(const QString& zipPath, const RestoreLimits& limits)
 {
-    close();
+    holdExclusive(QStringLiteral("restore"));
+    const auto shared = qScopeGuard([this] { releaseExclusive(); });
+    db_.close();
     recoverRestore(dataDir_, questions_);
     if (!QFileInfo(zipPath).isFile())
         throw text::Error(QStringLiteral("The file %1 does not exist").arg(QDir::toNativeSeparators(zipPath)));
@@ -266,7 +324,9 @@ RestoreReport DataFolderSession::restore(const QString& zipPath, const RestoreLi
 
 void DataFolderSession::setPassword(const QString& newPassword)
 {
-    close();
+    holdExclusive(QStringLiteral("change the password"));
+    const auto shared = qScopeGuard([this] { releaseExclusive(); });
+    db_.close();
     QString failure;
     QString detail;
     try {

@@ -38,6 +38,10 @@ struct SessionQuestions {
 // start-up password that an older release kept in `setting`, upgrades the tables of an older
 // release and makes sure of the `setting` and `config` rows. backup(), restore() and
 // setPassword() change the folder on closed tables and leave them under the right key.
+// While a session is open it holds a shared lock on the folder, so that no other program of ours
+// restores the folder or changes its password underneath it; restore(), setPassword() and
+// repair() need the folder to themselves and are refused, changing nothing, while another program
+// has it open. The locks go with the process, so a killed program leaves none behind.
 class DataFolderSession {
 public:
     enum class Opened {
@@ -72,7 +76,7 @@ public:
     // The template chosen in the `config` row when the folder was opened.
     const QString& configTemplateId() const { return configTemplateId_; }
 
-    // Closes the tables; reopen() opens them again with the key they are under.
+    // Closes the tables and lets the folder go; reopen() opens them again with the key they are under.
     void close();
     void reopen();
 
@@ -111,8 +115,14 @@ private:
     bool unlockWithPassword();
     bool askOlderStartupPassword();
     void openTables();
+    // The folder lock: shared while the session is open, exclusive for the steps that replace or
+    // re-key the tables. Throws text::Error when another program holds it the other way.
+    void holdShared();
+    void holdExclusive(const QString& what);
+    void releaseExclusive() noexcept;
 
     QString dataDir_;
+    int lockFd_ = -1;
     SessionQuestions questions_;
     QString tempDir_;
     store::Database db_;

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 class CliBackup : public testsupport::DataFolderTest {
@@ -155,12 +159,23 @@ TEST_F(CliBackup, RefusalsExitOneAndLeaveTheFolderAsItWas)
         {"backup to a device", {"backup", "--data-folder", f, "--out", "/dev/full"}, "not a regular file"},
         {"no out option", {"backup", "--data-folder", f}, "missing --out"},
         {"unknown option", {"backup", "--data-folder", f, "--out", path("x.zip"), "--level", "9"}, "unknown option"},
+        {"restore while the window has the folder open", {"restore", "--data-folder", f, "--archive", path("good.zip")},
+         "is open in another Quillmere program"},
+        {"password while the window has the folder open", {"password", "--data-folder", f, "--set"},
+         "is open in another Quillmere program"},
     };
     const QStringList usage{"no out option", "no archive option", "unknown option"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = contents();
-        const Result r = cli(c.args);
+        // The window holds a shared lock on the folder it has open.
+        const bool windowOpen = QByteArray(c.name).contains("window");
+        const int window = windowOpen ? ::open(QFile::encodeName(f).constData(), O_RDONLY | O_DIRECTORY) : -1;
+        if (windowOpen)
+            ASSERT_EQ(::flock(window, LOCK_SH), 0);
+        const Result r = cli(c.args, {{QStringLiteral("QUILLMERE_NEW_PASSWORD"), QStringLiteral("Zq9#pw")}});
+        if (window >= 0)
+            ::close(window);
         EXPECT_EQ(r.status, usage.contains(QLatin1String(c.name)) ? 2 : 1);
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
         EXPECT_EQ(contents(), before);

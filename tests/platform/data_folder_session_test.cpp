@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <functional>
 #include <optional>
 
@@ -327,6 +331,7 @@ TEST_F(DataFolderSessionTest, RestoreBringsBackTheBackupAndTakesOverItsKey)
     session.reopen();
     session.setPassword({});
     const testsupport::FolderState plain = testsupport::folderState(dir, session.key());
+    session.close();  // another program restores now
     for (const std::optional<QString>& typed : {std::optional<QString>(), std::optional<QString>(QStringLiteral("nope"))}) {
         platform::SessionQuestions q = questions(std::nullopt);
         q.backupPassword = [typed](const platform::SessionQuestions::Accepts& accepts) { return typed && accepts(*typed); };
@@ -379,3 +384,54 @@ TEST_F(DataFolderSessionTest, RestoreFinishesAnInterruptedOneAndWorksWithoutAKey
 }
 
 } // namespace
+
+// While one program has the folder open, another can neither restore it nor change its password:
+// both are refused before anything changes, and work once the first lets the folder go. A folder
+// being restored cannot be opened meanwhile.
+TEST_F(DataFolderSessionTest, AFolderOpenElsewhereIsNeitherRestoredNorRekeyed)
+{
+    const QString dir = fullFolder();
+    DataFolderSession window(dir, questions(std::nullopt));
+    ASSERT_EQ(window.open(), Opened::Yes);
+    window.backup(path("backup.zip"));
+    window.reopen();
+    insert(dir, window.key(), "data", {{QStringLiteral("DataID"), QStringLiteral("TYPED LATER")}});
+    const testsupport::FolderState before = testsupport::folderState(dir, window.key());
+
+    DataFolderSession command(dir, questions(std::nullopt));
+    ASSERT_EQ(command.open(), Opened::Yes);
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } steps[] = {
+        {"restore", [&] { command.restore(path("backup.zip")); }},
+        {"password", [&] { command.setPassword(QStringLiteral("Zq9#pw")); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        try {
+            s.step();
+            ADD_FAILURE() << "the step went through";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("is open in another Quillmere program")))
+                << e.what();
+        }
+        EXPECT_EQ(testsupport::folderState(dir, window.key()), before);
+        EXPECT_FALSE(command.hasPassword());
+    }
+
+    // Being restored: the folder does not open elsewhere meanwhile.
+    window.close();
+    command.close();
+    {
+        const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        EXPECT_THROW(window.open(), std::exception);
+        ::close(fd);
+    }
+    ASSERT_EQ(command.open(), Opened::Yes);
+    command.restore(path("backup.zip"));
+    ASSERT_EQ(command.open(command.key()), Opened::Yes);
+    EXPECT_EQ(TableRows::count(command.database(), QStringLiteral("data")), 0);
+}
