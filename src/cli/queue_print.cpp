@@ -71,6 +71,8 @@ std::optional<QueueTarget> queueTargetOption(const Options& options)
             throw UsageError(QStringLiteral("--copies goes with --printer only"));
         return std::nullopt;
     }
+    if (options.has(QStringLiteral("format")))
+        throw UsageError(QStringLiteral("--format goes with --out only"));
     QueueTarget target;
     target.printer = options.value(QStringLiteral("printer")).trimmed();
     if (target.printer.isEmpty())

@@ -556,7 +556,17 @@ void TfrmPreview::btnPrintClick()
         printer.setDocName(definition_.page.title);
         // The checks go out on the template's paper, whatever the dialog or the queue chose.
         if (execPrintDialog(printer) && printing::putReportPaper(printer, definition_.page, host_.messageBox())) {
-            report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); }, printerOffset(printer));
+            {
+                // One box for the whole job, closed before any message; Cancel drops the job.
+                Progress progress(QStringLiteral("Printing the checks..."), pageCount(), host_.hostWidget());
+                report::printPages(printer, pageCount(), [&](int n) {
+                    if (!progress.step(n - 1)) {
+                        printer.abort();
+                        throw text::Cancelled();
+                    }
+                    return layout_->page(n);
+                }, printerOffset(printer));
+            }
             if (printing::PreviewActions::printAdvancesCheckNumber(printer.printRange() == QPrinter::PageRange,
                                                                    printer.toPage(), pageCount()))
                 printing::PrintRows::FollowLastPrinted(host_.database());
@@ -685,12 +695,15 @@ void TfrmPreview::exportPages(const ExportChoice& choice)
         return;
 
     const std::unique_ptr<report::PageSink> exporter = report::makeExporter(target.format, fileName);
-    Progress progress(QStringLiteral("Exporting the checks..."), counting() ? 0 : pageCount(), host_.hostWidget());
-    try {
-        layout_->run(*exporter, [&progress](int done) { return progress.step(done); });
-    } catch (const text::Cancelled&) {
-        // Dropping an unfinished exporter leaves no file behind.
-        return;
+    {
+        // Closed before any message: a finished export's box never stays over the result.
+        Progress progress(QStringLiteral("Exporting the checks..."), counting() ? 0 : pageCount(), host_.hostWidget());
+        try {
+            layout_->run(*exporter, [&progress](int done) { return progress.step(done); });
+        } catch (const text::Cancelled&) {
+            // Dropping an unfinished exporter leaves no file behind.
+            return;
+        }
     }
 
     platform::Settings::rememberFolder(QStringLiteral("General"), kExportFolderKey, fileName);

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The progress line of long commands: shown on a terminal, updated in place with the work done,
+// the work in all and the rate; absent when standard error is a pipe, and silenced by --quiet.
+
+#include "report/definition.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+using namespace report;
+
+namespace {
+
+const char* const kCli = QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli";
+
+struct Run {
+    int status = -1;
+    QByteArray shown;  // what the terminal showed: standard output and standard error
+};
+
+// Runs quillmere-cli with a pseudo-terminal as its standard input, output and error.
+Run onTerminal(const QStringList& args)
+{
+    std::vector<QByteArray> storage{QByteArray(kCli)};
+    for (const QString& a : args)
+        storage.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    Run run;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0)
+            run.shown.append(buffer, n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;  // EIO once the program has closed the terminal
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class CliProgress : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Definition d;
+        d.band(BandKind::Detail) = Band{true, 3.5};
+        Element payee;
+        payee.kind = ElementKind::Expression;
+        payee.text = QStringLiteral("PayeeCalc4");
+        d.addElement(payee);
+        Element amount = payee;
+        amount.name.clear();
+        amount.text = QStringLiteral("FORMATNUMERIC('#,##0.00', Amount)");
+        amount.geometry.moveLeft(6.0);
+        d.addElement(amount);
+        d.save(path("check.ctf"));
+        QFile rows(path("rows.csv"));
+        ASSERT_TRUE(rows.open(QIODevice::WriteOnly));
+        rows.write("CheckNo,CheckDate,PayeeCalc4,Amount,Print\n");
+        for (int i = 0; i < 40; ++i)
+            rows.write(QStringLiteral("%1,2024-03-05,Payee %1,12.50,true\n").arg(1000 + i).toUtf8());
+    }
+
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    QStringList render(QStringList extra = {}) const
+    {
+        return QStringList{QStringLiteral("render"), QStringLiteral("--template"), path("check.ctf"),
+                           QStringLiteral("--rows"), path("rows.csv"), QStringLiteral("--out"), path("out.pdf")}
+            + extra;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CliProgress, ShownOnATerminalOnly)
+{
+    const Run terminal = onTerminal(render());
+    ASSERT_EQ(terminal.status, 0) << terminal.shown.toStdString();
+    // Rewritten in place: a carriage return before each state, ending with all rows done and a rate.
+    EXPECT_TRUE(terminal.shown.contains("\rwriting row(s): 40/40 (")) << terminal.shown.toStdString();
+    EXPECT_TRUE(terminal.shown.contains("/s)")) << terminal.shown.toStdString();
+    EXPECT_TRUE(terminal.shown.contains("40 row(s), 40 page(s)")) << "the result still follows";
+
+    const Run quiet = onTerminal(render({QStringLiteral("--quiet")}));
+    ASSERT_EQ(quiet.status, 0) << quiet.shown.toStdString();
+    EXPECT_FALSE(quiet.shown.contains("writing row(s):")) << quiet.shown.toStdString();
+    EXPECT_FALSE(quiet.shown.contains('\r' + QByteArray("writing")));
+
+    QProcess piped;
+    piped.start(QString::fromLatin1(kCli), render());
+    ASSERT_TRUE(piped.waitForFinished(60000));
+    EXPECT_EQ(piped.exitCode(), 0);
+    const QByteArray err = piped.readAllStandardError();
+    EXPECT_FALSE(err.contains("writing row(s):")) << err.toStdString();
+    EXPECT_FALSE(err.contains('\r'));
+}
