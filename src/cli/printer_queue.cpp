@@ -67,6 +67,32 @@ std::optional<PrinterQueue> findPrinterQueue(const QString& name)
         return std::nullopt;
     PrinterQueue q = queueOf(*dest);
     cupsFreeDests(1, dest);
+
+    // The list of destinations may carry the state without the queue's message: asked for it.
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     q.name.toUtf8().constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-state", "printer-state-message", "printer-state-reasons",
+                                         "printer-is-accepting-jobs"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+            q.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            q.accepting = ippGetBoolean(a, 0) != 0;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            q.stateMessage = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+            QStringList reasons;
+            for (int i = 0; i < ippGetCount(a); ++i)
+                if (const char* r = ippGetString(a, i, nullptr); r && qstrcmp(r, "none") != 0)
+                    reasons << QString::fromUtf8(r);
+            q.reasons = reasons.join(QStringLiteral(", "));
+        }
+        ippDelete(response);
+    }
     return q;
 }
 

@@ -26,14 +26,18 @@ void addLine(std::vector<Item>& items, QPointF from, QPointF to, const Pen& pen 
     items.push_back(LineItem{from, to, pen});
 }
 
-// Marks every tenth of an inch; longer at the half inch and the inch, which is numbered.
-void addRulers(std::vector<Item>& items, QSizeF paper)
+// Marks every tenth of an inch; longer at the half inch and the inch, which is numbered except
+// where the number would stand in a MICR band.
+void addRulers(std::vector<Item>& items, QSizeF paper, const std::vector<QRectF>& micrBands)
 {
+    const auto clear = [&](const QRectF& box) {
+        return std::none_of(micrBands.begin(), micrBands.end(), [&](const QRectF& band) { return band.intersects(box); });
+    };
     for (int i = 1; double(i) * kTick < paper.width(); ++i) {
         const double x = i * kTick;
         const double length = i % 10 == 0 ? 0.25 : i % 5 == 0 ? 0.15 : 0.08;
         addLine(items, QPointF(x, 0.0), QPointF(x, length));
-        if (i % 10 == 0 && x + 0.32 <= paper.width()) {
+        if (i % 10 == 0 && x + 0.32 <= paper.width() && clear(QRectF(x + 0.02, 0.12, 0.3, 0.15))) {
             TextItem label;
             label.box = QRectF(x + 0.02, 0.12, 0.3, 0.15);
             label.text = QString::number(i / 10);
@@ -45,7 +49,7 @@ void addRulers(std::vector<Item>& items, QSizeF paper)
         const double y = i * kTick;
         const double length = i % 10 == 0 ? 0.25 : i % 5 == 0 ? 0.15 : 0.08;
         addLine(items, QPointF(0.0, y), QPointF(length, y));
-        if (i % 10 == 0 && y + 0.17 <= paper.height()) {
+        if (i % 10 == 0 && y + 0.17 <= paper.height() && clear(QRectF(0.12, y + 0.02, 0.3, 0.15))) {
             TextItem label;
             label.box = QRectF(0.12, y + 0.02, 0.3, 0.15);
             label.text = QString::number(i / 10);
@@ -236,7 +240,10 @@ Page alignmentTestPage(const Definition& definition)
         voidMark.vAlign = VAlign::Center;
         marks.items.push_back(voidMark);
     }
-    addRulers(marks.items, page.size);
+    std::vector<QRectF> micrBands;
+    for (const QRectF& face : faces)
+        micrBands.push_back(micrBandOf(face));
+    addRulers(marks.items, page.size, micrBands);
     page.bands.push_back(std::move(marks));
     return page;
 }

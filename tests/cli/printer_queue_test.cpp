@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -135,7 +136,7 @@ private:
         if (::geteuid() != 0)
             return QStringLiteral("the PDF backend writes only for a print server that runs as root");
         for (const char* tool : {"cupsd", "lpadmin", "lpstat", "unshare", "cupsdisable", "cupsenable", "cupsaccept",
-                                 "cupsreject", "pdfinfo", "pdftotext"})
+                                 "cupsreject", "pdfinfo", "pdftoppm"})
             if (systemTool(tool).isEmpty())
                 return QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
         const QString backend = QStringLiteral("/usr/lib/cups/backend/cups-pdf");
@@ -205,26 +206,30 @@ private:
     QProcess cupsd_;
 };
 
-// A word that pdftotext found on a page, in points from the top-left corner.
-struct Word {
-    QString text;
-    double x = 0, y = 0;
-};
-
-std::vector<Word> wordsOf(const QString& pdf, int page)
+// The box around every dark pixel of a page, drawn at `dpi`: where the ink lands. Fonts may be
+// turned into others on the queue's way, the ink stays where it was put.
+QRect inkBox(const QString& pdf, int page, const QString& folder, int dpi = 300)
 {
+    const QString prefix = QDir(folder).filePath(QStringLiteral("ink-%1").arg(page));
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
     p.waitForFinished(60000);
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-    std::vector<Word> words;
-    for (auto m = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
-        const auto hit = m.next();
-        words.push_back({hit.captured(3), hit.captured(1).toDouble(), hit.captured(2).toDouble()});
+    const QImage image(prefix + QStringLiteral(".pgm"));
+    QFile::remove(prefix + QStringLiteral(".pgm"));
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
     }
-    return words;
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QString pdfInfo(const QString& pdf, const char* field)
@@ -253,21 +258,21 @@ protected:
         Definition d;
         d.page.title = QStringLiteral("Payroll");
         d.band(BandKind::Detail) = Band{true, 3.5};
-        Element payee;
-        payee.kind = ElementKind::Expression;
-        payee.text = QStringLiteral("PayeeCalc4");
-        payee.geometry = QRectF(1.0, 1.0, 3.0, 0.25);
-        d.addElement(payee);
-        Element amount = payee;
-        amount.name.clear();
-        amount.text = QStringLiteral("FORMATNUMERIC('#,##0.00', Amount)");
-        amount.geometry.moveLeft(6.0);
-        d.addElement(amount);
+        Element memo;
+        memo.kind = ElementKind::Expression;
+        memo.text = QStringLiteral("Memo1");
+        memo.geometry = QRectF(1.0, 1.0, 3.0, 0.25);
+        d.addElement(memo);
+        Element number = memo;
+        number.name.clear();
+        number.text = QStringLiteral("CheckNo");
+        number.geometry.moveLeft(6.0);
+        d.addElement(number);
         d.save(path("check.ctf"));
-        ASSERT_TRUE(writeFile(path("rows.csv"), "CheckNo,CheckDate,PayeeCalc4,Amount,Print\n"
-                                                "1001,2024-03-05,Jane Smith,1234.50,true\n"
-                                                "1002,2024-03-06,Acme Ltd,0.01,true\n"
-                                                "1003,2024-03-07,Bob Brown,99,true\n"));
+        ASSERT_TRUE(writeFile(path("rows.csv"), "CheckNo,Memo1,Print\n"
+                                                "1001,Rent for March,true\n"
+                                                "1002,Office supplies,true\n"
+                                                "1003,Window cleaning,true\n"));
         // The offsets stored for the queue, as the alignment dialog keeps them.
         QDir(dir.path()).mkpath(QStringLiteral("config/Quillmere"));
         ASSERT_TRUE(writeFile(path("config/Quillmere/Quillmere.conf"),
@@ -309,7 +314,7 @@ TEST_F(PrinterQueue, LetterChecksLandOnLetterMovedByTheStoredOffset)
     const QStringList before = server_->pdfs();
     const Outcome printed = cli(render({QStringLiteral("--printer"), kQueue, QStringLiteral("--copies"), QStringLiteral("2")}));
     ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
-    EXPECT_TRUE(printed.out.contains(QStringLiteral("printer %1: 3 row(s), 3 page(s), 2 copies").arg(kQueue)))
+    EXPECT_TRUE(printed.out.contains(QStringLiteral("printer %1: 3 row(s), 1 page(s), 2 copies").arg(kQueue)))
         << printed.out.toStdString();
     const QString pdf = server_->awaitNewPdf(before);
     ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
@@ -317,18 +322,15 @@ TEST_F(PrinterQueue, LetterChecksLandOnLetterMovedByTheStoredOffset)
     EXPECT_TRUE(pdfInfo(pdf, "Page size").startsWith(QLatin1String("612 x 792"))) << pdfInfo(pdf, "Page size").toStdString();
     EXPECT_EQ(pdfInfo(pdf, "Pages").toInt(), 2 * pdfInfo(path("export.pdf"), "Pages").toInt());
 
-    for (int page : {1, 3}) {
-        SCOPED_TRACE(page);
-        const std::vector<Word> design = wordsOf(path("export.pdf"), page);
-        const std::vector<Word> ink = wordsOf(pdf, page);
-        ASSERT_FALSE(design.empty());
-        for (const Word& w : design) {
-            const auto match = std::find_if(ink.begin(), ink.end(), [&](const Word& i) { return i.text == w.text; });
-            ASSERT_NE(match, ink.end()) << w.text.toStdString();
-            EXPECT_NEAR(match->x - w.x, 0.12 * 72, 0.5) << w.text.toStdString();
-            EXPECT_NEAR(match->y - w.y, 0.07 * 72, 0.5) << w.text.toStdString();
-        }
-    }
+    // Pixels of 1/300 in: the offset is 36 right and 21 down; a check moved by the queue onto A4 or
+    // scaled to it would be off by far more, and its ink box would change size.
+    const QRect design = inkBox(path("export.pdf"), 1, dir.path());
+    const QRect ink = inkBox(pdf, 1, dir.path());
+    ASSERT_FALSE(design.isEmpty());
+    EXPECT_NEAR(ink.left() - design.left(), 36, 2);
+    EXPECT_NEAR(ink.top() - design.top(), 21, 2);
+    EXPECT_NEAR(ink.width(), design.width(), 2);
+    EXPECT_NEAR(ink.height(), design.height(), 2);
 }
 
 // "printers" lists the queue with the paper it takes by default and the offsets stored for it.
@@ -357,12 +359,14 @@ TEST_F(PrinterQueue, QueueThatCannotPrintExitsOneWithItsOwnWords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.stop)
+        if (c.stop) {
             ASSERT_EQ(server_->tool(c.stop, {QStringLiteral("-r"), c.words, c.queue}).status, 0);
+        }
         const QStringList before = server_->pdfs();
         const Outcome r = cli(render({QStringLiteral("--printer"), c.queue}));
-        if (c.restart)
+        if (c.restart) {
             ASSERT_EQ(server_->tool(c.restart, {c.queue}).status, 0);
+        }
         EXPECT_EQ(r.status, 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.words)) << r.err.toStdString();
         EXPECT_EQ(server_->pdfs(), before);

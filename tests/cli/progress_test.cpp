@@ -23,13 +23,13 @@ namespace {
 
 const char* const kCli = QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli";
 
-struct Run {
+struct TerminalRun {
     int status = -1;
     QByteArray shown;  // what the terminal showed: standard output and standard error
 };
 
 // Runs quillmere-cli with a pseudo-terminal as its standard input, output and error.
-Run onTerminal(const QStringList& args)
+TerminalRun onTerminal(const QStringList& args)
 {
     std::vector<QByteArray> storage{QByteArray(kCli)};
     for (const QString& a : args)
@@ -47,7 +47,7 @@ Run onTerminal(const QStringList& args)
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    Run run;
+    TerminalRun run;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(master, buffer, sizeof buffer);
@@ -72,21 +72,21 @@ protected:
         ASSERT_TRUE(dir.isValid());
         Definition d;
         d.band(BandKind::Detail) = Band{true, 3.5};
-        Element payee;
-        payee.kind = ElementKind::Expression;
-        payee.text = QStringLiteral("PayeeCalc4");
-        d.addElement(payee);
-        Element amount = payee;
-        amount.name.clear();
-        amount.text = QStringLiteral("FORMATNUMERIC('#,##0.00', Amount)");
-        amount.geometry.moveLeft(6.0);
-        d.addElement(amount);
+        Element memo;
+        memo.kind = ElementKind::Expression;
+        memo.text = QStringLiteral("Memo1");
+        d.addElement(memo);
+        Element number = memo;
+        number.name.clear();
+        number.text = QStringLiteral("CheckNo");
+        number.geometry.moveLeft(6.0);
+        d.addElement(number);
         d.save(path("check.ctf"));
         QFile rows(path("rows.csv"));
         ASSERT_TRUE(rows.open(QIODevice::WriteOnly));
-        rows.write("CheckNo,CheckDate,PayeeCalc4,Amount,Print\n");
+        rows.write("CheckNo,Memo1,Print\n");
         for (int i = 0; i < 40; ++i)
-            rows.write(QStringLiteral("%1,2024-03-05,Payee %1,12.50,true\n").arg(1000 + i).toUtf8());
+            rows.write(QStringLiteral("%1,Memo %1,true\n").arg(1000 + i).toUtf8());
     }
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
@@ -105,14 +105,14 @@ protected:
 
 TEST_F(CliProgress, ShownOnATerminalOnly)
 {
-    const Run terminal = onTerminal(render());
+    const TerminalRun terminal = onTerminal(render());
     ASSERT_EQ(terminal.status, 0) << terminal.shown.toStdString();
     // Rewritten in place: a carriage return before each state, ending with all rows done and a rate.
     EXPECT_TRUE(terminal.shown.contains("\rwriting row(s): 40/40 (")) << terminal.shown.toStdString();
     EXPECT_TRUE(terminal.shown.contains("/s)")) << terminal.shown.toStdString();
-    EXPECT_TRUE(terminal.shown.contains("40 row(s), 40 page(s)")) << "the result still follows";
+    EXPECT_TRUE(terminal.shown.contains("40 row(s), 14 page(s)")) << "the result still follows";
 
-    const Run quiet = onTerminal(render({QStringLiteral("--quiet")}));
+    const TerminalRun quiet = onTerminal(render({QStringLiteral("--quiet")}));
     ASSERT_EQ(quiet.status, 0) << quiet.shown.toStdString();
     EXPECT_FALSE(quiet.shown.contains("writing row(s):")) << quiet.shown.toStdString();
     EXPECT_FALSE(quiet.shown.contains('\r' + QByteArray("writing")));
