@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/message_box.h"
 #include "report/printer_output.h"
 
 #include <QDialog>
 
 #include <memory>
-
-namespace platform {
-class MessageBox;
-}
 
 class QComboBox;
 class QDoubleSpinBox;

@@ -96,8 +96,9 @@ TEST_F(AlignmentDialog, OkThatCannotKeepTheOffsetsSaysWhyAndStaysOpen)
         box.clear();
         const QString file = QSettings().fileName();
         QFile::remove(file);
-        if (c.settingsInTheWay)
+        if (c.settingsInTheWay) {
             ASSERT_TRUE(QDir().mkpath(file));
+        }
         TfrmAlignment dialog(c.printer);
         dialog.setMessageBox(&box);
         dialog.show();
