@@ -28,9 +28,25 @@ struct TerminalRun {
     QByteArray shown;  // what the terminal showed: standard output and standard error
 };
 
-// Runs quillmere-cli with a pseudo-terminal as its standard input, output and error.
-TerminalRun onTerminal(const QStringList& args)
+// Runs quillmere-cli with a pseudo-terminal as its standard input, output and error, with the
+// settings of `home` when given.
+TerminalRun onTerminal(const QStringList& args, const QString& home = QString())
 {
+    std::vector<QByteArray> environment;
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (home.isEmpty() || !(entry.startsWith("HOME=") || entry.startsWith("XDG_CONFIG_HOME=")))
+            environment.push_back(entry);
+    }
+    if (!home.isEmpty()) {
+        environment.push_back("HOME=" + home.toLocal8Bit());
+        environment.push_back("XDG_CONFIG_HOME=" + home.toLocal8Bit() + "/config");
+    }
+    std::vector<char*> envp;
+    for (QByteArray& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     std::vector<QByteArray> storage{QByteArray(kCli)};
     for (const QString& a : args)
         storage.push_back(a.toLocal8Bit());
@@ -44,7 +60,7 @@ TerminalRun onTerminal(const QStringList& args)
     if (pid < 0)
         return {};
     if (pid == 0) {
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     TerminalRun run;
@@ -124,4 +140,36 @@ TEST_F(CliProgress, ShownOnATerminalOnly)
     const QByteArray err = piped.readAllStandardError();
     EXPECT_FALSE(err.contains("writing row(s):")) << err.toStdString();
     EXPECT_FALSE(err.contains('\r'));
+}
+
+// Importing check records and backing a data folder up show their progress the same way.
+TEST_F(CliProgress, ImportAndBackupShowProgressOnATerminal)
+{
+    const QString folder = path("data");
+    const TerminalRun init = onTerminal({QStringLiteral("init"), QStringLiteral("--data-folder"), folder}, dir.path());
+    ASSERT_EQ(init.status, 0) << init.shown.toStdString();
+    QFile csv(path("records.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("CheckNo,Payee1\n");
+    for (int i = 0; i < 25; ++i)
+        csv.write(QStringLiteral("%1,Payee %1\n").arg(100 + i).toUtf8());
+    csv.close();
+
+    const TerminalRun imported = onTerminal({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--data-folder"),
+                                             folder, QStringLiteral("--file"), path("records.csv")},
+                                            dir.path());
+    ASSERT_EQ(imported.status, 0) << imported.shown.toStdString();
+    EXPECT_TRUE(imported.shown.contains("\rimporting records: 25/25 (")) << imported.shown.toStdString();
+
+    const TerminalRun backup = onTerminal(
+        {QStringLiteral("backup"), QStringLiteral("--data-folder"), folder, QStringLiteral("--out"), path("backup.zip")},
+        dir.path());
+    ASSERT_EQ(backup.status, 0) << backup.shown.toStdString();
+    EXPECT_TRUE(backup.shown.contains("\rbacking up (%): 100/100 (")) << backup.shown.toStdString();
+
+    const TerminalRun quiet = onTerminal({QStringLiteral("backup"), QStringLiteral("--data-folder"), folder,
+                                          QStringLiteral("--out"), path("quiet.zip"), QStringLiteral("--quiet")},
+                                         dir.path());
+    ASSERT_EQ(quiet.status, 0) << quiet.shown.toStdString();
+    EXPECT_FALSE(quiet.shown.contains("backing up (%)")) << quiet.shown.toStdString();
 }
