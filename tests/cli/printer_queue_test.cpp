@@ -122,6 +122,24 @@ TEST_F(PrinterQueue, LetterChecksLandOnLetterMovedByTheStoredOffset)
     EXPECT_NEAR(ink.height(), design.height(), 2);
 }
 
+// The alignment test page goes to the queue on the template's paper too, once per copy.
+TEST_F(PrinterQueue, AlignmentTestPageGoesToTheQueueOnTheTemplatesPaper)
+{
+    const QString folder = path("data");
+    const Outcome init = cli({QStringLiteral("init"), QStringLiteral("--data-folder"), folder});
+    ASSERT_EQ(init.status, 0) << init.err.toStdString();
+    const QStringList before = server_->pdfs();
+    const Outcome r = cli({QStringLiteral("align-test"), QStringLiteral("--data-folder"), folder, QStringLiteral("--printer"),
+                           kQueue, QStringLiteral("--copies"), QStringLiteral("2")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("printer %1: alignment test, 1 page(s), 2 copies").arg(kQueue)))
+        << r.out.toStdString();
+    const QString pdf = server_->awaitNewPdf(before);
+    ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
+    EXPECT_TRUE(pdfInfo(pdf, "Page size").startsWith(QLatin1String("612 x 792"))) << pdfInfo(pdf, "Page size").toStdString();
+    EXPECT_EQ(pdfInfo(pdf, "Pages").toInt(), 2);
+}
+
 // "printers" lists the queue with the paper it takes by default and the offsets stored for it.
 TEST_F(PrinterQueue, PrintersListsTheQueueWithItsPaperAndOffset)
 {
