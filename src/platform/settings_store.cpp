@@ -11,6 +11,32 @@
 
 namespace platform {
 
+namespace {
+
+std::function<void(const QString&)>& reporter()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setSettingsProblemReporter(std::function<void(const QString& message)> hook)
+{
+    reporter() = std::move(hook);
+}
+
+void reportSettingsProblem(const QString& message)
+{
+    if (reporter())
+        reporter()(message);
+}
+
+QString settingsProblemMessage(const QString& fileName, const QString& why)
+{
+    return QStringLiteral("The settings could not be saved in %1: %2.").arg(QDir::toNativeSeparators(fileName), why);
+}
+
 QString settingsWriteObstacle(const QString& fileName)
 {
     const QFileInfo file(fileName);
@@ -63,8 +89,7 @@ void storeSettings(const QString& group, const QList<std::pair<QString, QVariant
         if (why.isEmpty())
             why = QStringLiteral("the file could not be written");
     }
-    throw text::Error(QStringLiteral("The settings could not be saved in %1: %2.")
-                          .arg(QDir::toNativeSeparators(fileName), why));
+    throw text::Error(settingsProblemMessage(fileName, why));
 }
 
 } // namespace platform
