@@ -8,12 +8,18 @@
 
 #include "printing/preview_page.h"
 #include "printing/print_rows.h"
+#include "printing/report_print_dialog.h"
 #include "printing/printer_alignment.h"
 #include "report/definition.h"
 #include "support/print_server.h"
 #include "support/recording_page_host.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QPageSize>
+#include <QPushButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QSettings>
 #include <QToolButton>
@@ -144,6 +150,37 @@ TEST_F(PreviewQueue, QueueWithoutThePaperAsksAndNeverScales)
     EXPECT_NEAR(ink.top(), at.top(), 2);
     EXPECT_NEAR(ink.width(), at.width(), 2);
     EXPECT_NEAR(ink.height(), at.height(), 2);
+}
+
+// The print dialog's printer properties, where the paper is chosen, open on the template's paper,
+// not on the queue's A4; printing from the dialog untouched keeps it.
+TEST_F(PreviewQueue, PrintDialogOpensOnTheTemplatesPaper)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(testsupport::kPdfQueue);
+    QString shown;
+    QDialog* printDialog = nullptr;
+    QTimer::singleShot(200, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                printDialog = d;
+        ASSERT_NE(printDialog, nullptr);
+        QTimer::singleShot(200, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* properties = qobject_cast<QDialog*>(w); properties && properties->isVisible() && properties != printDialog) {
+                    if (auto* paper = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+                        shown = paper->currentText();
+                    properties->accept();
+                }
+            QTimer::singleShot(100, printDialog, [&] { printDialog->accept(); });
+        });
+        auto* button = printDialog->findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    });
+    ASSERT_TRUE(printing::execReportPrintDialog(printer, definition.page, 1, nullptr));
+    EXPECT_TRUE(shown.contains(QLatin1String("Letter"))) << shown.toStdString();
+    EXPECT_EQ(printer.pageLayout().pageSize().size(QPageSize::Point).toSize(), QSize(612, 792));
 }
 
 } // namespace printing::test
