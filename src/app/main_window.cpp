@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/page_keys.h"
 #include "platform/settings.h"
+#include "platform/settings_store.h"
 #include "platform/update_check.h"
 #include "platform/widget_message_box.h"
 #include "store/folder_protection.h"
@@ -114,6 +115,11 @@ QIcon themedIcon(QWidget* w, std::initializer_list<const char*> names, QStyle::S
 
 } // namespace
 
+namespace {
+// The window that tells the user of settings that could not be saved.
+const TfrmMain* settingsReporter = nullptr;
+} // namespace
+
 TfrmMain::TfrmMain(platform::MessageBox* messageBox, QWidget* parent)
     : QMainWindow(parent), session_(store::DataDir(), sessionQuestions(), store::TempDir())
 {
@@ -122,6 +128,10 @@ TfrmMain::TfrmMain(platform::MessageBox* messageBox, QWidget* parent)
         messageBox = ownMessageBox_.get();
     }
     messageBox_ = messageBox;
+    // Settings the program keeps for the user (window, folders, zoom) that cannot be written are
+    // told when they are saved.
+    platform::setSettingsProblemReporter([this](const QString& message) { messageBox_->warning(message); });
+    settingsReporter = this;
     openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     setObjectName(QStringLiteral("frmMain"));
@@ -153,6 +163,10 @@ TfrmMain::TfrmMain(platform::MessageBox* messageBox, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    if (settingsReporter == this) {
+        platform::setSettingsProblemReporter({});
+        settingsReporter = nullptr;
+    }
     delete page_;
     delete help_;
 }

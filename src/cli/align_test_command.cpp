@@ -5,6 +5,7 @@
 #include "check_export.h"
 #include "command_table.h"
 #include "folder_password.h"
+#include "queue_print.h"
 
 #include "report/alignment_test.h"
 #include "report/exporters.h"
@@ -23,13 +24,16 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
         cli::refusePasswordArguments(args);
         const cli::Options options(args, QStringList{QStringLiteral("data-folder"), QStringLiteral("template"),
                                                      QStringLiteral("out"), QStringLiteral("format")}
-                                             + cli::passwordOptions());
-        for (const char* required : {"data-folder", "out"})
-            if (!options.has(QLatin1String(required)))
-                throw cli::UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
-        const report::ExportFormat format = cli::exportFormatOption(options);
-        // Before the folder is opened: a refused output leaves it as it was.
-        store::OutputTarget::require(options.value(QStringLiteral("out")));
+                                             + cli::passwordOptions() + cli::queueOptionNames());
+        if (!options.has(QStringLiteral("data-folder")))
+            throw cli::UsageError(QStringLiteral("missing --data-folder"));
+        const std::optional<cli::QueueTarget> queue = cli::queueTargetOption(options);
+        const report::ExportFormat format = queue ? report::defaultExportFormat() : cli::exportFormatOption(options);
+        // Before the folder is opened: a refused output or queue leaves it as it was.
+        if (queue)
+            cli::requireQueue(*queue);
+        else
+            store::OutputTarget::require(options.value(QStringLiteral("out")));
         const QString folder = options.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
             throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
@@ -41,6 +45,10 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
         const report::Definition definition = cli::templateOption(options, db);
 
         const report::Page page = report::alignmentTestPage(definition);
+        if (queue) {
+            cli::printPage(definition, page, *queue, QStringLiteral("Alignment test"), out);
+            return 0;
+        }
         const QString target = options.value(QStringLiteral("out"));
         const auto exporter = report::makeExporter(format, target);
         exporter->begin(report::DocumentInfo{QStringLiteral("Alignment test"), page.size,
@@ -56,8 +64,8 @@ int alignTest(const QStringList& args, QTextStream& out, QTextStream& err)
 
 const cli::CommandRegistration registration({
     QStringLiteral("align-test"),
-    QStringLiteral("align-test --data-folder DIR [--template NAME] --out FILE [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] "
-                   "[--password-file FILE]"),
+    QStringLiteral("align-test --data-folder DIR [--template NAME] (--out FILE [--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] "
+                   "| --printer NAME [--copies N]) [--password-file FILE]"),
     QStringLiteral("Writes the alignment test page: one sheet of the template with sample data, VOID across each "
                    "check, its outline and crop marks, and a ruler in tenths of an inch along the top and left edge."),
     alignTest,

@@ -5,7 +5,9 @@
 
 #include "command_table.h"
 #include "folder_password.h"
+#include "progress_line.h"
 
+#include "platform/archive.h"
 #include "platform/folder_backup.h"
 #include "store/output_target.h"
 #include "store/folder_protection.h"
@@ -44,14 +46,26 @@ int runChecked(const char* name, const QStringList& args, const QStringList& opt
 
 int backup(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    return runChecked("backup", args, {QStringLiteral("data-folder"), QStringLiteral("out")}, err,
+    QStringList rest = args;
+    cli::ProgressLine::takeQuietOption(rest);
+    return runChecked("backup", rest, {QStringLiteral("data-folder"), QStringLiteral("out")}, err,
                       [&out](const cli::Options& o, QTextStream& messages) {
                           const QString target = o.value(QStringLiteral("out"));
                           // Only with the folder's password, when it has one, and after an
                           // interrupted restore or re-keying is put right.
                           const auto session = cli::openDataFolder(o.value(QStringLiteral("data-folder")), o,
                                                                    QStringLiteral("backup"), messages);
-                          session->backup(target);
+                          cli::ProgressLine progress(QStringLiteral("backing up (%)"));
+                          platform::Archive::setCommitProgress(
+                              [&progress](double done) { progress.update(qint64(done * 100.0), 100); });
+                          try {
+                              session->backup(target);
+                          } catch (...) {
+                              platform::Archive::setCommitProgress({});
+                              throw;
+                          }
+                          platform::Archive::setCommitProgress({});
+                          progress.finish();
                           out << "Finished backing up " << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())
                               << "\n";
                       });
@@ -105,7 +119,7 @@ int restore(const QStringList& args, QTextStream& out, QTextStream& err)
 
 const cli::CommandRegistration backupRegistration({
     QStringLiteral("backup"),
-    QStringLiteral("backup --data-folder DIR --out FILE.zip [--password-file FILE]"),
+    QStringLiteral("backup --data-folder DIR --out FILE.zip [--password-file FILE] [--quiet]"),
     QStringLiteral("Writes the table files of a data folder into a zip archive, as the File menu's backup does."),
     backup,
 });

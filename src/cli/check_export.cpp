@@ -2,6 +2,7 @@
 #include "check_export.h"
 
 #include "command_table.h"
+#include "progress_line.h"
 
 #include "printing/config_row.h"
 #include "printing/print_template.h"
@@ -65,9 +66,8 @@ int startPositionOption(const Options& options, const report::Definition& defini
     return position;
 }
 
-void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
-                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors, int startPosition,
-                 bool withData)
+void holdToCheckRules(const report::Definition& definition, const report::RowSource& rows, QTextStream& out,
+                      bool allowErrors, bool withData)
 {
     // Checked before the exporter exists, so that a refusal leaves no file. --allow-errors lets
     // only failing expressions print their mark: never a missing, wrong or cut date, payee,
@@ -92,10 +92,23 @@ void writeChecks(const report::Definition& definition, const report::RowSource& 
     }
     for (const report::CheckProblem& p : warnings)
         out << "warning: " << p.describe() << "\n";
+}
+
+void writeChecks(const report::Definition& definition, const report::RowSource& rows, report::ExportFormat format,
+                 const QString& target, const QString& rowNoun, QTextStream& out, bool allowErrors, int startPosition,
+                 bool withData)
+{
+    holdToCheckRules(definition, rows, out, allowErrors, withData);
     const auto exporter = report::makeExporter(format, target);
     report::LayoutEngine engine(definition, rows);
     engine.setStartPosition(startPosition);
+    ProgressLine progress(QStringLiteral("writing %1").arg(rowNoun));
+    engine.setProgress([&progress](int done, int total) {
+        progress.update(done, total);
+        return true;
+    });
     const int pages = engine.run(*exporter);
+    progress.finish();
     out << QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) << ": " << rows.rowCount() << " "
         << rowNoun << ", " << pages << " page(s)\n";
 }

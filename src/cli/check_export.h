@@ -33,6 +33,13 @@ int startPositionOption(const Options& options, const report::Definition& defini
 // UsageError for an unknown name or when no template is chosen.
 report::Definition templateOption(const Options& options, store::Database& db);
 
+// Holds every row of `rows` to the check rules (checks `withData` to all of them, blank checks to
+// the MICR rules) before anything is written or printed: any problem throws report::ReportError
+// listing every problem with its check, field and reason. `allowErrors` lets failing expressions
+// print their error mark and nothing else. Warnings (a memo or account line cut) go to `out`.
+void holdToCheckRules(const report::Definition& definition, const report::RowSource& rows, QTextStream& out,
+                      bool allowErrors, bool withData);
+
 // Lays `definition` out over `rows`, writes the pages to `target` in `format` (nothing is left
 // behind on failure) and tells `out` what was written, counting rows as `rowNoun` ("check(s)").
 // Every check is held to the check rules first (checks `withData` to all of them, blank checks to

@@ -4,6 +4,7 @@
 
 #include "command_table.h"
 #include "folder_password.h"
+#include "progress_line.h"
 
 #include "checkdata/check_records.h"
 #include "checkdata/import_check_data.h"
@@ -54,7 +55,12 @@ checkdata::DecimalForm decimalOption(const QString& text)
 int importQif(store::Database& db, const QString& file, const checkdata::QifOptions& qifOptions, QTextStream& out)
 {
     const checkdata::QifFile qif = checkdata::Qif::load(file, qifOptions);
-    const auto imported = checkdata::importCheckData(db, qif.staging, QLocale());
+    cli::ProgressLine progress(QStringLiteral("importing records"));
+    const auto imported = checkdata::importCheckData(db, qif.staging, QLocale(), [&progress](qint64 done, qint64 total) {
+        progress.update(done, total);
+        return true;
+    });
+    progress.finish();
     out << "Imported " << *imported << " check record(s) from " << QDir::toNativeSeparators(file) << "\n";
     if (qif.deposits > 0 && !qifOptions.includeDeposits)
         out << "Left out " << qif.deposits << " deposit(s); --include-deposits imports them too.\n";
@@ -66,6 +72,7 @@ int importData(const QStringList& args, QTextStream& out, QTextStream& err)
     QStringList rest = args;
     const bool noHeader = rest.removeAll(QStringLiteral("--no-header")) > 0;
     const bool includeDeposits = rest.removeAll(QStringLiteral("--include-deposits")) > 0;
+    cli::ProgressLine::takeQuietOption(rest);
     const cli::Options options(rest, QStringList{QStringLiteral("data-folder"), QStringLiteral("file"),
                                                  QStringLiteral("delimiter"), QStringLiteral("map"),
                                                  QStringLiteral("layout"), QStringLiteral("save-layout"),
@@ -179,7 +186,12 @@ int importData(const QStringList& args, QTextStream& out, QTextStream& err)
         *staging = checkdata::ImportMap::convert(*staging, *mapping, QLocale());
     }
     // Dates and amounts are read in the user's locale, as the program reads them.
-    const auto imported = checkdata::importCheckData(db, *staging, QLocale());
+    cli::ProgressLine progress(QStringLiteral("importing records"));
+    const auto imported = checkdata::importCheckData(db, *staging, QLocale(), [&progress](qint64 done, qint64 total) {
+        progress.update(done, total);
+        return true;
+    });
+    progress.finish();
     out << "Imported " << *imported << " check record(s) from " << QDir::toNativeSeparators(file) << "\n";
     if (options.has(QStringLiteral("save-layout"))) {
         checkdata::ImportLayouts::save(db, {options.value(QStringLiteral("save-layout")), columns, *mapping});
@@ -224,7 +236,7 @@ const cli::CommandRegistration registration({
     QStringLiteral("data (export --data-folder DIR --out FILE.csv | import --data-folder DIR --file FILE.csv|FILE.qif "
                    "[--delimiter , | --delimiter \";\"] [--no-header] [--map \"COLUMN=FIELD,...\" [--save-layout NAME] | "
                    "--layout NAME] [--date-format locale|m/d/yyyy|d/m/yyyy|yyyy-mm-dd|PATTERN] [--decimal .|,] "
-                   "[--format csv|qif] [--include-deposits]) [--password-file FILE]"),
+                   "[--format csv|qif] [--include-deposits] [--quiet]) [--password-file FILE]"),
     QStringLiteral("Exports the check records as the check data page does, or imports a CSV file (its columns mapped "
                    "to check fields) or the bank transactions of a QIF file as the import wizard does, all lines or "
                    "none."),

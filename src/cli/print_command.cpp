@@ -5,6 +5,8 @@
 #include "check_export.h"
 #include "command_table.h"
 #include "folder_password.h"
+#include "progress_line.h"
+#include "queue_print.h"
 
 #include "printing/check_table_rows.h"
 #include "printing/config_row.h"
@@ -50,14 +52,15 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         const bool blank = rest.removeAll(QStringLiteral("--blank")) > 0;
         const bool data = rest.removeAll(QStringLiteral("--data")) > 0;
         const bool allowErrors = rest.removeAll(cli::kAllowErrorsOption) > 0;
-        const cli::Options options(rest, cli::passwordOptions()
+        cli::ProgressLine::takeQuietOption(rest);
+        const cli::Options options(rest, cli::passwordOptions() + cli::queueOptionNames()
                                              + QStringList{QStringLiteral("data-folder"), QStringLiteral("start"),
                                                            QStringLiteral("count"), QStringLiteral("template"),
                                                            QStringLiteral("out"), QStringLiteral("format"),
                                                             QStringLiteral("start-position")});
-        for (const char* required : {"data-folder", "out"})
-            if (!options.has(QLatin1String(required)))
-                throw cli::UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
+        if (!options.has(QStringLiteral("data-folder")))
+            throw cli::UsageError(QStringLiteral("missing --data-folder"));
+        const std::optional<cli::QueueTarget> queue = cli::queueTargetOption(options);
         if (blank == data)
             throw cli::UsageError(QStringLiteral("choose either --blank or --data"));
         if (data && (options.has(QStringLiteral("start")) || options.has(QStringLiteral("count"))))
@@ -75,9 +78,13 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
                 throw cli::UsageError(QStringLiteral("the check numbers would pass 2147483647"));
         }
 
-        const report::ExportFormat format = cli::exportFormatOption(options);
-        // Before anything is done: a refused output leaves the data folder as it was.
-        store::OutputTarget::require(options.value(QStringLiteral("out")));
+        // Before anything is done: a refused output or a queue that takes no jobs leaves the data
+        // folder as it was.
+        const report::ExportFormat format = queue ? report::defaultExportFormat() : cli::exportFormatOption(options);
+        if (queue)
+            cli::requireQueue(*queue);
+        else
+            store::OutputTarget::require(options.value(QStringLiteral("out")));
 
         const QString folder = options.value(QStringLiteral("data-folder"));
         if (!QFileInfo(folder).isDir())
@@ -106,6 +113,11 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         if (rows.rowCount() == 0)
             throw text::Error(QStringLiteral("No check records to print"));
 
+        if (queue) {
+            cli::printChecks(definition, rows, *queue, QStringLiteral("check(s)"), out, allowErrors,
+                             cli::startPositionOption(options, definition), data);
+            return 0;
+        }
         cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
                           allowErrors, cli::startPositionOption(options, definition), data);
         return 0;
@@ -116,14 +128,16 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
 
 const cli::CommandRegistration registration({
     QStringLiteral("print"),
-    QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] --out FILE "
-                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--password-file FILE] [--allow-errors] [--start-position N]"),
+    QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] (--out FILE "
+                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] | --printer NAME [--copies N]) [--password-file FILE] "
+                   "[--allow-errors] [--start-position N] [--quiet]"),
     QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
                    "writes the checks of a template. Refuses the run, naming check, field and reason, when a check with data "
                    "lacks its date, payee, a positive amount or the matching amount in words, when a text of these is cut, "
                    "when a MICR line is incomplete or a bank could not read it, and when an expression fails unless "
                    "--allow-errors is given (which lets only the error mark print). --start-position leaves the first places of a sheet "
-                   "of several checks empty."),
+                   "of several checks empty. --printer prints on that printer queue instead, on the template's paper and with the "
+                   "printer's stored offsets; on a terminal, progress shows on standard error unless --quiet is given."),
     print,
 });
 

@@ -94,10 +94,33 @@ void Archive::addFile(const QString& entryName, const QString& sourcePath)
         fail(QStringLiteral("Cannot add %1").arg(entryName));
 }
 
+namespace {
+
+std::function<void(double)>& commitProgress()
+{
+    static std::function<void(double)> progress;
+    return progress;
+}
+
+void reportCommitProgress(zip_t*, double done, void*)
+{
+    if (commitProgress())
+        commitProgress()(done);
+}
+
+} // namespace
+
+void Archive::setCommitProgress(std::function<void(double)> progress)
+{
+    commitProgress() = std::move(progress);
+}
+
 void Archive::commit()
 {
     if (!zip_)
         throw Error(QStringLiteral("The archive is not open"));
+    if (commitProgress())
+        zip_register_progress_callback_with_state(zip_, 0.001, reportCommitProgress, nullptr, nullptr);
     if (zip_close(zip_) < 0)
         fail(QStringLiteral("Cannot write %1").arg(nativePath(path_)));
     zip_ = nullptr;

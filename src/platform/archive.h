@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 #include <vector>
 
 struct zip;
@@ -49,6 +51,9 @@ public:
     void addFile(const QString& entryName, const QString& sourcePath);
     // Writes the archive to its path and closes it.
     void commit();
+    // Hears how far every commit() of the process has come (0 to 1) while it writes; none by
+    // default. A command line shows it as its progress.
+    static void setCommitProgress(std::function<void(double)> progress);
     // Closes without writing anything.
     void discard();
 

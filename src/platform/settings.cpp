@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/settings.h"
 
+#include "platform/settings_store.h"
 #include "store/table_password.h"
 
 #include <QDir>
@@ -52,9 +53,25 @@ void Settings::setValues(const QString& group, const QList<std::pair<QString, QV
     // are not written again.
     QSettings s;
     s.beginGroup(group);
+    QList<std::pair<QString, QVariant>> changed;
     for (const auto& [key, value] : values)
         if (!alreadyStored(s.value(key), value))
-            s.setValue(key, value);
+            changed.append({key, value});
+    if (changed.isEmpty())
+        return;
+    // A file that cannot be written is said so now, not found out at the next start.
+    if (const QString why = settingsWriteObstacle(s.fileName()); !why.isEmpty()) {
+        reportSettingsProblem(settingsProblemMessage(s.fileName(), why));
+        return;
+    }
+    for (const auto& [key, value] : changed)
+        s.setValue(key, value);
+    s.sync();
+    if (s.status() != QSettings::NoError) {
+        const QString why = settingsWriteObstacle(s.fileName());
+        reportSettingsProblem(settingsProblemMessage(
+            s.fileName(), why.isEmpty() ? QStringLiteral("the file could not be written") : why));
+    }
 }
 
 int Settings::intValue(const QString& group, const QString& key, int defaultValue)

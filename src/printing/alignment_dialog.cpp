@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/alignment_dialog.h"
 
+#include "platform/error_box.h"
 #include "platform/page_keys.h"
+#include "platform/widget_message_box.h"
 #include "printing/printer_alignment.h"
 
 #include <QComboBox>
@@ -69,6 +71,12 @@ TfrmAlignment::TfrmAlignment(const QString& printerName, QWidget* parent)
     buttons->setObjectName(QStringLiteral("buttons"));
     QPushButton* test = buttons->addButton(QStringLiteral("Print Alignment &Test"), QDialogButtonBox::ActionRole);
     test->setObjectName(QStringLiteral("btnAlignmentTest"));
+    // Enter after a test keeps the offsets (OK); it never prints another test page.
+    test->setAutoDefault(false);
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+        ok->setAutoDefault(true);
+        ok->setDefault(true);
+    }
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmAlignment::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmAlignment::reject);
     connect(test, &QPushButton::clicked, this, [this] { emit alignmentTestRequested(this->printerName(), offset()); });
@@ -101,10 +109,24 @@ void TfrmAlignment::loadPrinter()
     spnVertical_->setValue(stored.y * scale);
 }
 
+platform::MessageBox& TfrmAlignment::messageBox()
+{
+    if (messageBox_)
+        return *messageBox_;
+    if (!ownMessageBox_)
+        ownMessageBox_ = std::make_unique<platform::WidgetMessageBox>(this);
+    return *ownMessageBox_;
+}
+
 void TfrmAlignment::accept()
 {
-    printing::storePrinterOffset(printerName(), offset());
-    QDialog::accept();
+    if (printerName().isEmpty()) {
+        messageBox().error(QStringLiteral("Choose or type the name of the printer whose offsets these are."));
+        cmbPrinter_->setFocus();
+        return;
+    }
+    if (platform::reportErrors(messageBox(), [this] { printing::storePrinterOffset(printerName(), offset()); }))
+        QDialog::accept();
 }
 
 } // namespace printing

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/message_box.h"
 #include "report/printer_output.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -22,6 +25,11 @@ public:
     report::PrinterOffset offset() const;  // inches, as typed
     bool metric() const { return metric_; }
 
+    // Where the dialog tells what it cannot do (a window's own message box when none is set).
+    void setMessageBox(platform::MessageBox* box) { messageBox_ = box; }
+
+    // Keeps the offsets for the printer and closes; stays open, with everything as typed, when
+    // no printer is named or the settings cannot be written, and says why.
     void accept() override;
 
 signals:
@@ -30,11 +38,14 @@ signals:
 
 private:
     void loadPrinter();
+    platform::MessageBox& messageBox();
 
     bool metric_ = false;
     QComboBox* cmbPrinter_ = nullptr;
     QDoubleSpinBox* spnHorizontal_ = nullptr;
     QDoubleSpinBox* spnVertical_ = nullptr;
+    platform::MessageBox* messageBox_ = nullptr;
+    std::unique_ptr<platform::MessageBox> ownMessageBox_;
 };
 
 } // namespace printing

@@ -9,6 +9,7 @@
 #include "printing/print_problems.h"
 #include "printing/print_rows.h"
 #include "printing/print_template.h"
+#include "printing/report_print_dialog.h"
 
 #include "platform/error_box.h"
 #include "platform/hint.h"
@@ -553,8 +554,19 @@ void TfrmPreview::btnPrintClick()
     platform::reportErrors(host_.messageBox(), [&] {
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(definition_.page.title);
-        if (execPrintDialog(printer)) {
-            report::printPages(printer, pageCount(), [this](int n) { return layout_->page(n); }, printerOffset(printer));
+        // The checks go out on the template's paper, whatever the dialog or the queue chose.
+        if (execPrintDialog(printer) && printing::putReportPaper(printer, definition_.page, host_.messageBox())) {
+            {
+                // One box for the whole job, closed before any message; Cancel drops the job.
+                Progress progress(QStringLiteral("Printing the checks..."), pageCount(), host_.hostWidget());
+                report::printPages(printer, pageCount(), [&](int n) {
+                    if (!progress.step(n - 1)) {
+                        printer.abort();
+                        throw text::Cancelled();
+                    }
+                    return layout_->page(n);
+                }, printerOffset(printer));
+            }
             if (printing::PreviewActions::printAdvancesCheckNumber(printer.printRange() == QPrinter::PageRange,
                                                                    printer.toPage(), pageCount()))
                 printing::PrintRows::FollowLastPrinted(host_.database());
@@ -585,6 +597,7 @@ QString TfrmPreview::chosenPrinterName() const
 void TfrmPreview::btnAlignmentClick()
 {
     TfrmAlignment dialog(chosenPrinterName(), host_.hostWidget() ? host_.hostWidget() : this);
+    dialog.setMessageBox(&host_.messageBox());
     connect(&dialog, &TfrmAlignment::alignmentTestRequested, this, &TfrmPreview::printAlignmentTest);
     execAlignmentDialog(dialog);
 }
@@ -601,6 +614,8 @@ void TfrmPreview::printAlignmentTest(const QString& printerName, report::Printer
             host_.messageBox().error(QStringLiteral("The printer \"%1\" is not available").arg(printerName));
             return;
         }
+        if (!printing::putReportPaper(printer, definition_.page, host_.messageBox()))
+            return;
         // The offsets typed in the dialog, not yet kept, are the ones being tried.
         const report::PrinterOffset by = printer.outputFormat() == QPrinter::NativeFormat ? offset : report::PrinterOffset{};
         report::printPages(printer, {report::alignmentTestPage(definition_)}, 1, 0, by);
@@ -619,11 +634,8 @@ void TfrmPreview::execAlignmentDialog(TfrmAlignment& dialog)
 
 bool TfrmPreview::execPrintDialog(QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, host_.hostWidget() ? host_.hostWidget() : this);
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
-                      | QAbstractPrintDialog::PrintCollateCopies);
-    dialog.setMinMax(1, std::max(1, pageCount()));
-    return dialog.exec() == QDialog::Accepted;
+    return printing::execReportPrintDialog(printer, definition_.page, pageCount(),
+                                           host_.hostWidget() ? host_.hostWidget() : this);
 }
 
 void TfrmPreview::openFolder(const QString& folder)
@@ -683,12 +695,15 @@ void TfrmPreview::exportPages(const ExportChoice& choice)
         return;
 
     const std::unique_ptr<report::PageSink> exporter = report::makeExporter(target.format, fileName);
-    Progress progress(QStringLiteral("Exporting the checks..."), counting() ? 0 : pageCount(), host_.hostWidget());
-    try {
-        layout_->run(*exporter, [&progress](int done) { return progress.step(done); });
-    } catch (const text::Cancelled&) {
-        // Dropping an unfinished exporter leaves no file behind.
-        return;
+    {
+        // Closed before any message: a finished export's box never stays over the result.
+        Progress progress(QStringLiteral("Exporting the checks..."), counting() ? 0 : pageCount(), host_.hostWidget());
+        try {
+            layout_->run(*exporter, [&progress](int done) { return progress.step(done); });
+        } catch (const text::Cancelled&) {
+            // Dropping an unfinished exporter leaves no file behind.
+            return;
+        }
     }
 
     platform::Settings::rememberFolder(QStringLiteral("General"), kExportFolderKey, fileName);

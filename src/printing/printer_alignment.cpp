@@ -2,6 +2,8 @@
 #include "printing/printer_alignment.h"
 
 #include "platform/settings.h"
+#include "platform/settings_store.h"
+#include "text/error.h"
 
 #include <QUrl>
 
@@ -56,11 +58,11 @@ report::PrinterOffset storedPrinterOffset(const QString& printerName)
 
 void storePrinterOffset(const QString& printerName, report::PrinterOffset offset)
 {
-    if (printerName.isEmpty())
-        return;
+    if (printerName.trimmed().isEmpty())
+        throw text::Error(QStringLiteral("Choose the printer whose offsets these are: offsets are kept for one printer by its name."));
     const report::PrinterOffset o = normalizedPrinterOffset(offset);
-    platform::Settings::setValue(kGroup, keyOf(printerName),
-                                 QStringLiteral("%1 %2").arg(QString::number(o.x, 'f', 2), QString::number(o.y, 'f', 2)));
+    platform::storeSettings(kGroup, {{keyOf(printerName), QStringLiteral("%1 %2").arg(QString::number(o.x, 'f', 2),
+                                                                                      QString::number(o.y, 'f', 2))}});
 }
 
 } // namespace printing

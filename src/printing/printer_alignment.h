@@ -16,7 +16,9 @@ inline constexpr double kPrinterOffsetStep = 0.01;
 // which has no name). Stored values outside the range are brought into it.
 report::PrinterOffset storedPrinterOffset(const QString& printerName);
 
-// Keeps `offset`, rounded to the step and brought into the range, for `printerName`.
+// Keeps `offset`, rounded to the step and brought into the range, for `printerName`, and writes
+// it to the settings file at once. Throws text::Error for an empty printer name and, naming the
+// file and the reason, when the settings file cannot be written.
 void storePrinterOffset(const QString& printerName, report::PrinterOffset offset);
 
 // An offset rounded to the step and brought into the range.

@@ -5,9 +5,13 @@
 #include "report/report_error.h"
 
 #include <QPageLayout>
+#include <QPrinterInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -34,6 +38,31 @@ QPrinter::PaperSource paperSource(OutputBin bin)
     }
     return QPrinter::Auto;
 }
+
+QPageSize paperSize(const PageSetup& setup);
+
+// Sizes in points, portrait, compared to the point.
+bool sameSize(QSizeF a, QSizeF b)
+{
+    const auto portrait = [](QSizeF s) { return s.width() > s.height() ? s.transposed() : s; };
+    a = portrait(a);
+    b = portrait(b);
+    return std::abs(a.width() - b.width()) < 1.0 && std::abs(a.height() - b.height()) < 1.0;
+}
+
+QString inches(double value)
+{
+    return QString::number(value, 'g', 4);
+}
+
+} // namespace
+
+QPageSize reportPaperSize(const PageSetup& setup)
+{
+    return paperSize(setup);
+}
+
+namespace {
 
 QPageSize paperSize(const PageSetup& setup)
 {
@@ -83,6 +112,109 @@ void applyPrinterSettings(QPrinter& printer, const PageSetup& setup)
     printer.setPageSize(paperSize(setup));
     printer.setPageOrientation(setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                             : QPageLayout::Portrait);
+}
+
+void applyReportPaper(QPrinter& printer, const PageSetup& setup)
+{
+    printer.setPageSize(paperSize(setup));
+    printer.setPageOrientation(setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                            : QPageLayout::Portrait);
+}
+
+bool printerOffersPaper(const QPrinter& printer, const PageSetup& setup)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return true;
+    const QPrinterInfo info(printer);
+    if (info.isNull())
+        return true;
+    const QSizeF wanted = paperSize(setup).size(QPageSize::Point);
+    for (const QPageSize& size : info.supportedPageSizes())
+        if (sameSize(size.size(QPageSize::Point), wanted))
+            return true;
+    if (info.supportsCustomPageSizes()) {
+        const QSizeF least = info.minimumPhysicalPageSize().size(QPageSize::Point);
+        const QSizeF most = info.maximumPhysicalPageSize().size(QPageSize::Point);
+        const QSizeF w = wanted.width() > wanted.height() ? wanted.transposed() : wanted;
+        if (!most.isEmpty() && w.width() >= least.width() - 1 && w.height() >= least.height() - 1
+            && w.width() <= most.width() + 1 && w.height() <= most.height() + 1)
+            return true;
+    }
+    return false;
+}
+
+QString reportPaperName(const PageSetup& setup)
+{
+    const QPageSize size = paperSize(setup);
+    const QSizeF in = size.size(QPageSize::Inch);
+    const QString measure = QStringLiteral("%1 x %2 in").arg(inches(in.width()), inches(in.height()));
+    return setup.paper == PaperKind::Custom ? measure : QStringLiteral("%1 (%2)").arg(size.name(), measure);
+}
+
+QString paperNotOfferedQuestion(const QPrinter& printer, const PageSetup& setup)
+{
+    const QPrinterInfo info(printer);
+    const QString queuePaper = info.isNull() ? QStringLiteral("its own paper") : info.defaultPageSize().name();
+    return QStringLiteral("The printer \"%1\" does not offer the paper of these checks, %2.\n\n"
+                          "Print anyway on the printer's paper (%3) at full size? Nothing is scaled: the checks "
+                          "print where they would on their own paper, and whatever lies beyond that paper is cut.")
+        .arg(printer.printerName(), reportPaperName(setup), queuePaper);
+}
+
+void useQueuePaper(QPrinter& printer, const PageSetup& setup)
+{
+    const QPrinterInfo info(printer);
+    if (!info.isNull() && info.defaultPageSize().isValid())
+        printer.setPageSize(info.defaultPageSize());
+    printer.setPageOrientation(setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                            : QPageLayout::Portrait);
+}
+
+PrinterSink::PrinterSink(QPrinter& printer, PrinterOffset offset, int copies)
+    : printer_(printer)
+    , offset_(offset)
+{
+    copies = std::max(1, copies);
+    printer_.setCopyCount(copies);
+    printer_.setCollateCopies(true);
+    if (!printer_.supportsMultipleCopies()) {
+        printer_.setCopyCount(1);
+        ownCopies_ = copies;
+    }
+}
+
+PrinterSink::~PrinterSink()
+{
+    // A run stopped half way still closes the job, so the queue is not left waiting.
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+void PrinterSink::begin(const DocumentInfo&)
+{
+    printer_.setFullPage(true);
+    printer_.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+void PrinterSink::addPage(const Page& page)
+{
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(&printer_))
+            throw ReportError(QStringLiteral("The printer \"%1\" could not be started").arg(printer_.printerName()));
+    }
+    for (int c = 0; c < ownCopies_; ++c)
+        printOne(printer_, *painter_, page, first_, offset_);
+}
+
+void PrinterSink::end()
+{
+    if (!painter_)
+        return;
+    const bool ended = painter_->end();
+    painter_.reset();
+    if (!ended || printer_.printerState() == QPrinter::Error)
+        throw ReportError(QStringLiteral("The printer \"%1\" did not take the job").arg(printer_.printerName()));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -279,6 +280,24 @@ TEST_F(MainWindowTest, DesignerWithAnUnknownKeyNamesTheFirstTemplate)
     window->setCurrentTemplateID(QStringLiteral("b"));
     window->ShowDesigner();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmere - Edit Check Template Design - Second"));
+}
+
+// A window place that cannot be saved is told as the window closes, naming the settings file and
+// why; the window closes all the same.
+TEST_F(MainWindowTest, WindowPlaceThatCannotBeSavedIsReported)
+{
+    window->show();
+    window->resize(700, 500);
+    const QString file = QSettings().fileName();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file belongs: nobody can write it
+    box.clear();
+    EXPECT_TRUE(window->close());
+    QDir(file).removeRecursively();
+    ASSERT_EQ(box.shown().size(), 1);
+    EXPECT_EQ(box.shown().front().kind, platform::MessageBox::Kind::Warning);
+    EXPECT_TRUE(box.shown().front().text.contains(QDir::toNativeSeparators(file))) << box.shown().front().text.toStdString();
+    EXPECT_TRUE(box.shown().front().text.contains(QLatin1String("in the way")));
 }
 
 TEST_F(MainWindowTest, MissingOrFailingPagesLeaveTheWindowUsable)

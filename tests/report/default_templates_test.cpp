@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -340,53 +341,80 @@ TEST_F(DefaultTemplates, StartPositionLeavesTheUsedPlacesOfTheFirstSheetEmpty)
     EXPECT_FALSE(textIn(2, 0).contains(QLatin1String("Northwind"))) << "the second check has its own payee";
 }
 
-// The alignment test page: one sheet with sample data, VOID across each check, the outline of each
-// check with crop marks at its four corners, and rulers in tenths of an inch along the top and left.
-TEST_F(DefaultTemplates, AlignmentTestPageMarksEveryCheckAndCarriesRulers)
+// The alignment test page of every default template: the check face outlined, VOID across the face
+// and never on a stub, crop marks at each corner inside the printable area, nothing off the paper,
+// in the MICR band nothing but a ruler, and rulers in tenths of an inch along the top and left.
+TEST_F(DefaultTemplates, AlignmentTestPageMarksTheCheckFaceOfEveryTemplate)
 {
-    for (const char* file : {"three_per_page.json", "check_on_top.json"}) {
-        SCOPED_TRACE(file);
-        const report::Definition def = report::Definition::load(QDir(kTemplateDir).filePath(QLatin1String(file)));
+    const QStringList files = QDir(kTemplateDir).entryList({QStringLiteral("*.json")}, QDir::Files)
+                                  .filter(QRegularExpression(QStringLiteral("^(?!templates\\.json$)")));
+    ASSERT_GE(files.size(), 6);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const report::Definition def = report::Definition::load(QDir(kTemplateDir).filePath(file));
         const report::Page page = report::alignmentTestPage(def);
-        std::vector<QRectF> checks;
-        int voids = 0;
-        int outlines = 0;
+        const std::vector<QRectF> faces = report::alignmentCheckFaces(def, page);
+        ASSERT_EQ(int(faces.size()), report::LayoutEngine::detailBandsPerPage(def));
+        // A sheet of one check with stubs names its face; the face is never the whole sheet.
+        for (const QRectF& face : faces)
+            EXPECT_LE(face.height(), 3.75) << "the check face is one check, not the sheet";
+
+        const QRectF paper(QPointF(), page.size);
+        const QRectF printable = report::alignmentPrintableArea(def);
+        std::vector<QRectF> voids;
         std::vector<QLineF> lines;
+        std::vector<QRectF> outlines;
+        std::vector<const report::TextItem*> texts;
         bool samplePayee = false;
         for (const auto& band : page.bands) {
-            if (band.kind == report::BandKind::Detail)
-                checks.push_back(band.area);
             for (const auto& item : band.items) {
                 if (const auto* t = std::get_if<report::TextItem>(&item)) {
-                    voids += t->text == QLatin1String("VOID") ? 1 : 0;
+                    EXPECT_TRUE(paper.contains(t->box)) << t->text.toStdString();
+                    texts.push_back(t);
+                    if (t->text == QLatin1String("VOID"))
+                        voids.push_back(t->box);
                     samplePayee |= t->text.contains(QLatin1String("Sample Payee"));
                 } else if (const auto* l = std::get_if<report::LineItem>(&item)) {
+                    EXPECT_TRUE(paper.contains(l->from) && paper.contains(l->to));
                     lines.emplace_back(l->from, l->to);
+                } else if (const auto* r = std::get_if<report::RectItem>(&item)) {
+                    EXPECT_TRUE(paper.contains(r->box));
+                    if (r->pen.style != report::PenStyle::None)
+                        outlines.push_back(r->box);
                 }
             }
         }
-        ASSERT_EQ(int(checks.size()), report::LayoutEngine::detailBandsPerPage(def));
-        EXPECT_EQ(voids, int(checks.size()));
         EXPECT_TRUE(samplePayee);
-        for (const QRectF& check : checks) {
-            for (const auto& band : page.bands)
-                for (const auto& item : band.items)
-                    if (const auto* r = std::get_if<report::RectItem>(&item); r && r->box == check)
-                        ++outlines;
-            for (const QPointF corner : {check.topLeft(), check.topRight(), check.bottomLeft(), check.bottomRight()}) {
-                // Two marks per corner, one level with each side, pointing away from the check.
+        ASSERT_EQ(voids.size(), faces.size());
+        for (const QRectF& face : faces) {
+            const QRectF micr(face.left(), face.bottom() - report::kMicrBandHeight, face.width(), report::kMicrBandHeight);
+            EXPECT_TRUE(std::any_of(outlines.begin(), outlines.end(), [&](const QRectF& r) { return r == face; }));
+            EXPECT_TRUE(std::any_of(voids.begin(), voids.end(), [&](const QRectF& v) {
+                return face.contains(v) && !v.intersects(micr.adjusted(0, 1e-6, 0, 0));
+            })) << "VOID lies across the check face";
+            // No sample data in the MICR band: no text at all, and a ruler at the MICR pitch.
+            for (const report::TextItem* t : texts)
+                EXPECT_FALSE(t->box.intersects(micr.adjusted(0, 1e-6, 0, 0)))
+                    << "\"" << t->text.toStdString() << "\" in the MICR band";
+            int ticks = 0;
+            for (const QLineF& l : lines)
+                ticks += l.x1() == l.x2() && micr.contains(l.p1()) && micr.contains(l.p2()) ? 1 : 0;
+            EXPECT_GE(ticks, int(face.width() / report::kMicrPitch));
+            // Two crop marks at each corner, near it and inside the printable area.
+            for (const QPointF corner : {face.topLeft(), face.topRight(), face.bottomLeft(), face.bottomRight()}) {
+                const QPointF at(std::clamp(corner.x(), printable.left(), printable.right()),
+                                 std::clamp(corner.y(), printable.top(), printable.bottom()));
                 int marks = 0;
-                for (const QLineF& l : lines)
-                    if ((qFuzzyCompare(l.y1(), corner.y()) && qFuzzyCompare(l.y2(), corner.y()) &&
-                         std::min(std::abs(l.x1() - corner.x()), std::abs(l.x2() - corner.x())) < 0.1 && !check.contains(l.center())) ||
-                        (qFuzzyCompare(l.x1(), corner.x()) && qFuzzyCompare(l.x2(), corner.x()) &&
-                         std::min(std::abs(l.y1() - corner.y()), std::abs(l.y2() - corner.y())) < 0.1 && !check.contains(l.center())))
+                for (const QLineF& l : lines) {
+                    const bool near = std::min(QLineF(l.p1(), at).length(), QLineF(l.p2(), at).length()) < 0.1;
+                    const bool level = l.x1() == l.x2() || l.y1() == l.y2();
+                    if (near && level && printable.contains(l.p1()) && printable.contains(l.p2()))
                         ++marks;
-                EXPECT_GE(marks, 2) << "checks stacked on a sheet share the marks of their common corners";
+                }
+                EXPECT_GE(marks, 2) << corner.x() << "," << corner.y();
             }
         }
-        EXPECT_EQ(outlines, int(checks.size()));
-        // A mark every tenth of an inch along the top edge and the left edge.
+        // Rulers: a mark every tenth of an inch along the top edge and the left edge.
         for (double x = 0.1; x < page.size.width() - 1e-9; x += 0.1) {
             const bool found = std::any_of(lines.begin(), lines.end(), [&](const QLineF& l) {
                 return std::abs(l.x1() - x) < 1e-9 && std::abs(l.x2() - x) < 1e-9 && l.y1() == 0.0;
@@ -399,5 +427,23 @@ TEST_F(DefaultTemplates, AlignmentTestPageMarksEveryCheckAndCarriesRulers)
             });
             EXPECT_TRUE(found) << y;
         }
+    }
+}
+
+// The voucher sheets name their check face, so that the test page keeps VOID off the stubs.
+TEST_F(DefaultTemplates, StubTemplatesNameTheirCheckFace)
+{
+    const std::map<QString, QRectF> faces{
+        {QStringLiteral("check_on_top.json"), QRectF(0, 0, 8.5, 3.5)},
+        {QStringLiteral("check_in_middle.json"), QRectF(0, 3.5, 8.5, 3.5)},
+        {QStringLiteral("check_on_bottom.json"), QRectF(0, 7.5, 8.5, 3.5)},
+        {QStringLiteral("blank_stock_check_on_top.json"), QRectF(0, 0, 8.5, 3.5)},
+        {QStringLiteral("personal_with_stub.json"), QRectF(2.5, 0, 6.0, 2.75)},
+        {QStringLiteral("three_per_page.json"), QRectF(0, 0, 8.5, 3.6666)},
+    };
+    for (const auto& [file, face] : faces) {
+        SCOPED_TRACE(file.toStdString());
+        const report::Definition def = report::Definition::load(QDir(kTemplateDir).filePath(file));
+        EXPECT_EQ(report::checkFace(def), face);
     }
 }
