@@ -5,6 +5,7 @@
 #include "check_export.h"
 #include "command_table.h"
 #include "folder_password.h"
+#include "print_register.h"
 
 #include "printing/check_table_rows.h"
 #include "printing/config_row.h"
@@ -50,6 +51,8 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         const bool blank = rest.removeAll(QStringLiteral("--blank")) > 0;
         const bool data = rest.removeAll(QStringLiteral("--data")) > 0;
         const bool allowErrors = rest.removeAll(cli::kAllowErrorsOption) > 0;
+        const bool record = rest.removeAll(cli::kRecordOption) > 0;
+        const bool allowReissue = rest.removeAll(cli::kAllowReissueOption) > 0;
         const cli::Options options(rest, cli::passwordOptions()
                                              + QStringList{QStringLiteral("data-folder"), QStringLiteral("start"),
                                                            QStringLiteral("count"), QStringLiteral("template"),
@@ -105,9 +108,12 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         const printing::CheckTableRows rows(db);
         if (rows.rowCount() == 0)
             throw text::Error(QStringLiteral("No check records to print"));
+        cli::guardRepeats(db, allowReissue, out);
 
         cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
                           allowErrors, cli::startPositionOption(options, definition), data);
+        if (record)
+            cli::recordRun(db, options, store::OutputTarget::resolve(options.value(QStringLiteral("out"))), out);
         return 0;
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QStringLiteral("print"), e);
@@ -117,13 +123,15 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
 const cli::CommandRegistration registration({
     QStringLiteral("print"),
     QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] --out FILE "
-                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--password-file FILE] [--allow-errors] [--start-position N]"),
+                   "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] [--password-file FILE] [--allow-errors] [--start-position N] [--record] [--allow-reissue]"),
     QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
                    "writes the checks of a template. Refuses the run, naming check, field and reason, when a check with data "
                    "lacks its date, payee, a positive amount or the matching amount in words, when a text of these is cut, "
                    "when a MICR line is incomplete or a bank could not read it, and when an expression fails unless "
                    "--allow-errors is given (which lets only the error mark print). --start-position leaves the first places of a sheet "
-                   "of several checks empty."),
+                   "of several checks empty. --record enters the checks written in the check register and clears the Print marks of "
+                   "their records. A check number the register already holds for the account, or a payee and amount paid in "
+                   "the last 30 days, refuses the run unless --allow-reissue is given."),
     print,
 });
 

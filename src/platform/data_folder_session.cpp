@@ -8,6 +8,7 @@
 #include "store/folder_protection.h"
 #include "store/folders.h"
 #include "store/restore_journal.h"
+#include "store/schema.h"
 #include "store/startup_password.h"
 #include "store/store_error.h"
 #include "store/table_key.h"
@@ -72,6 +73,8 @@ DataFolderSession::Opened DataFolderSession::open(const std::optional<QByteArray
             key_ = *knownKey;
         else if (!unlockWithPassword())
             return Opened::NoPassword;
+        // Tables newer than the folder's release start empty, under the folder's key.
+        store::DataFolder::createUpgradeTables(dataDir_, key_);
         openTables();
         if (!askOlderStartupPassword()) {
             close();
@@ -104,7 +107,12 @@ DataFolderSession::Opened DataFolderSession::open(const std::optional<QByteArray
 bool DataFolderSession::createMissingTables(Opened& result)
 {
     store::DataFolder::finishSeed(dataDir_);
-    const QStringList missing = store::DataFolder::missingSeedTables(store::SeedDir(), dataDir_);
+    QStringList missing = store::DataFolder::missingSeedTables(store::SeedDir(), dataDir_);
+    // A folder of an older release lacks the tables the upgrade makes: it is whole without them.
+    missing.removeIf([](const QString& file) {
+        const store::TableDef* table = store::Schema::find(file.chopped(4));
+        return table && table->addedByUpgrade;
+    });
     if (missing.isEmpty())
         return true;
     const bool partial = store::DataFolder::hasAnyTable(dataDir_);
