@@ -30,7 +30,7 @@ QString timeText(const QDateTime& time)
 QDateTime timeFrom(const QString& text)
 {
     QDateTime time = QDateTime::fromString(text, kTimeFormat);
-    time.setTimeZone(QTimeZone::UTC);
+    time.setTimeSpec(Qt::UTC);
     return time;
 }
 
@@ -305,7 +305,8 @@ QList<Entry> list(store::Database& db, const Filter& filter)
         where << QStringLiteral("RegisterStatus = ?%1").arg(values.size() + 1);
         values << statusName(*filter.status);
     }
-    QList<Entry> all = select(db, where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")), values);
+    const QString clause = where.isEmpty() ? QString() : QString(QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")));
+    QList<Entry> all = select(db, clause, values);
     QList<Entry> shown;
     for (const Entry& e : std::as_const(all)) {
         const QDate day = issueDate(e);

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <iterator>
+
 namespace checkregister {
 
 namespace {

@@ -234,7 +234,7 @@ void RegisterDialog::reprintSelected()
         return;
     try {
         reprintAsNewRecord(db_, e->id);
-        const std::optional<Entry> after = find(db_, e->id);
+        const std::optional<Entry> after = checkregister::find(db_, e->id);
         messages_.information(QStringLiteral("The check's data is a new check record, number %1, marked for printing.")
                                   .arg(after && after->reprintNo ? QString::number(*after->reprintNo) : QString()));
     } catch (const std::exception& ex) {

@@ -7,6 +7,7 @@
 #include "store/table_password.h"
 #include "store/table_rows.h"
 #include "support/data_folder_test.h"
+#include "support/release_key_iterations.h"
 #include "text/money.h"
 
 #include <QDate>

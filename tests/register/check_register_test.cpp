@@ -43,7 +43,7 @@ TEST_F(RegisterTest, RunRecordedAsPrintedClearsTheMarksOfItsRecordsOnly)
     EXPECT_EQ(first.accountNumber, testsupport::kAccount);
     EXPECT_EQ(first.templateName, QStringLiteral("Voucher"));
     EXPECT_EQ(first.output, QStringLiteral("Office Printer"));
-    EXPECT_EQ(first.printed, QDateTime(QDate(2026, 11, 2), QTime(10, 0), QTimeZone::UTC));
+    EXPECT_EQ(first.printed, QDateTime(QDate(2026, 11, 2), QTime(10, 0), Qt::UTC));
     EXPECT_EQ(entries[0].runId, entries[1].runId);
 }
 
@@ -245,7 +245,7 @@ TEST_F(RegisterTest, CsvExportWritesEveryFieldQuotedWhereNeededAndGuardedAgainst
     addRecord(QStringLiteral("A"), 101, QStringLiteral("=Smith, Ann"), 123456);
     buildDataRows();
     record();
-    checkregister::voidCheck(db, 101, QStringLiteral("torn"), {}, QDateTime(QDate(2026, 11, 3), QTime(9, 0), QTimeZone::UTC));
+    checkregister::voidCheck(db, 101, QStringLiteral("torn"), {}, QDateTime(QDate(2026, 11, 3), QTime(9, 0), Qt::UTC));
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("register.csv"));
     checkregister::exportCsv(checkregister::list(db), path);

@@ -47,7 +47,7 @@ protected:
     void buildDataRows() { printing::PrintRows::MakeDataRows(db, printing::ConfigRow::read(db)); }
 
     checkregister::RunOutcome record(std::optional<int> firstSpoiled = std::nullopt, bool reprint = false,
-                                     const QDateTime& when = QDateTime(QDate(2026, 11, 2), QTime(10, 0), QTimeZone::UTC))
+                                     const QDateTime& when = QDateTime(QDate(2026, 11, 2), QTime(10, 0), Qt::UTC))
     {
         checkregister::Run run;
         run.templateName = QStringLiteral("Voucher");

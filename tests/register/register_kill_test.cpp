@@ -78,8 +78,9 @@ TEST(RegisterKillTest, RecordingKilledAtEveryWriteLeavesTheOldStateOrTheWholeNew
                         {QString::fromLatin1(whole.mode), scratch.path(), QString::number(stop)});
             ASSERT_TRUE(child.waitForFinished(60000));
             const bool wasKilled = child.exitStatus() == QProcess::CrashExit;
-            if (!wasKilled)
+            if (!wasKilled) {
                 ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+            }
 
             store::Database db;
             db.open(scratch.path(), kKey);
