@@ -107,13 +107,14 @@ DataFolderSession::Opened DataFolderSession::open(const std::optional<QByteArray
 bool DataFolderSession::createMissingTables(Opened& result)
 {
     store::DataFolder::finishSeed(dataDir_);
-    QStringList missing = store::DataFolder::missingSeedTables(store::SeedDir(), dataDir_);
+    const QStringList missing = store::DataFolder::missingSeedTables(store::SeedDir(), dataDir_);
     // A folder of an older release lacks the tables the upgrade makes: it is whole without them.
-    missing.removeIf([](const QString& file) {
+    QStringList needed = missing;
+    needed.removeIf([](const QString& file) {
         const store::TableDef* table = store::Schema::find(file.chopped(4));
         return table && table->addedByUpgrade;
     });
-    if (missing.isEmpty())
+    if (needed.isEmpty())
         return true;
     const bool partial = store::DataFolder::hasAnyTable(dataDir_);
     if (questions_.createTables && questions_.createTables(missing, partial)) {

@@ -43,7 +43,7 @@ QMap<QString, QByteArray> folderContents(const QString& dir)
     return files;
 }
 
-// All rows of the seven working tables, as stored.
+// All rows of the working tables, as stored.
 QMap<QString, QList<QVariantList>> allRows(const QString& dataDir)
 {
     store::Database db;
