@@ -234,6 +234,24 @@ QList<PayField> fieldsFromJson(const QJsonValue& value)
 
 } // namespace
 
+QString fieldKindName(PayFieldKind kind)
+{
+    return kindName(kind);
+}
+
+std::optional<PayFieldKind> fieldKindFromName(const QString& name)
+{
+    return kindFrom(name.trimmed().toLower());
+}
+
+QStringList fieldKindNames()
+{
+    QStringList names;
+    for (const char* name : kKindNames)
+        names << QString::fromLatin1(name);
+    return names;
+}
+
 std::optional<QString> asciiTransliteration(const QString& text)
 {
     QString out;

@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // Positive pay issue files: the checks of an account that went out or were voided in a span of
 // days, in the layout a bank asks for, so that it can refuse checks it was not told about.
@@ -27,6 +30,12 @@ enum class PayFieldKind {
     Count,         // header and trailer: the number of checks in the file
     Total,         // header and trailer: the sum of their amounts
 };
+
+// The kinds by their names in a saved layout: "account", "routing", "check", "date", "amount",
+// "payee", "void", "record", "text", "count", "total".
+QString fieldKindName(PayFieldKind kind);
+std::optional<PayFieldKind> fieldKindFromName(const QString& name);
+QStringList fieldKindNames();
 
 enum class AmountForm {
     DecimalPoint, // 1234.50

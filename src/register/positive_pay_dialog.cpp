@@ -3,6 +3,7 @@
 
 #include "platform/message_box.h"
 #include "platform/settings.h"
+#include "register/pay_layout_dialog.h"
 #include "register/positive_pay.h"
 
 #include <QComboBox>
@@ -29,12 +30,13 @@ PositivePayDialog::PositivePayDialog(store::Database& db, platform::MessageBox& 
     setWindowTitle(QStringLiteral("Positive Pay File"));
     cmbFormat_ = new QComboBox(this);
     cmbFormat_->setObjectName(QStringLiteral("cmbFormat"));
-    try {
-        for (const PayFormat& f : allFormats(db_))
-            cmbFormat_->addItem(f.name);
-    } catch (const std::exception& e) {
-        messages_.error(text::errorMessage(e));
-    }
+    fillFormats();
+    auto* layouts = new QPushButton(QStringLiteral("&Layouts..."), this);
+    layouts->setObjectName(QStringLiteral("btnLayouts"));
+    layouts->setAutoDefault(false);
+    auto* formatRow = new QHBoxLayout;
+    formatRow->addWidget(cmbFormat_, 1);
+    formatRow->addWidget(layouts);
     const QDate today = QDate::currentDate();
     dteFrom_ = new QDateEdit(QDate(today.year(), today.month(), 1), this);
     dteFrom_->setObjectName(QStringLiteral("dteFrom"));
@@ -55,7 +57,7 @@ PositivePayDialog::PositivePayDialog(store::Database& db, platform::MessageBox& 
     fileRow->addWidget(browse);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Layout:"), cmbFormat_);
+    form->addRow(QStringLiteral("La&yout:"), formatRow);
     form->addRow(QStringLiteral("Issued &from:"), dteFrom_);
     form->addRow(QStringLiteral("&to:"), dteTo_);
     form->addRow(QStringLiteral("&Account:"), edtAccount_);
@@ -71,11 +73,35 @@ PositivePayDialog::PositivePayDialog(store::Database& db, platform::MessageBox& 
         if (!file.isEmpty())
             edtFile_->setText(QDir::toNativeSeparators(file));
     });
+    connect(layouts, &QPushButton::clicked, this, [this] {
+        execLayouts();
+        fillFormats();
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (write())
             accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void PositivePayDialog::fillFormats()
+{
+    const QString chosen = cmbFormat_->currentText();
+    cmbFormat_->clear();
+    try {
+        for (const PayFormat& f : allFormats(db_))
+            cmbFormat_->addItem(f.name);
+    } catch (const std::exception& e) {
+        messages_.error(text::errorMessage(e));
+    }
+    if (const int at = cmbFormat_->findText(chosen); at >= 0)
+        cmbFormat_->setCurrentIndex(at);
+}
+
+void PositivePayDialog::execLayouts()
+{
+    PayLayoutDialog dialog(db_, messages_, this);
+    dialog.exec();
 }
 
 bool PositivePayDialog::write()

@@ -29,8 +29,13 @@ public:
 
 protected:
     virtual QString askSaveFile(const QString& suggested);
+    // Runs the dialog of the user's own layouts.
+    virtual void execLayouts();
 
 private:
+    void fillFormats();
+
+
     store::Database& db_;
     platform::MessageBox& messages_;
     QComboBox* cmbFormat_ = nullptr;

@@ -5,6 +5,7 @@
 #include "register_fixture.h"
 
 #include "platform/scripted_message_box.h"
+#include "register/pay_layout_dialog.h"
 #include "register/positive_pay_dialog.h"
 #include "register/print_run_questions.h"
 #include "register/register_dialog.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -199,6 +201,49 @@ TEST_F(RegisterWindowTest, PositivePayDialogWritesTheFileAndShowsCountAndTotal)
     QFile file(out.filePath(QStringLiteral("issue.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("\r\n"), 5);
+}
+
+TEST_F(RegisterWindowTest, UserLayoutIsDefinedFromAShippedOneSavedAndOfferedForTheFile)
+{
+    record();
+    {
+        checkregister::PayLayoutDialog dialog(db, messages);
+        dialog.findChild<QComboBox*>(QStringLiteral("cmbCopyOf"))->setCurrentText(QStringLiteral("plain CSV"));
+        dialog.findChild<QPushButton*>(QStringLiteral("btnNewLayout"))->click();
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("Semicolons"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtSeparator"))->setText(QStringLiteral(";"));
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("gridFields"));
+        ASSERT_EQ(grid->rowCount(), 6); // the fields of the plain CSV layout
+        // The amount in cents, and a trailer with the count.
+        grid->item(3, checkregister::PayLayoutDialog::Amount)->setText(QStringLiteral("cents"));
+        dialog.addField();
+        grid->item(6, checkregister::PayLayoutDialog::Section)->setText(QStringLiteral("trailer"));
+        grid->item(6, checkregister::PayLayoutDialog::Kind)->setText(QStringLiteral("count"));
+
+        // A field of no known kind is refused, and nothing is saved.
+        dialog.addField();
+        grid->item(7, checkregister::PayLayoutDialog::Kind)->setText(QStringLiteral("colour"));
+        EXPECT_FALSE(dialog.save());
+        EXPECT_TRUE(messages.shown().last().text.contains(QStringLiteral("Field 8"))) << messages.shown().last().text.toStdString();
+        EXPECT_TRUE(checkregister::userFormats(db).isEmpty());
+        grid->setCurrentCell(7, 0);
+        dialog.findChild<QPushButton*>(QStringLiteral("btnRemoveField"))->click();
+        ASSERT_TRUE(dialog.save()) << messages.shown().last().text.toStdString();
+    }
+    const auto saved = checkregister::findFormat(db, QStringLiteral("semicolons"));
+    ASSERT_TRUE(saved);
+    const QList<checkregister::Entry> checks =
+        checkregister::positivePayChecks(db, QDate(2026, 11, 1), QDate(2026, 11, 30)).checks;
+    EXPECT_EQ(QString::fromUtf8(checkregister::positivePayFile(*saved, checks, QDate(2026, 11, 30)).bytes),
+              QStringLiteral("Account;Check Number;Issue Date;Amount;Payee;Status\r\n"
+                             "123456;101;2026-11-02;100;Ann;I\r\n"
+                             "123456;102;2026-11-02;200;Ben;I\r\n"
+                             "123456;103;2026-11-02;300;Cy;I\r\n"
+                             "3\r\n"));
+
+    // The positive pay dialog offers it.
+    checkregister::PositivePayDialog pay(db, messages);
+    EXPECT_GE(pay.findChild<QComboBox*>(QStringLiteral("cmbFormat"))->findText(QStringLiteral("Semicolons")), 0);
 }
 
 } // namespace
