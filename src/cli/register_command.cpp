@@ -2,11 +2,13 @@
 // register: the checks a data folder printed, their voids, the register as CSV and positive pay
 // issue files for the bank.
 
+#include "check_export.h"
 #include "command_table.h"
 #include "folder_password.h"
 
 #include "register/check_register.h"
 #include "register/positive_pay.h"
+#include "register/register_report.h"
 #include "store/database.h"
 #include "store/output_target.h"
 
@@ -145,6 +147,26 @@ int exportEntries(const QStringList& args, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+int reportEntries(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const cli::Options options(args, folderOptions() + filterOptions() << QStringLiteral("out") << QStringLiteral("format"));
+    require(options, {"data-folder", "out"});
+    const checkregister::Filter filter = filterOf(options);
+    const report::ExportFormat format = cli::exportFormatOption(options);
+    store::OutputTarget::require(options.value(QStringLiteral("out")));
+    const auto session = openFolder(options, err);
+    const QList<checkregister::Entry> entries = checkregister::list(session->database(), filter);
+    QString subtitle = QStringLiteral("%1 check(s)").arg(entries.size());
+    if (filter.from.isValid() || filter.to.isValid())
+        subtitle += QStringLiteral(", dated %1 to %2")
+                        .arg(filter.from.isValid() ? filter.from.toString(Qt::ISODate) : QStringLiteral("the first"),
+                             filter.to.isValid() ? filter.to.toString(Qt::ISODate) : QStringLiteral("the last"));
+    const int pages = checkregister::writeRegisterReport(entries, subtitle, format, options.value(QStringLiteral("out")));
+    out << QDir::toNativeSeparators(QFileInfo(options.value(QStringLiteral("out"))).absoluteFilePath()) << ": "
+        << entries.size() << " check(s), " << pages << " page(s)\n";
+    return 0;
+}
+
 int positivePay(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const cli::Options options(args, folderOptions() << QStringLiteral("format") << QStringLiteral("from")
@@ -199,7 +221,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
         cli::refusePasswordArguments(args);
         const QStringList rest = cli::withoutEndOfOptions(args);
         if (rest.isEmpty())
-            throw UsageError(QStringLiteral("name what to do: list, void, export, positive-pay or formats"));
+            throw UsageError(QStringLiteral("name what to do: list, void, export, report, positive-pay or formats"));
         const QString what = rest.first();
         const QStringList options = rest.mid(1);
         if (what == QLatin1String("list"))
@@ -208,11 +230,13 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
             return voidEntry(options, out, err);
         if (what == QLatin1String("export"))
             return exportEntries(options, out, err);
+        if (what == QLatin1String("report"))
+            return reportEntries(options, out, err);
         if (what == QLatin1String("positive-pay"))
             return positivePay(options, out, err);
         if (what == QLatin1String("formats"))
             return formats(options, out, err);
-        throw UsageError(QStringLiteral("unknown \"%1\": list, void, export, positive-pay or formats").arg(what));
+        throw UsageError(QStringLiteral("unknown \"%1\": list, void, export, report, positive-pay or formats").arg(what));
     } catch (const std::exception& e) {
         return cli::reportFailure(err, kCommand, e);
     }
@@ -224,10 +248,12 @@ const cli::CommandRegistration registration({
                    "[--account ACCOUNT] [--search TEXT]\n"
                    "       register void --data-folder DIR --check N --reason TEXT [--account ACCOUNT]\n"
                    "       register export --data-folder DIR --out FILE.csv [--from DATE] [--to DATE] [--status S] [--account A]\n"
+                   "       register report --data-folder DIR --out FILE [--format FORMAT] [--from DATE] [--to DATE] [--status S] "
+                   "[--account A]\n"
                    "       register positive-pay --data-folder DIR [--format NAME] --from DATE --to DATE --out FILE "
                    "[--account ACCOUNT]\n"
                    "       register formats [--data-folder DIR]   [--password-file FILE] with each"),
-    QStringLiteral("The register of printed checks: lists them, voids one with a reason, writes the register as CSV, and "
+    QStringLiteral("The register of printed checks: lists them, voids one with a reason, writes the register as CSV or as a report with totals, and "
                    "writes a positive pay issue file of an account's issued and voided checks for the bank (the \"plain CSV\" "
                    "layout without --format). Dates as yyyy-mm-dd or in the locale's short form."),
     run,

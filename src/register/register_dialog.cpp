@@ -5,6 +5,7 @@
 #include "platform/settings.h"
 #include "register/positive_pay_dialog.h"
 #include "register/print_run_questions.h"
+#include "register/register_report.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,6 +98,7 @@ RegisterDialog::RegisterDialog(store::Database& db, platform::MessageBox& messag
     btnVoid_ = button(this, "btnVoid", QStringLiteral("&Void..."));
     btnReprint_ = button(this, "btnReprint", QStringLiteral("&Reprint as New Record"));
     QPushButton* btnExport = button(this, "btnExportCsv", QStringLiteral("&Export CSV..."));
+    QPushButton* btnReport = button(this, "btnReport", QStringLiteral("Re&port..."));
     QPushButton* btnPositivePay = button(this, "btnPositivePay", QStringLiteral("&Positive Pay..."));
     // Runs written to a file (a PDF printed elsewhere) enter the register only when asked.
     auto* chkRecordExports = new QCheckBox(QStringLiteral("Enter runs written to a &file in the register"), this);
@@ -107,7 +109,7 @@ RegisterDialog::RegisterDialog(store::Database& db, platform::MessageBox& messag
     close->setObjectName(QStringLiteral("btnClose"));
     auto* buttons = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(btnVoid_), static_cast<QWidget*>(btnReprint_), static_cast<QWidget*>(btnExport),
-                       static_cast<QWidget*>(btnPositivePay)})
+                       static_cast<QWidget*>(btnReport), static_cast<QWidget*>(btnPositivePay)})
         buttons->addWidget(w);
     buttons->addStretch(1);
     buttons->addWidget(close);
@@ -129,6 +131,7 @@ RegisterDialog::RegisterDialog(store::Database& db, platform::MessageBox& messag
     connect(btnVoid_, &QPushButton::clicked, this, &RegisterDialog::voidSelected);
     connect(btnReprint_, &QPushButton::clicked, this, &RegisterDialog::reprintSelected);
     connect(btnExport, &QPushButton::clicked, this, &RegisterDialog::exportCsv);
+    connect(btnReport, &QPushButton::clicked, this, &RegisterDialog::printReport);
     connect(btnPositivePay, &QPushButton::clicked, this, &RegisterDialog::positivePay);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RegisterDialog::updateButtons);
@@ -253,6 +256,26 @@ void RegisterDialog::exportCsv()
         const QString written = checkregister::exportCsv(shown_, file);
         platform::Settings::rememberFolder(kGroup, QStringLiteral("ExportFolder"), written);
         messages_.information(QStringLiteral("%1 check(s) written to %2").arg(shown_.size()).arg(QDir::toNativeSeparators(written)));
+    } catch (const std::exception& e) {
+        messages_.error(text::errorMessage(e));
+    }
+}
+
+void RegisterDialog::printReport()
+{
+    const QString file = askSaveFile(QStringLiteral("Register Report"), report::exportDialogFilter(),
+                                     QStringLiteral("register.pdf"));
+    if (file.isEmpty())
+        return;
+    try {
+        const report::ExportFormat format =
+            report::exportFormatFromFileName(file).value_or(report::defaultExportFormat());
+        const QString shown = report::withExportExtension(file, format);
+        const int pages = writeRegisterReport(shown_, lblTotals_->text(), format, shown);
+        platform::Settings::rememberFolder(kGroup, QStringLiteral("ExportFolder"), shown);
+        messages_.information(QStringLiteral("The register report (%1 page(s)) was written to %2")
+                                  .arg(pages)
+                                  .arg(QDir::toNativeSeparators(shown)));
     } catch (const std::exception& e) {
         messages_.error(text::errorMessage(e));
     }

@@ -37,6 +37,7 @@ public:
     void voidSelected();
     void reprintSelected();
     void exportCsv();
+    void printReport();
     void positivePay();
 
 protected:

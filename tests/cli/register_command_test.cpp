@@ -189,6 +189,15 @@ TEST_F(CliRegister, ListVoidExportPositivePayAndFormats)
     for (const QString& line : lines)
         EXPECT_EQ(line.size(), 80);
 
+    // The report of the register, as a text export of the report engine.
+    r = reg({"report", "--data-folder", folder(), "--out", path("register.txt")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("1 check(s), 1 page(s)"))) << r.out.toStdString();
+    const QString report = fileText(path("register.txt"));
+    for (const char* text : {"Check Register", "4711", "Jane Payee", "1,234.50", "void", "torn in the printer",
+                             "Printed and not void: 0 check(s), total 0.00", "Void: 1 check(s)"})
+        EXPECT_TRUE(report.contains(QLatin1String(text))) << text << "\n" << report.toStdString();
+
     r = reg({"formats"});
     EXPECT_EQ(r.out, QStringLiteral("plain CSV\tCSV\nfixed width 80\tfixed width\n"));
 }

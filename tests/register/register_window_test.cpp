@@ -180,6 +180,15 @@ TEST_F(RegisterWindowTest, DialogListsFiltersVoidsWithAReasonReprintsAndExports)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll().count("\r\n"), 3); // the title line and the two listed checks
 
+    // The report of the checks listed, laid out by the report engine.
+    dialog.file = out.filePath(QStringLiteral("report.txt"));
+    dialog.findChild<QPushButton*>(QStringLiteral("btnReport"))->click();
+    QFile report(dialog.file);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << messages.shown().last().text.toStdString();
+    const QString reportText = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(reportText.contains(QStringLiteral("Printed and not void: 2 check(s), total 4.00"))) << reportText.toStdString();
+    EXPECT_FALSE(reportText.contains(QStringLiteral("Ben"))) << "only the checks listed";
+
     auto* recordExports = dialog.findChild<QCheckBox*>(QStringLiteral("chkRecordExports"));
     recordExports->setChecked(true);
     EXPECT_TRUE(checkregister::PrintRunQuestions::recordsExports());
