@@ -73,8 +73,12 @@ DataFolderSession::Opened DataFolderSession::open(const std::optional<QByteArray
             key_ = *knownKey;
         else if (!unlockWithPassword())
             return Opened::NoPassword;
-        // Tables newer than the folder's release start empty, under the folder's key.
-        store::DataFolder::createUpgradeTables(dataDir_, key_);
+        // Tables newer than the folder's release start empty, under the folder's key. A folder that
+        // cannot be written still opens; what needs such a table says so when it is used.
+        try {
+            store::DataFolder::createUpgradeTables(dataDir_, key_);
+        } catch (const store::StoreError&) {
+        }
         openTables();
         if (!askOlderStartupPassword()) {
             close();
