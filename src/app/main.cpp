@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "platform/single_instance.h"
 #include "platform/widget_message_box.h"
+#include "register/print_run_questions.h"
 #include "report/micr_font.h"
 #include "store/database.h"
 #include "store/folders.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv)
     window.setPageRegistry(PageRegistry::standard());
     window.setPasswordPrompt(std::make_shared<PasswordDialogPrompt>());
     window.setStartTemplateFile(start.templateFile);
+    // The check register's questions before and after every print run.
+    checkregister::installPrintRunQuestions(std::make_shared<checkregister::PrintRunQuestions>());
     if (!window.startUp())
         return 0;
     window.show();

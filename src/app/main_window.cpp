@@ -216,6 +216,9 @@ void TfrmMain::buildMenu()
             themedIcon(this, {"document-open", "document-revert"}, QStyle::SP_DialogOpenButton),
             QStringLiteral("Restore|Put the database back from a backup zip file"), &TfrmMain::miRestoreExecute);
     file->addSeparator();
+    addItem(file, "miRegister", QStringLiteral("Check &Register..."),
+            themedIcon(this, {"x-office-spreadsheet", "view-list-details"}, QStyle::SP_FileDialogListView),
+            QStringLiteral("Check Register|The checks printed and voided, and positive pay files"), &TfrmMain::miRegisterExecute);
     addItem(file, "miSettings", QStringLiteral("&Settings..."),
             themedIcon(this, {"preferences-system", "preferences-other"}, QStyle::SP_FileDialogDetailedView),
             QStringLiteral("Settings|Set or clear the start-up password"), &TfrmMain::actSettingsExecute);

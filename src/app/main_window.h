@@ -99,6 +99,7 @@ public:
 public slots:
     void miBackupExecute();
     void miRestoreExecute();
+    void miRegisterExecute();
     void actSettingsExecute();
     void miAboutExecute();
 

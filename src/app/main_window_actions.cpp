@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "platform/wait_cursor.h"
+#include "register/register_dialog.h"
 #include "settings_dialog.h"
 #include "store/folders.h"
 #include "store/store_error.h"
@@ -41,6 +42,14 @@ void TfrmMain::reopenAfterArchiveWork(QString failure, QString detail, std::opti
     // A page that cannot open now (the preview of a template that went) leaves the first page.
     if (!page_ && !locked_)
         ShowBlankorData();
+}
+
+void TfrmMain::miRegisterExecute()
+{
+    if (locked_ || !session_.isOpen())
+        return;
+    checkregister::RegisterDialog dialog(session_.database(), *messageBox_, this);
+    dialog.exec();
 }
 
 void TfrmMain::miBackupExecute()

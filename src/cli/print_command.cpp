@@ -7,6 +7,7 @@
 #include "folder_password.h"
 #include "progress_line.h"
 #include "queue_print.h"
+#include "print_register.h"
 
 #include "printing/check_table_rows.h"
 #include "printing/config_row.h"
@@ -52,6 +53,8 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         const bool blank = rest.removeAll(QStringLiteral("--blank")) > 0;
         const bool data = rest.removeAll(QStringLiteral("--data")) > 0;
         const bool allowErrors = rest.removeAll(cli::kAllowErrorsOption) > 0;
+        const bool record = rest.removeAll(cli::kRecordOption) > 0;
+        const bool allowReissue = rest.removeAll(cli::kAllowReissueOption) > 0;
         cli::ProgressLine::takeQuietOption(rest);
         const cli::Options options(rest, cli::passwordOptions() + cli::queueOptionNames()
                                              + QStringList{QStringLiteral("data-folder"), QStringLiteral("start"),
@@ -112,14 +115,19 @@ int print(const QStringList& args, QTextStream& out, QTextStream& err)
         const printing::CheckTableRows rows(db);
         if (rows.rowCount() == 0)
             throw text::Error(QStringLiteral("No check records to print"));
+        cli::guardRepeats(db, allowReissue, out);
 
         if (queue) {
             cli::printChecks(definition, rows, *queue, QStringLiteral("check(s)"), out, allowErrors,
                              cli::startPositionOption(options, definition), data);
+            // Checks on paper are issued: a spoiled one is voided in the register afterwards.
+            cli::recordRun(db, options, QStringLiteral("printer %1").arg(queue->printer), out);
             return 0;
         }
         cli::writeChecks(definition, rows, format, options.value(QStringLiteral("out")), QStringLiteral("check(s)"), out,
                           allowErrors, cli::startPositionOption(options, definition), data);
+        if (record)
+            cli::recordRun(db, options, store::OutputTarget::resolve(options.value(QStringLiteral("out"))), out);
         return 0;
     } catch (const std::exception& e) {
         return cli::reportFailure(err, QStringLiteral("print"), e);
@@ -130,14 +138,17 @@ const cli::CommandRegistration registration({
     QStringLiteral("print"),
     QStringLiteral("print --data-folder DIR (--blank [--start N] --count N | --data) [--template NAME] (--out FILE "
                    "[--format pdf|rtf|txt|wmf|htm|csv|xml|xlsx] | --printer NAME [--copies N]) [--password-file FILE] "
-                   "[--allow-errors] [--start-position N] [--quiet]"),
+                   "[--allow-errors] [--start-position N] [--record] [--allow-reissue] [--quiet]"),
     QStringLiteral("Builds the print rows of a data folder (blank checks or the records marked for printing) and "
                    "writes the checks of a template. Refuses the run, naming check, field and reason, when a check with data "
                    "lacks its date, payee, a positive amount or the matching amount in words, when a text of these is cut, "
                    "when a MICR line is incomplete or a bank could not read it, and when an expression fails unless "
                    "--allow-errors is given (which lets only the error mark print). --start-position leaves the first places of a sheet "
                    "of several checks empty. --printer prints on that printer queue instead, on the template's paper and with the "
-                   "printer's stored offsets; on a terminal, progress shows on standard error unless --quiet is given."),
+                   "printer's stored offsets, and enters the checks in the check register as printed; on a terminal, progress shows "
+                   "on standard error unless --quiet is given. --record enters the checks written to a file in the check register "
+                   "and clears the Print marks of their records. A check number the register already holds for the account, or a "
+                   "payee and amount paid in the last 30 days, refuses the run unless --allow-reissue is given."),
     print,
 });
 

@@ -8,6 +8,7 @@
 #include "store/folder_protection.h"
 #include "store/folders.h"
 #include "store/restore_journal.h"
+#include "store/schema.h"
 #include "store/startup_password.h"
 #include "store/store_error.h"
 #include "store/table_key.h"
@@ -121,6 +122,12 @@ DataFolderSession::Opened DataFolderSession::open(const std::optional<QByteArray
             key_ = *knownKey;
         else if (!unlockWithPassword())
             return Opened::NoPassword;
+        // Tables newer than the folder's release start empty, under the folder's key. A folder that
+        // cannot be written still opens; what needs such a table says so when it is used.
+        try {
+            store::DataFolder::createUpgradeTables(dataDir_, key_);
+        } catch (const store::StoreError&) {
+        }
         openTables();
         if (!askOlderStartupPassword()) {
             close();
@@ -154,7 +161,13 @@ bool DataFolderSession::createMissingTables(Opened& result)
 {
     store::DataFolder::finishSeed(dataDir_);
     const QStringList missing = store::DataFolder::missingSeedTables(store::SeedDir(), dataDir_);
-    if (missing.isEmpty())
+    // A folder of an older release lacks the tables the upgrade makes: it is whole without them.
+    QStringList needed = missing;
+    needed.removeIf([](const QString& file) {
+        const store::TableDef* table = store::Schema::find(file.chopped(4));
+        return table && table->addedByUpgrade;
+    });
+    if (needed.isEmpty())
         return true;
     const bool partial = store::DataFolder::hasAnyTable(dataDir_);
     if (questions_.createTables && questions_.createTables(missing, partial)) {

@@ -39,7 +39,14 @@ namespace {
 // A key record is one short line.
 constexpr qint64 kMaxKeyRecordBytes = 4096;
 
-const char* const kWorkingTables[] = {"check", "config", "data", "memo", "payee", "setting", "template"};
+const char* const kWorkingTables[] = {"check", "config", "data", "memo", "payee", "register", "setting", "template"};
+
+// The tables a backup of an older release lacks: it restores with empty ones.
+bool isUpgradeTable(const QString& fileName)
+{
+    const store::TableDef* table = store::Schema::find(fileName.chopped(4));
+    return table && table->addedByUpgrade;
+}
 
 [[noreturn]] void fail(const QString& message, const QString& detail = {})
 {
@@ -320,6 +327,7 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
         QStringList lacking = backupTableFiles();
         for (const Selected& s : selected)
             lacking.removeAll(s.name);
+        lacking.removeIf(isUpgradeTable);
         if (!lacking.isEmpty())
             fail(QStringLiteral("The backup lacks %1, and its tables are under another start-up password than the "
                                 "data folder's. Nothing was restored.")
@@ -338,6 +346,11 @@ RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, 
             store::FileSteps::writeFile(QDir(stagingDir).filePath(store::FolderProtection::keyFileName()),
                                         (backupRecord->toText() + u'\n').toUtf8());
         checkStagedTables(stagingDir, selected, key);
+        // A backup older than a table brings that table empty, so that nothing of the folder's
+        // own is left beside the backup's records.
+        for (const QString& name : backupTableFiles())
+            if (isUpgradeTable(name) && !QFileInfo(QDir(stagingDir).filePath(name)).isFile())
+                store::DataFolder::createTableFile(stagingDir, store::Schema::table(name.chopped(4)), key);
         if (!sameKey)
             stageDefaultTemplates(dataDir, stagingDir, keys, key);
         QStringList names;

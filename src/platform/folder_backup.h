@@ -62,7 +62,7 @@ struct RestoreReport {
     QString note() const;
 };
 
-// Puts the table files of the archive at zipPath into dataDir. Only the seven table files of a
+// Puts the table files of the archive at zipPath into dataDir. Only the eight table files of a
 // backup and its key record are taken (names matched exactly); every other entry is skipped. A
 // backup made under another password (or with a password on one side only) is restored only with
 // its own password, tried before anything is written, and the folder then has the backup's
@@ -70,7 +70,7 @@ struct RestoreReport {
 // within the limits, each checked against the tables this program makes (an older release's
 // tables are upgraded), and swapped in with the key record by store::RestoreJournal, which
 // survives a crash at any point. Any refusal leaves dataDir as it was. Files the archive does not
-// hold stay as they are; under another key it must hold every table, and the folder's default
+// hold stay as they are, but for a table newer than the backup (the register), which comes in empty; under another key it must hold every table, and the folder's default
 // templates table is re-keyed with them. A folder with an interrupted restore is refused: the
 // data folder session finishes that first.
 RestoreReport restoreDataFolder(const QString& zipPath, const QString& dataDir, const RestoreKeys& keys,

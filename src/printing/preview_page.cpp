@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/preview_page.h"
+#include "printing/print_run_hooks.h"
 
 #include "printing/alignment_dialog.h"
 #include "printing/check_table_rows.h"
@@ -554,6 +555,10 @@ void TfrmPreview::btnPrintClick()
     platform::reportErrors(host_.messageBox(), [&] {
         report::applyPrinterSettings(printer, definition_.page);
         printer.setDocName(definition_.page.title);
+        // The check register's guard against paying twice.
+        const printing::PrintRunHooks& hooks = printing::printRunHooks();
+        if (hooks.beforePrint && !hooks.beforePrint(host_.hostWidget(), host_.messageBox(), host_.database()))
+            return;
         // The checks go out on the template's paper, whatever the dialog or the queue chose.
         if (execPrintDialog(printer) && printing::putReportPaper(printer, definition_.page, host_.messageBox())) {
             {
@@ -568,8 +573,15 @@ void TfrmPreview::btnPrintClick()
                 }, printerOffset(printer));
             }
             if (printing::PreviewActions::printAdvancesCheckNumber(printer.printRange() == QPrinter::PageRange,
-                                                                   printer.toPage(), pageCount()))
+                                                                   printer.toPage(), pageCount())) {
                 printing::PrintRows::FollowLastPrinted(host_.database());
+                // The run reached its last page: the check register asks how it went.
+                if (hooks.afterPrint) {
+                    const bool toFile = printer.outputFormat() != QPrinter::NativeFormat;
+                    hooks.afterPrint(host_.hostWidget(), host_.messageBox(), host_.database(),
+                                     toFile ? printer.outputFileName() : printer.printerName(), toFile);
+                }
+            }
         }
     });
     // The next print starts from one copy of every page again.
@@ -650,7 +662,14 @@ void TfrmPreview::btnExportClick()
     const std::optional<ExportChoice> choice = execExportDialog();
     if (!choice)
         return;
-    platform::reportErrors(host_.messageBox(), [&] { exportPages(*choice); });
+    bool exported = false;
+    platform::reportErrors(host_.messageBox(), [&] {
+        exportPages(*choice);
+        exported = true;
+    });
+    // A run written to a file enters the check register only when the user's setting asks for it.
+    if (exported && printing::printRunHooks().afterPrint)
+        printing::printRunHooks().afterPrint(host_.hostWidget(), host_.messageBox(), host_.database(), choice->fileName, true);
 }
 
 std::optional<TfrmPreview::ExportChoice> TfrmPreview::execExportDialog()

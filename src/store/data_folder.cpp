@@ -28,14 +28,14 @@ QString seedStagingDir(const QString& dataDir)
 // A connection to one table file on its own, for creating and re-keying.
 class SingleFile {
 public:
-    SingleFile(const QString& file, const QString& key) : file_(file)
+    SingleFile(const QString& file, const QString& key) : SingleFile(file, TableKey::rawKey(key), true) {}
+    SingleFile(const QString& file, const QByteArray& rawKey, bool) : file_(file)
     {
         const int rc = sqlite3_open_v2(QDir::toNativeSeparators(file).toUtf8().constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK)
             fail();
-        const QByteArray k = TableKey::rawKey(key);
-        if (sqlite3_key(db_, k.constData(), int(k.size())) != SQLITE_OK)
+        if (sqlite3_key(db_, rawKey.constData(), int(rawKey.size())) != SQLITE_OK)
             fail();
     }
     ~SingleFile() { sqlite3_close_v2(db_); }
@@ -191,6 +191,42 @@ void DataFolder::create(const QString& dir, const QString& key, SchemaVersion ve
         sql += QStringLiteral("COMMIT;");
         db.exec(sql);
     }
+}
+
+void DataFolder::createTableFile(const QString& dir, const TableDef& table, const QByteArray& rawKey)
+{
+    const QString target = QDir(dir).filePath(table.fileName());
+    const QString partial = QDir(dir).filePath(u'.' + table.fileName() + QStringLiteral(".new"));
+    FileSteps::remove(partial);
+    {
+        SingleFile db(partial, rawKey, true);
+        QStringList textColumns;
+        for (const ColumnDef& c : table.columns)
+            if (c.isText())
+                textColumns << c.name;
+        QString sql = QStringLiteral("BEGIN;") + createTableSql(table, SchemaVersion::Current)
+                      + truncationSql(table, textColumns, {});
+        if (table.versioned)
+            sql += QStringLiteral("PRAGMA user_version = %1;").arg(Schema::kUserVersion);
+        sql += QStringLiteral("COMMIT;");
+        db.exec(sql);
+    }
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    FileSteps::sync(partial);
+    FileSteps::rename(partial, target);
+    FileSteps::sync(dir);
+}
+
+QStringList DataFolder::createUpgradeTables(const QString& dir, const QByteArray& rawKey)
+{
+    QStringList made;
+    for (const TableDef& table : Schema::tables()) {
+        if (!table.addedByUpgrade || FileSteps::existsOrLink(QDir(dir).filePath(table.fileName())))
+            continue;
+        createTableFile(dir, table, rawKey);
+        made << table.name;
+    }
+    return made;
 }
 
 QStringList DataFolder::tableFiles(const QString& dir)

@@ -24,6 +24,14 @@ namespace DataFolder {
 void create(const QString& dir, const QString& key,
             SchemaVersion version = SchemaVersion::Current, bool withUpdate = true);
 
+// Gives dir an empty file of each table that the upgrade makes (TableDef::addedByUpgrade) and
+// that dir lacks, under the raw key of the other tables. Each is written under a name of its own,
+// flushed to disk and renamed into place, so a crash leaves no part of one. Returns the names of
+// the tables made. Throws StoreError.
+QStringList createUpgradeTables(const QString& dir, const QByteArray& rawKey);
+// The same for one table, whether dir has it or not (an existing file is replaced).
+void createTableFile(const QString& dir, const TableDef& table, const QByteArray& rawKey);
+
 // True when dir holds at least one table file.
 bool hasAnyTable(const QString& dir);
 // The table files that exist in dir.

@@ -86,6 +86,8 @@ std::vector<TableDef> makeTables()
     cc.push_back(upgradeText("ConfigFractional", 20));
     // The import's saved column layouts, as a JSON array.
     cc.push_back({QStringLiteral("ConfigImportLayouts"), ColumnType::Blob, 0, true});
+    // The user's own positive pay layouts, as a JSON array.
+    cc.push_back({QStringLiteral("ConfigPositivePayLayouts"), ColumnType::Blob, 0, true});
     t.push_back(config);
 
     TableDef data{QStringLiteral("data"), checkColumns(), {}, true};
@@ -107,6 +109,29 @@ std::vector<TableDef> makeTables()
                      {QStringLiteral("Memo1"), QStringLiteral("Memo2"), QStringLiteral("Memo3"),
                       QStringLiteral("Memo4")}}};
     t.push_back(memo);
+
+    // The check register: one row per check that went out or was voided. Rows are never
+    // deleted, only voided.
+    TableDef reg{QStringLiteral("register"), {}, {}, true};
+    reg.addedByUpgrade = true;
+    auto& rc = reg.columns;
+    rc = {key("RegisterID"), integer("RegisterCheckNo"), text("RegisterRoutingNumber", 20),
+          text("RegisterAccountNumber", 20), {QStringLiteral("RegisterCheckDate"), ColumnType::Date}};
+    addLines(rc, "RegisterPayee", 512);
+    rc.push_back({QStringLiteral("RegisterAmount"), ColumnType::Money});
+    rc.push_back(text("RegisterAmountInWords", 512));
+    addLines(rc, "RegisterMemo", 512);
+    rc.push_back(text("RegisterTemplateName", 50));
+    rc.push_back(text("RegisterOutput", 512));
+    rc.push_back(text("RegisterPrinted", 20));
+    rc.push_back(text("RegisterStatus", 12));
+    rc.push_back(integer("RegisterReprintNo"));
+    rc.push_back(text("RegisterVoidReason", 200));
+    rc.push_back(text("RegisterVoided", 20));
+    rc.push_back(key("RegisterDataID"));
+    rc.push_back(key("RegisterRunID"));
+    reg.indexes = {{QStringLiteral("RegisterCheckNoIdx"), {QStringLiteral("RegisterCheckNo")}}};
+    t.push_back(reg);
 
     // The start-up password is kept as a salted hash in SettingPasswordHash;
     // SettingPassword stays empty and is read only to take over the clear

@@ -32,6 +32,9 @@ struct TableDef {
     std::vector<ColumnDef> columns;
     std::vector<IndexDef> indexes;
     bool versioned = false;        // carries user version 2.1 after the upgrade
+    // A table newer than the release before 2.1: a folder without its file gets an empty one
+    // when it is opened, instead of being taken for a folder with tables missing.
+    bool addedByUpgrade = false;
 
     QString fileName() const { return name + QStringLiteral(".dat"); }
     const ColumnDef* column(const QString& name) const; // case-insensitive

@@ -43,7 +43,7 @@ QMap<QString, QByteArray> folderContents(const QString& dir)
     return files;
 }
 
-// All rows of the seven working tables, as stored.
+// All rows of the working tables, as stored.
 QMap<QString, QList<QVariantList>> allRows(const QString& dataDir)
 {
     store::Database db;
@@ -84,6 +84,9 @@ void fillEveryTable(const QString& dataDir, const QString& tag)
     TableRows::insert(db, QStringLiteral("memo"), {{QStringLiteral("MemoID"), tag + QStringLiteral("M")},
                                                   {QStringLiteral("Memo1"), tag}});
     TableRows::insert(db, QStringLiteral("setting"), {{QStringLiteral("SettingID"), tag.left(8)}});
+    TableRows::insert(db, QStringLiteral("register"), {{QStringLiteral("RegisterID"), tag + QStringLiteral("R")},
+                                                      {QStringLiteral("RegisterCheckNo"), 17},
+                                                      {QStringLiteral("RegisterStatus"), QStringLiteral("printed")}});
 }
 
 // Writes an archive with the given entries (name -> bytes); entries whose
@@ -160,8 +163,8 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackEveryRowOfEveryTable)
 
     QStringList names = zipNames(zipPath);
     names.sort();
-    EXPECT_EQ(names, QStringList({"check.dat", "config.dat", "data.dat", "memo.dat", "payee.dat", "setting.dat",
-                                  "template.dat"}));
+    EXPECT_EQ(names, QStringList({"check.dat", "config.dat", "data.dat", "memo.dat", "payee.dat", "register.dat",
+                                  "setting.dat", "template.dat"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.zip")});
 
     // Everything changes after the backup: rows go, others come.

@@ -22,6 +22,7 @@
 #include <QStatusTipEvent>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -90,7 +91,7 @@ TEST_F(MainWindowTest, MenuToolBarAndStatusBarByName)
         const char* caption;
         QStringList items;
     } menus[] = {
-        {"miFile", "&File", {"&Backup Database...", "&Restore Database...", "", "&Settings...", "", "E&xit"}},
+        {"miFile", "&File", {"&Backup Database...", "&Restore Database...", "", "Check &Register...", "&Settings...", "", "E&xit"}},
         {"miHelp", "&Help", {"&Help File", "", "Check for &Update...", "", "&About..."}},
     };
     for (const auto& m : menus) {
@@ -354,6 +355,23 @@ TEST_F(MainWindowTest, HelpOpensAtItsTopic)
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Routing Number")));
     window->showHelp(99);
     EXPECT_EQ(help->topic(), 10);
+}
+
+// File > Check Register opens the register over the window's data folder.
+TEST_F(MainWindowTest, CheckRegisterOpensFromTheFileMenu)
+{
+    auto* action = window->findChild<QAction*>(QStringLiteral("miRegister"));
+    ASSERT_NE(action, nullptr);
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmRegister") && w->isVisible()) {
+                title = w->windowTitle();
+                w->close();
+            }
+    });
+    action->trigger();
+    EXPECT_EQ(title, QStringLiteral("Check Register"));
 }
 
 } // namespace app::test

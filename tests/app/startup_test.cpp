@@ -39,7 +39,7 @@ TEST_F(AppFixture, NewDefaultFolderIsFilledFromTheSeedWithoutAQuestion)
     auto w = makeWindow();
     EXPECT_TRUE(w->startUp());
     EXPECT_TRUE(box.shown().isEmpty()) << box.texts().join(u'\n').toStdString();
-    EXPECT_EQ(store::DataFolder::tableFiles(store::DataDir()).size(), 8);
+    EXPECT_EQ(store::DataFolder::tableFiles(store::DataDir()).size(), 9);
     EXPECT_EQ(rows(*w, "setting"), 1);
     EXPECT_EQ(rows(*w, "config"), 1);
     EXPECT_TRUE(w->CurrentTemplateID().isEmpty());

@@ -104,10 +104,10 @@ TEST_F(CliInit, FillsNewEmptyAndHalfFilledFoldersAndKeepsTheTablesThere)
 
         const Result r = init({QStringLiteral("--data-folder"), folder});
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("%1 table(s) added").arg(8 - c.tablesBefore.size()))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("%1 table(s) added").arg(9 - c.tablesBefore.size()))) << r.out.toStdString();
 
         const auto after = snapshot(folder);
-        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files).size(), 8);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files).size(), 9);
         for (auto it = before.begin(); it != before.end(); ++it)
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
         // The staging folder is gone and the tables open with the table password.

@@ -258,12 +258,12 @@ TEST_F(InstalledTree, ProgramKeepsTheUsersDataInTheUsersFolder)
     program.start(installed(QStringLiteral("bin/quillmere")), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     // The window opens after the folder is filled: wait for the last table, then close the program.
-    for (int i = 0; i < 300 && DataFolderTables(userData) < 8 && program.state() == QProcess::Running; ++i)
+    for (int i = 0; i < 300 && DataFolderTables(userData) < 9 && program.state() == QProcess::Running; ++i)
         QThread::msleep(100);
     program.kill();
     program.waitForFinished(10000);
 
-    EXPECT_EQ(DataFolderTables(userData), 8) << QString::fromUtf8(program.readAllStandardError()).toStdString();
+    EXPECT_EQ(DataFolderTables(userData), 9) << QString::fromUtf8(program.readAllStandardError()).toStdString();
     QStringList after;
     for (QDirIterator it(prefix(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
          it.hasNext();)

@@ -95,7 +95,7 @@ TEST(DataFolder, SeedCopyIsReKeyedToTheTablePassword)
     ASSERT_TRUE(seed.isValid() && data.isValid());
     DataFolder::create(seed.path(), defaultTablePassword());
     DataFolder::copySeed(seed.path(), defaultTablePassword(), data.path(), QStringLiteral("changed"));
-    EXPECT_EQ(DataFolder::tableFiles(data.path()).size(), 8);
+    EXPECT_EQ(DataFolder::tableFiles(data.path()).size(), 9);
 
     Database db;
     db.open(data.path(), QStringLiteral("changed"));
