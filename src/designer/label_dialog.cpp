@@ -2,6 +2,7 @@
 #include "designer/label_dialog.h"
 
 #include "designer/text_style_editor.h"
+#include "report/limits.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -37,6 +38,9 @@ void LabelDialog::store(report::Element& element) const
 
 QString LabelDialog::problem() const
 {
+    const qsizetype length = text_->toPlainText().size();
+    if (length > report::kMaxLabelLength)
+        return tr("The text has %1 characters; a label holds at most %2.").arg(length).arg(report::kMaxLabelLength);
     return styleEditor_->familyProblem();
 }
 

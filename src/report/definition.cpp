@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/definition.h"
+#include "report/limits.h"
 
 #include "report/report_error.h"
 #include "store/output_target.h"
@@ -305,6 +306,10 @@ Element elementFromJson(const QJsonValue& value, int index)
     e.z = r.integer("z", 0, -1000000, 1000000);
     if (e.isText()) {
         e.text = r.string("text");
+        // A label prints on a check: what is longer than any check holds is a damaged or hostile
+        // file, and would cost every page that measures it. Expressions have their own bound.
+        if (e.kind == ElementKind::Label && e.text.size() > kMaxLabelLength)
+            r.fail(QStringLiteral("has a text of %1 characters; a label holds at most %2").arg(e.text.size()).arg(kMaxLabelLength));
         if (e.kind == ElementKind::Expression)
             e.displayFormat = r.string("displayFormat");
         TextStyle& s = e.style;

@@ -85,6 +85,19 @@ TEST_F(DesignerTest, DialogsRefuseNamesAndExpressionsThatCannotBeUsed)
         EXPECT_FALSE(problem.isEmpty());
         EXPECT_EQ(designer->definition(), def);
     }
+
+    // A label longer than a saved template may hold stays in its dialog with the reason.
+    QString problem, kept;
+    fill = [&](QDialog& d) {
+        d.findChild<QPlainTextEdit*>("edtText")->setPlainText(QString(5000, u'x'));
+        d.accept();
+        problem = d.findChild<QLabel*>("lblProblem")->text();
+        kept = d.findChild<QPlainTextEdit*>("edtText")->toPlainText();
+    };
+    EXPECT_FALSE(designer->editProperties("Payee"));
+    EXPECT_EQ(problem, "The text has 5000 characters; a label holds at most 4096.");
+    EXPECT_EQ(kept.size(), 5000) << "what was typed stays in the box";
+    EXPECT_EQ(designer->definition(), def);
 }
 
 TEST_F(DesignerTest, ExpressionEditorInsertsFieldsAndFunctions)

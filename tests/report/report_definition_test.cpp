@@ -175,6 +175,8 @@ TEST(ReportDefinition, LoadErrorsSayWhatAndWhere)
         {"type", withElement(R"({"name":"A","kind":"label","x":"left"})"), "element 'A': 'x' must be a number"},
         {"image", withElement(R"({"name":"A","kind":"image","imageFormat":"png","imageData":"%%%"})"),
          "element 'A': the image data is not valid base64"},
+        {"label of 10 MB", withElement((R"({"name":"A","kind":"label","text":")" + QByteArray(10 << 20, 'x') + R"("})").constData()),
+         "element 'A': has a text of 10485760 characters; a label holds at most 4096"},
     };
     ASSERT_NO_THROW(Definition::fromJson(valid));
     for (const auto& c : cases) {
