@@ -14,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QIcon>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -78,7 +77,6 @@ int main(int argc, char** argv)
     store::TableKey::prefetch(platform::Settings::tablePassword());
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral(QUILLMERE_APP_ID), QIcon(QStringLiteral(":/icons/quillmere.svg"))));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     store::Folders::init(QCoreApplication::applicationDirPath(),
                          start.dataFolder.isEmpty() ? QStringList() : QStringList{start.dataFolder});

@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <exception>
 
 namespace checkdata {
@@ -66,16 +68,27 @@ QFrame* separator(QWidget* parent)
     return line;
 }
 
-// Enter on the list edits the current record, as a double-click does.
+// Enter on the list edits the current record, as a double-click does; Space marks or unmarks
+// the selected records for printing; Delete deletes them, with the tool bar's question.
 class EnterFilter : public QObject {
 public:
     EnterFilter(TfrmData* page) : QObject(page), page_(page) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            const auto* keyEvent = static_cast<QKeyEvent*>(event);
+            const int key = keyEvent->key();
+            const bool plain = (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 page_->gridDataDblClick();
+                return true;
+            }
+            if (key == Qt::Key_Space && plain) {
+                page_->togglePrintSelected();
+                return true;
+            }
+            if (key == Qt::Key_Delete && plain) {
+                page_->btnDeleteClick();
                 return true;
             }
         }
@@ -336,6 +349,17 @@ void TfrmData::setPrintSelected(bool print)
         for (const QModelIndex& i : selected)
             gridData_->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
+}
+
+void TfrmData::togglePrintSelected()
+{
+    const QModelIndexList rows = gridData_->selectionModel()->selectedRows(checkdata::CheckDataModel::Print);
+    if (rows.isEmpty())
+        return;
+    const bool allMarked = std::all_of(rows.begin(), rows.end(), [](const QModelIndex& i) {
+        return i.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    });
+    setPrintSelected(!allMarked);
 }
 
 void TfrmData::setPrintAll(bool print)

@@ -50,6 +50,9 @@ public:
 public slots:
     void btnAddClick();
     void gridDataDblClick();
+    // Space on the list: the selected records all marked for printing lose the mark; otherwise
+    // they all get it.
+    void togglePrintSelected();
     void btnCopyClick();
     void miDeleteClick();   // the tool bar's Delete
     void btnDeleteClick();  // the popup's Delete

@@ -3,9 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
@@ -127,8 +129,10 @@ bool PageKeys::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (takesEnterItself(focus))
             return false;
+        // A push button takes Enter as a click; a choice (radio button, check box) does not
+        // change on Enter, which goes on to the next step.
         auto* button = qobject_cast<QAbstractButton*>(focus);
-        if (!button)
+        if (!button || qobject_cast<QRadioButton*>(focus) || qobject_cast<QCheckBox*>(focus))
             button = next_;
         if (button && button->isVisible() && button->isEnabled())
             button->click();

@@ -119,6 +119,11 @@ void PreviewArea::wheelEvent(QWheelEvent* event)
         QScrollArea::wheelEvent(event);
         return;
     }
+    if (event->modifiers() & Qt::ControlModifier) {
+        emit zoomStepWanted(delta > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
     verticalScrollBar()->triggerAction(delta < 0 ? QAbstractSlider::SliderSingleStepAdd
                                                   : QAbstractSlider::SliderSingleStepSub);
     event->accept();

@@ -10,7 +10,8 @@ struct Page;
 namespace printing {
 
 // Shows one laid-out page, paper white on grey, at a zoom where 100 % is 96 pixels per inch
-// whatever the screen. The wheel moves the view one scroll step per event.
+// whatever the screen. The wheel moves the view one scroll step per event; with Ctrl held it asks
+// for one zoom step instead.
 class PreviewArea : public QScrollArea {
     Q_OBJECT
 public:
@@ -27,6 +28,10 @@ public:
     // Takes zoom when it lies in kMinZoom..kMaxZoom and keeps the current one otherwise.
     // Returns the resulting zoom.
     int setZoom(int zoom);
+
+signals:
+    // Ctrl and the wheel: +1 to zoom in, -1 to zoom out.
+    void zoomStepWanted(int direction);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

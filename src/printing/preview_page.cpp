@@ -207,6 +207,8 @@ TfrmPreview::TfrmPreview(platform::PageHost& host, const report::Definition& def
     bar->addStretch(1);
 
     preview_ = new printing::PreviewArea(this);
+    connect(preview_, &printing::PreviewArea::zoomStepWanted, this,
+            [this](int direction) { direction > 0 ? btnZoomInClick() : btnZoomOutClick(); });
     countTimer_ = new QTimer(this);
     countTimer_->setInterval(0);
     connect(countTimer_, &QTimer::timeout, this, &TfrmPreview::countSlice);

@@ -114,6 +114,16 @@ TEST_F(PageKeysTest, EveryPageFocusesItsFirstFieldAndF1OpensItsTopic)
 
 TEST_F(PageKeysTest, EnterInAFieldPressesNext)
 {
+    // On a choice, Enter goes on with it rather than choosing again.
+    window->ShowBlankorData();
+    auto* withData = window->currentPage()->findChild<QRadioButton*>(QStringLiteral("rbPrintChecksWithData"));
+    ASSERT_TRUE(withData);
+    withData->click();
+    withData->setFocus();
+    QTest::keyClick(withData, Qt::Key_Return);
+    ASSERT_TRUE(window->currentPage());
+    EXPECT_EQ(window->currentPage()->objectName(), "frmData");
+
     window->ShowBlankorData();
     window->currentPage()->findChild<QRadioButton*>(QStringLiteral("rbPrintBlankChecks"))->click();
     auto* count = window->currentPage()->findChild<QLineEdit*>(QStringLiteral("edtNumberofChecks"));

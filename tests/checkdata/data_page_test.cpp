@@ -176,6 +176,44 @@ TEST_F(DataPageTest, RecordsThatCannotPrintAreMarkedWithTheirReasons)
         EXPECT_TRUE(tip(2).contains(QLatin1String(reason))) << reason << "\n" << tip(2).toStdString();
 }
 
+// The list by keys alone: Space marks and unmarks the selected records, Delete asks and deletes.
+TEST_F(DataPageTest, SpaceMarksAndDeleteDeletesFromTheList)
+{
+    addData(QStringLiteral("A"), {{QStringLiteral("CheckNo"), 1}, {QStringLiteral("Print"), false}});
+    addData(QStringLiteral("B"), {{QStringLiteral("CheckNo"), 2}, {QStringLiteral("Print"), true}});
+    auto page = open();
+    page->reloadList();
+    page->show();
+    auto* grid = child<QTableView>(page.get(), "gridData");
+    const auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QCoreApplication::sendEvent(grid, &press);
+    };
+    const auto marks = [&] { return column(QStringLiteral("Print"), QStringLiteral("data")); };
+
+    page->makeCurrent(QStringLiteral("A"), true);
+    key(Qt::Key_Space);
+    EXPECT_EQ(marks(), QStringList({"1", "1"}));
+    key(Qt::Key_Space);
+    EXPECT_EQ(marks(), QStringList({"0", "1"}));
+    // A selection of marked and unmarked records gets the mark on all.
+    page->makeCurrent(QStringLiteral("A"), true);
+    grid->selectionModel()->select(page->model()->index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    key(Qt::Key_Space);
+    EXPECT_EQ(marks(), QStringList({"1", "1"}));
+
+    page->makeCurrent(QStringLiteral("B"), true);
+    host->messages.clear();
+    host->messages.answerNo();
+    key(Qt::Key_Delete);
+    EXPECT_EQ(page->model()->rowCount(), 2) << "No deletes nothing";
+    host->messages.answerYes();
+    key(Qt::Key_Delete);
+    EXPECT_EQ(column(QStringLiteral("DataID"), QStringLiteral("data")), QStringList{"A"});
+    EXPECT_EQ(host->messages.texts().size(), 2);
+}
+
 TEST_F(DataPageTest, CommandsOnEmptyListsAndSelectionsSayWhatIsMissing)
 {
     auto page = open();

@@ -370,10 +370,10 @@ TEST_F(PreviewPageTest, WheelMovesTheViewOneStepPerEvent)
     auto* area = child<printing::PreviewArea>(page.get(), "QRPreview1");
     QScrollBar* bar = area->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 3 * bar->singleStep());
-    auto wheel = [&](int delta) {
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
         QWheelEvent event(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+                          modifiers, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(area->viewport(), &event);
         return event.isAccepted();
     };
@@ -383,6 +383,15 @@ TEST_F(PreviewPageTest, WheelMovesTheViewOneStepPerEvent)
     EXPECT_EQ(bar->value(), 2 * bar->singleStep());
     wheel(120);
     EXPECT_EQ(bar->value(), bar->singleStep());
+
+    // With Ctrl the wheel zooms, a step per event, as the zoom buttons do; the view stays put.
+    const int zoom = page->zoom();
+    EXPECT_TRUE(wheel(120, Qt::ControlModifier));
+    EXPECT_EQ(page->zoom(), zoom + TfrmPreview::kZoomStep);
+    wheel(-360, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(page->zoom(), zoom - TfrmPreview::kZoomStep);
+    EXPECT_EQ(child<QLabel>(page.get(), "lblZoom")->text(), QStringLiteral("%1%").arg(zoom - TfrmPreview::kZoomStep));
 }
 
 TEST_F(PreviewPageTest, ExportWritesTheChosenFormatAndAddsItsExtension)
