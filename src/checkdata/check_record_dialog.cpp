@@ -229,12 +229,14 @@ TfrmDataDlg::TfrmDataDlg(platform::MessageBox& messages, const QLocale& locale, 
     };
     for (int i = 0; i < 4; ++i) {
         edtPersonalInfo_[i] = edit(QStringLiteral("edtPersonalInfo%1").arg(i + 1), 200, page2);
+        edtPersonalInfo_[i]->setAccessibleName(QStringLiteral("Personal Info, line %1").arg(i + 1));
         if (i == 0)
             label2(QStringLiteral("Personal Info:"), edtPersonalInfo_[i]);
         form2->addWidget(edtPersonalInfo_[i], row++, 1, 1, 2);
     }
     for (int i = 0; i < 4; ++i) {
         edtBankingInfo_[i] = edit(QStringLiteral("edtBankingInfo%1").arg(i + 1), 200, page2);
+        edtBankingInfo_[i]->setAccessibleName(QStringLiteral("Banking Info, line %1").arg(i + 1));
         if (i == 0)
             label2(QStringLiteral("Banking Info:"), edtBankingInfo_[i]);
         form2->addWidget(edtBankingInfo_[i], row++, 1, 1, 2);

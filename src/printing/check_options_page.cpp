@@ -63,10 +63,14 @@ TfrmCheckOptions::TfrmCheckOptions(platform::PageHost& host, QWidget* parent)
     connect(btnHelp, &QPushButton::clicked, this, &TfrmCheckOptions::btnHelpClick);
 
     // The boxes are made in the order of the tab chain.
+    // One caption stands over each block of four lines: each line still has a name of its own for
+    // screen readers.
     for (int i = 1; i <= 4; ++i)
-        addEdit(QStringLiteral("edtConfigPersonalInfo%1").arg(i), QStringLiteral("ConfigPersonalInfo%1").arg(i), 200);
+        addEdit(QStringLiteral("edtConfigPersonalInfo%1").arg(i), QStringLiteral("ConfigPersonalInfo%1").arg(i), 200)
+            ->setAccessibleName(QStringLiteral("Personal Info, line %1").arg(i));
     for (int i = 1; i <= 4; ++i)
-        addEdit(QStringLiteral("edtConfigBankingInfo%1").arg(i), QStringLiteral("ConfigBankingInfo%1").arg(i), 200);
+        addEdit(QStringLiteral("edtConfigBankingInfo%1").arg(i), QStringLiteral("ConfigBankingInfo%1").arg(i), 200)
+            ->setAccessibleName(QStringLiteral("Banking Info, line %1").arg(i));
     QLineEdit* routing = addEdit(QStringLiteral("edtRoutingNumber"), kRouting, 20);
     QLineEdit* account = addEdit(QStringLiteral("edtAccountNumber"), kAccount, 20);
     QLineEdit* fractional = addEdit(QStringLiteral("edtConfigFractional"), QStringLiteral("ConfigFractional"), 20);

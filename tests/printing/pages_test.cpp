@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -322,6 +323,26 @@ TEST_F(PagesTest, CheckOptionsShowsEveryFieldInOrderWithItsLengthAndFont)
     EXPECT_EQ(child<QPushButton>(page.get(), "btnBack")->toolTip(), "Previous Step ");
     click(page.get(), "btnHelp");
     EXPECT_EQ(host.helpTopics, QList<int>{34});
+}
+
+// A screen reader names every box of the page: by its caption, or by its own name where one
+// caption stands over several lines.
+TEST_F(PagesTest, EveryBoxOfTheCheckInformationPageHasAName)
+{
+    auto page = std::make_unique<TfrmCheckOptions>(host);
+    page->show();
+    const QList<QLineEdit*> boxes = page->findChildren<QLineEdit*>();
+    ASSERT_GE(boxes.size(), 11);
+    QStringList names;
+    for (QLineEdit* box : boxes) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(a, nullptr);
+        const QString name = a->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << box->objectName().toStdString();
+        names << name;
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Banking Info, line 3")));
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(u'|').toStdString();
 }
 
 // Without a template Next leads nowhere: the page stays, says why, and keeps what was typed.
