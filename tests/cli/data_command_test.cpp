@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -249,6 +250,32 @@ TEST_F(CliData, AnImportKilledWhileWritingLeavesNoRecordOfIt)
         ASSERT_EQ(again.status, 0) << again.err.toStdString();
         EXPECT_EQ(records(QStringLiteral("COUNT(*)")).at(0).at(0).toLongLong(), kLines);
     }
+}
+
+// An export killed at any moment leaves no journal in the folder and, once the next export has
+// run, no half-written file beside its target.
+TEST_F(CliData, AnExportKilledAnywhereLeavesNothingBehind)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    const QString out = dir.filePath(QStringLiteral("exports/checks.csv"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(out).path()));
+    const QStringList args{"data", "export", "--data-folder", folder(), "--out", out};
+    for (int delay = 0; delay <= 150; delay += 10) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/src/cli/quillmere-cli"), args);
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(delay);
+        p.kill();
+        p.waitForFinished();
+    }
+    const Result last = cli(args);
+    ASSERT_EQ(last.status, 0) << last.err.toStdString();
+    for (const QString& name : QDir(folder()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(name.endsWith(QLatin1String(".dat")) || name == QLatin1String("main.db")) << name.toStdString();
+    EXPECT_EQ(QDir(QFileInfo(out).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"checks.csv"});
 }
 
 TEST_F(CliData, ADamagedTableFileIsNamedWithTheEnginesOwnWordsBelow)
