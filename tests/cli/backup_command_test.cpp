@@ -171,8 +171,9 @@ TEST_F(CliBackup, RefusalsExitOneAndLeaveTheFolderAsItWas)
         // The window holds a shared lock on the folder it has open.
         const bool windowOpen = QByteArray(c.name).contains("window");
         const int window = windowOpen ? ::open(QFile::encodeName(f).constData(), O_RDONLY | O_DIRECTORY) : -1;
-        if (windowOpen)
+        if (windowOpen) {
             ASSERT_EQ(::flock(window, LOCK_SH), 0);
+        }
         const Result r = cli(c.args, {{QStringLiteral("QUILLMERE_NEW_PASSWORD"), QStringLiteral("Zq9#pw")}});
         if (window >= 0)
             ::close(window);

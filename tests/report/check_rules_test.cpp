@@ -247,8 +247,9 @@ TEST(PayeeLines, ALongPayeeRunsOnIntoTheEmptyLinesOrIsAProblem)
             for (const Item& item : band.items)
                 if (const auto* t = std::get_if<TextItem>(&item))
                     printed[t->elementName.right(1).toInt() - 1] = t->text;
-        if (!c.printed.isEmpty())
+        if (!c.printed.isEmpty()) {
             EXPECT_EQ(printed, c.printed);
+        }
         CheckRuleOptions options;
         options.withData = false;
         LayoutEngine checker(d, rows);
