@@ -81,6 +81,13 @@ Options::Options(const QStringList& args, const QStringList& known)
     }
 }
 
+void Options::require(std::initializer_list<const char*> names) const
+{
+    for (const char* name : names)
+        if (!has(QLatin1String(name)))
+            throw UsageError(QStringLiteral("missing --%1").arg(QLatin1String(name)));
+}
+
 QString Options::value(const QString& name) const
 {
     QString found;

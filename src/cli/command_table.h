@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QTextStream;
@@ -61,6 +62,8 @@ public:
     Options(const QStringList& args, const QStringList& known);
     QString value(const QString& name) const;
     bool has(const QString& name) const { return !value(name).isNull(); }
+    // Throws UsageError "missing --NAME" for the first of names that was not given.
+    void require(std::initializer_list<const char*> names) const;
 
 private:
     std::vector<std::pair<QString, QString>> values_;

@@ -23,23 +23,6 @@ namespace {
 
 using cli::UsageError;
 
-void requireOptions(const cli::Options& options, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        if (!options.has(QLatin1String(name)))
-            throw UsageError(QStringLiteral("missing --%1").arg(QLatin1String(name)));
-}
-
-// Opens the data folder as the program does at its start, with the program's table password or
-// with the key of the folder's own password.
-std::unique_ptr<platform::DataFolderSession> openFolder(const QString& folder, const cli::Options& options,
-                                                        QTextStream& err)
-{
-    if (!QFileInfo(folder).isDir())
-        throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
-    return cli::openDataFolder(folder, options, QStringLiteral("data"), err);
-}
-
 checkdata::DecimalForm decimalOption(const QString& text)
 {
     if (text == QLatin1String("."))
@@ -79,7 +62,7 @@ int importData(const QStringList& args, QTextStream& out, QTextStream& err)
                                                  QStringLiteral("date-format"), QStringLiteral("decimal"),
                                                  QStringLiteral("format")}
                                          + cli::passwordOptions());
-    requireOptions(options, {"data-folder", "file"});
+    options.require({"data-folder", "file"});
     checkdata::ImportOptions importOptions;
     importOptions.firstLineIsNames = !noHeader;
     if (options.has(QStringLiteral("delimiter"))) {
@@ -119,7 +102,7 @@ int importData(const QStringList& args, QTextStream& out, QTextStream& err)
     if (options.has(QStringLiteral("decimal")))
         forms.decimal = decimalOption(options.value(QStringLiteral("decimal")));
 
-    const auto session = openFolder(options.value(QStringLiteral("data-folder")), options, err);
+    const auto session = cli::openExistingDataFolder(options, QStringLiteral("data"), err);
     store::Database& db = session->database();
     if (qif) {
         checkdata::QifOptions qifOptions;
@@ -204,11 +187,11 @@ int exportData(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const cli::Options options(args, QStringList{QStringLiteral("data-folder"), QStringLiteral("out")}
                                          + cli::passwordOptions());
-    requireOptions(options, {"data-folder", "out"});
+    options.require({"data-folder", "out"});
     const QString file = options.value(QStringLiteral("out"));
     // Before the folder is opened: a refused output leaves it as it was.
     store::OutputTarget::require(file);
-    const auto session = openFolder(options.value(QStringLiteral("data-folder")), options, err);
+    const auto session = cli::openExistingDataFolder(options, QStringLiteral("data"), err);
     store::Database& db = session->database();
     // The page's export, in the user's locale.
     const qint64 written = checkdata::exportCheckData(db, file, QLocale());

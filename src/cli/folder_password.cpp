@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace cli {
@@ -108,6 +109,15 @@ std::unique_ptr<platform::DataFolderSession> openDataFolder(const QString& folde
                       store::DataFolder::missingSeedTables(store::SeedDir(), folder).join(QStringLiteral(", "))));
     }
     return session;
+}
+
+std::unique_ptr<platform::DataFolderSession> openExistingDataFolder(const Options& options, const QString& command,
+                                                                    QTextStream& err)
+{
+    const QString folder = options.value(QStringLiteral("data-folder"));
+    if (!QFileInfo(folder).isDir())
+        throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+    return openDataFolder(folder, options, command, err);
 }
 
 } // namespace cli

@@ -47,4 +47,8 @@ std::unique_ptr<platform::DataFolderSession> openDataFolder(const QString& folde
                                                             OpenSteps steps = OpenSteps::All,
                                                             platform::SessionQuestions questions = {});
 
+// openDataFolder() on the folder of --data-folder, which must exist (text::Error otherwise).
+std::unique_ptr<platform::DataFolderSession> openExistingDataFolder(const Options& options, const QString& command,
+                                                                    QTextStream& err);
+
 } // namespace cli

@@ -35,20 +35,6 @@ QStringList filterOptions()
             QStringLiteral("search")};
 }
 
-void require(const cli::Options& options, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        if (!options.has(QLatin1String(name)))
-            throw UsageError(QStringLiteral("missing --%1").arg(QLatin1String(name)));
-}
-
-std::unique_ptr<platform::DataFolderSession> openFolder(const cli::Options& options, QTextStream& err)
-{
-    const QString folder = options.value(QStringLiteral("data-folder"));
-    if (!QFileInfo(folder).isDir())
-        throw text::Error(QStringLiteral("the data folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
-    return cli::openDataFolder(folder, options, kCommand, err);
-}
 
 // yyyy-mm-dd, or the locale's short date form.
 QDate dateOption(const cli::Options& options, const QString& name)
@@ -95,9 +81,9 @@ checkregister::Filter filterOf(const cli::Options& options)
 int listEntries(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const cli::Options options(args, folderOptions() + filterOptions());
-    require(options, {"data-folder"});
+    options.require({"data-folder"});
     const checkregister::Filter filter = filterOf(options);
-    const auto session = openFolder(options, err);
+    const auto session = cli::openExistingDataFolder(options, kCommand, err);
     text::Money total;
     const QList<checkregister::Entry> entries = checkregister::list(session->database(), filter);
     for (const checkregister::Entry& e : entries) {
@@ -118,7 +104,7 @@ int voidEntry(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const cli::Options options(args, folderOptions() << QStringLiteral("check") << QStringLiteral("reason")
                                                      << QStringLiteral("account"));
-    require(options, {"data-folder", "check", "reason"});
+    options.require({"data-folder", "check", "reason"});
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     bool ok = false;
     const QString number = options.value(QStringLiteral("check")).trimmed();
@@ -127,7 +113,7 @@ int voidEntry(const QStringList& args, QTextStream& out, QTextStream& err)
         throw UsageError(QStringLiteral("--check needs a check number, not \"%1\"").arg(options.value(QStringLiteral("check"))));
     if (options.value(QStringLiteral("reason")).trimmed().isEmpty())
         throw UsageError(QStringLiteral("--reason needs the reason the check is voided"));
-    const auto session = openFolder(options, err);
+    const auto session = cli::openExistingDataFolder(options, kCommand, err);
     const checkregister::Entry e = checkregister::voidCheck(session->database(), checkNo, options.value(QStringLiteral("reason")),
                                                             options.value(QStringLiteral("account")));
     out << "Voided check " << checkNo << " (" << e.account() << "): " << e.voidReason << "\n";
@@ -137,10 +123,10 @@ int voidEntry(const QStringList& args, QTextStream& out, QTextStream& err)
 int exportEntries(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const cli::Options options(args, folderOptions() + filterOptions() << QStringLiteral("out"));
-    require(options, {"data-folder", "out"});
+    options.require({"data-folder", "out"});
     const checkregister::Filter filter = filterOf(options);
     store::OutputTarget::require(options.value(QStringLiteral("out")));
-    const auto session = openFolder(options, err);
+    const auto session = cli::openExistingDataFolder(options, kCommand, err);
     const QList<checkregister::Entry> entries = checkregister::list(session->database(), filter);
     const QString written = checkregister::exportCsv(entries, options.value(QStringLiteral("out")));
     out << "Wrote " << entries.size() << " check(s) to " << QDir::toNativeSeparators(written) << "\n";
@@ -150,11 +136,11 @@ int exportEntries(const QStringList& args, QTextStream& out, QTextStream& err)
 int reportEntries(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const cli::Options options(args, folderOptions() + filterOptions() << QStringLiteral("out") << QStringLiteral("format"));
-    require(options, {"data-folder", "out"});
+    options.require({"data-folder", "out"});
     const checkregister::Filter filter = filterOf(options);
     const report::ExportFormat format = cli::exportFormatOption(options);
     store::OutputTarget::require(options.value(QStringLiteral("out")));
-    const auto session = openFolder(options, err);
+    const auto session = cli::openExistingDataFolder(options, kCommand, err);
     const QList<checkregister::Entry> entries = checkregister::list(session->database(), filter);
     QString subtitle = QStringLiteral("%1 check(s)").arg(entries.size());
     if (filter.from.isValid() || filter.to.isValid())
@@ -172,13 +158,13 @@ int positivePay(const QStringList& args, QTextStream& out, QTextStream& err)
     const cli::Options options(args, folderOptions() << QStringLiteral("format") << QStringLiteral("from")
                                                      << QStringLiteral("to") << QStringLiteral("out")
                                                      << QStringLiteral("account"));
-    require(options, {"data-folder", "from", "to", "out"});
+    options.require({"data-folder", "from", "to", "out"});
     const QDate from = dateOption(options, QStringLiteral("from"));
     const QDate to = dateOption(options, QStringLiteral("to"));
     if (from > to)
         throw UsageError(QStringLiteral("--from comes after --to"));
     store::OutputTarget::require(options.value(QStringLiteral("out")));
-    const auto session = openFolder(options, err);
+    const auto session = cli::openExistingDataFolder(options, kCommand, err);
     store::Database& db = session->database();
     const QString name = options.has(QStringLiteral("format")) ? options.value(QStringLiteral("format"))
                                                                : checkregister::plainCsvName();
@@ -207,7 +193,7 @@ int formats(const QStringList& args, QTextStream& out, QTextStream& err)
     QList<checkregister::PayFormat> all = checkregister::shippedFormats();
     std::unique_ptr<platform::DataFolderSession> session;
     if (options.has(QStringLiteral("data-folder"))) {
-        session = openFolder(options, err);
+        session = cli::openExistingDataFolder(options, kCommand, err);
         all = checkregister::allFormats(session->database());
     }
     for (const checkregister::PayFormat& f : std::as_const(all))
